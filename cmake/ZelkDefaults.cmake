@@ -1,0 +1,37 @@
+# Compiler settings shared by every target of the project.
+
+set(ZELK_WARNINGS -Wall -Wextra -Werror -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
+
+if(ZELK_SANITIZE)
+  string(REPLACE "," ";" _zelk_sanitizers "${ZELK_SANITIZE}")
+  foreach(_s IN LISTS _zelk_sanitizers)
+    add_compile_options(-fsanitize=${_s})
+    add_link_options(-fsanitize=${_s})
+  endforeach()
+  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all -g)
+endif()
+
+# zelk_defaults(TARGET): warnings as errors for the project's own code.
+function(zelk_defaults target)
+  target_compile_options(${target} PRIVATE ${ZELK_WARNINGS})
+endfunction()
+
+# zelk_platform_library(NAME SOURCES... [DEPS ...]): one stand-in shared library
+# with its public headers in include/.
+function(zelk_platform_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  zelk_defaults(${name})
+endfunction()
+
+# zelk_test(NAME SOURCES... DEPS ...): a GoogleTest program run by ctest.
+function(zelk_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  zelk_defaults(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+// An active object: one worker thread that runs posted items one at a time,
+// in posting order, and guards the data of the servers that share it.
+//
+// Threads: postAction, postFunction and onThread may be called from any
+// thread. Items run on the worker thread. scoped_lock may be taken on any
+// thread; it excludes the running item and other holders, and is re-entrant
+// (a holder, and the running item, may take it again without blocking).
+
+#include <functional>
+#include <memory>
+
+#include "activeobject/IAction.h"
+
+class IActiveObject {
+public:
+  virtual ~IActiveObject() = default;
+
+  // Queues the action; its execute() runs later on the worker thread.
+  virtual void postAction(const std::shared_ptr<IAction>& action) = 0;
+  // Queues a copy of the function; it runs later on the worker thread.
+  virtual void postFunction(const std::function<void()>& function) = 0;
+  // True when the calling thread is this active object's worker thread.
+  virtual bool onThread() const = 0;
+
+  // Exclusive access to the data this active object guards while it lives.
+  class scoped_lock {
+  public:
+    explicit scoped_lock(std::shared_ptr<IActiveObject> activeObject);
+    ~scoped_lock();
+    scoped_lock(const scoped_lock&) = delete;
+    scoped_lock& operator=(const scoped_lock&) = delete;
+
+  private:
+    std::shared_ptr<IActiveObject> mActiveObject;
+  };
+
+protected:
+  // The re-entrant lock behind scoped_lock.
+  virtual void lock() = 0;
+  virtual void unlock() = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Test helper: while it lives, collects trace lines (at the level given),
+// fatal diagnostics and contract failures instead of writing them to stderr.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pell/contract.h"
+#include "pell/trace.h"
+
+namespace pell {
+
+class Capture {
+public:
+  explicit Capture(int traceLevel = 3);
+  ~Capture();
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  std::vector<TraceRecord> traces() const;
+  std::vector<DiagRecord> diags() const;
+  std::vector<ContractRecord> contracts() const;
+  std::vector<std::string> diagTexts() const;
+  std::vector<std::string> traceMessages() const;
+  void clear();
+
+private:
+  mutable std::mutex mMutex;
+  int mPreviousLevel;
+  std::vector<TraceRecord> mTraces;
+  std::vector<DiagRecord> mDiags;
+  std::vector<ContractRecord> mContracts;
+};
+
+}  // namespace pell

@@ -1,0 +1,56 @@
+#include "simcore/event_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "simcore/recorder.h"
+#include "simcore/thread_label.h"
+#include "simcore/work_tracker.h"
+
+namespace simcore {
+namespace {
+
+TEST(EventThread, RunsJobsInOrderOnItsLabelledThread) {
+  EventThread thread("engine");
+  std::vector<int> order;
+  std::vector<std::string> labels;
+  for (int i = 0; i < 100; ++i) {
+    thread.post([&, i] {
+      order.push_back(i);
+      labels.push_back(threadLabel());
+    });
+  }
+  waitQuiet();
+  ASSERT_EQ(order.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_EQ(labels.front(), "engine");
+}
+
+TEST(EventThread, ReportsAnEscapingExceptionAndCarriesOn) {
+  std::vector<std::string> errors;
+  setCallbackErrorSink([&](const std::string& what) { errors.push_back(what); });
+  EventThread thread("cross");
+  bool ranNext = false;
+  thread.post([] { throw std::runtime_error("client failed"); });
+  thread.post([&] { ranNext = true; });
+  waitQuiet();
+  setCallbackErrorSink(nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{"client failed"});
+  EXPECT_TRUE(ranNext);
+}
+
+TEST(Recorder, CaptureCollectsLinesWhileItLives) {
+  {
+    RecordCapture capture;
+    record("power connect");
+    record("power register \"ZelkServer\" <KalmiClient>");
+    EXPECT_EQ(capture.linesStartingWith("power register").size(), 1u);
+    EXPECT_TRUE(capture.contains("power connect"));
+  }
+  record("dropped");  // no sink: discarded without harm
+}
+
+}  // namespace
+}  // namespace simcore
