@@ -1,0 +1,56 @@
+#pragma once
+// Control surface of the simulated engine behind the config connector, for
+// tests and the simulator.
+//
+// Every IConfigServer call is recorded as "engine OPERATION ARG ... [-> RESULT]"
+// (a throwing call ends in "-> throw \"MESSAGE\""); the static Connector calls
+// other than getConfigServer as "connector OPERATION [ARG]".
+//
+// Defaults: every query answers 0, false, {}, [] or the empty record; writes
+// are kept (each set... changes what its get... counterpart answers,
+// setEiItem what getEiItem answers for that resource and item, setGeneralInfo
+// sets the flags it carries). Nothing fires by itself.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "simcore/notation.h"
+
+namespace configsim {
+
+// From now on OPERATION called with exactly these arguments (or with any
+// arguments, when none are given) answers VALUE; an answer for exact
+// arguments wins over one without. Throws std::invalid_argument for an
+// unknown operation, one without a result, or a value or argument count that
+// does not fit the operation.
+void setAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
+
+// From now on OPERATION throws std::runtime_error(message) after recording
+// its call; clearFailure ends that. Throws std::invalid_argument for an
+// unknown operation.
+void setFailure(const std::string& operation, const std::string& message);
+void clearFailure(const std::string& operation);
+
+// From the connector's own thread, calls the IConfigClient operation on every
+// registered client (general and counter registrations), in registration
+// order. Arguments are checked and converted before this returns; throws
+// std::invalid_argument when they do not fit the operation.
+void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
+
+// From the connector's own thread, calls the registered software-download or
+// restore listener (nothing when none is registered).
+void fireSwdlBusy(bool busy);
+void fireRestoreBusy(bool busy);
+
+// Clients registered now, counting every kind of registration.
+std::size_t registeredClientCount();
+
+// The most IConfigServer calls that were ever in progress at the same time
+// since the last reset; lets tests show that callers serialise their calls.
+int maxConcurrentCalls();
+
+// Back to the defaults: answers, failures, registrations and listeners cleared.
+void reset();
+
+}  // namespace configsim
