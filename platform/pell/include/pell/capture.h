@@ -28,6 +28,11 @@ public:
 private:
   mutable std::mutex mMutex;
   int mPreviousLevel;
+  // What was installed before, restored by the destructor.
+  TraceSink mPreviousTraceSink;
+  DiagSink mPreviousDiagSink;
+  Assertion::FatalHandler mPreviousFatalHandler;
+  // Guarded by mMutex.
   std::vector<TraceRecord> mTraces;
   std::vector<DiagRecord> mDiags;
   std::vector<ContractRecord> mContracts;
