@@ -11,6 +11,22 @@ if(ZELK_SANITIZE)
   add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all -g)
 endif()
 
+# The 32-bit Windows cross build (cmake/toolchain-mingw32.cmake) has its own
+# settings: GoogleTest from source, Boost headers, Wine as test runner.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_LIST_DIR}/ZelkWin32.cmake)
+endif()
+
+# zelk_os_libs: the system libraries behind the project's OS-specific files.
+# Windows: bcrypt (Boost.Uuid's random generator draws from it). POSIX: the
+# dynamic loader (dlopen) where it is a library of its own.
+add_library(zelk_os_libs INTERFACE)
+if(WIN32)
+  target_link_libraries(zelk_os_libs INTERFACE bcrypt)
+else()
+  target_link_libraries(zelk_os_libs INTERFACE ${CMAKE_DL_LIBS})
+endif()
+
 # zelk_defaults(TARGET): warnings as errors for the project's own code.
 function(zelk_defaults target)
   target_compile_options(${target} PRIVATE ${ZELK_WARNINGS})

@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
-#if defined(__GNUC__)
+#if defined(__MINGW32__)  // MinGW's "printf" means msvcrt's, which lacks %zu and %hhd
+#define PELL_PRINTF_FORMAT(fmt, args) __attribute__((format(gnu_printf, fmt, args)))
+#elif defined(__GNUC__)
 #define PELL_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
 #else
 #define PELL_PRINTF_FORMAT(fmt, args)
