@@ -1,0 +1,126 @@
+// Posting cost of our active object compared with a Boost.Asio strand on an
+// io_context run by one thread: throughput of a batch of posts until the last
+// one has run, and the round trip of one post until its item has run.
+
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "activeobject/IObjectFactory.h"
+
+namespace {
+
+// Counts finished items; the benchmark thread waits for a target count.
+class Completion {
+public:
+  void done() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (++mDone >= mTarget) mReached.notify_one();
+  }
+  void waitFor(std::int64_t target) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mTarget = target;
+    mReached.wait(lock, [this] { return mDone >= mTarget; });
+  }
+
+private:
+  std::mutex mMutex;
+  std::condition_variable mReached;
+  std::int64_t mDone = 0;    // guarded by mMutex
+  std::int64_t mTarget = 0;  // guarded by mMutex
+};
+
+// The strand, its io_context and the one thread that runs it.
+class AsioStrand {
+public:
+  AsioStrand() : mWork(boost::asio::make_work_guard(mContext)), mThread([this] { mContext.run(); }) {}
+  ~AsioStrand() {
+    mWork.reset();
+    mThread.join();
+  }
+  template <class F>
+  void post(F&& function) {
+    boost::asio::post(mStrand, std::forward<F>(function));
+  }
+
+private:
+  boost::asio::io_context mContext;
+  boost::asio::strand<boost::asio::io_context::executor_type> mStrand{mContext.get_executor()};
+  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> mWork;
+  std::thread mThread;
+};
+
+// A trivial item, as std::function, so both sides copy the same callable.
+std::function<void()> counting(Completion& completion) {
+  return [&completion] { completion.done(); };
+}
+
+void ActiveObjectPostThroughput(benchmark::State& state) {
+  auto ao = IObjectFactory::GetObjectFactory()->create();
+  Completion completion;
+  const auto item = counting(completion);
+  const std::int64_t batch = state.range(0);
+  std::int64_t posted = 0;
+  for (auto _ : state) {
+    for (std::int64_t i = 0; i < batch; ++i) ao->postFunction(item);
+    posted += batch;
+    completion.waitFor(posted);
+  }
+  state.SetItemsProcessed(posted);
+}
+
+void AsioStrandPostThroughput(benchmark::State& state) {
+  AsioStrand strand;
+  Completion completion;
+  const auto item = counting(completion);
+  const std::int64_t batch = state.range(0);
+  std::int64_t posted = 0;
+  for (auto _ : state) {
+    for (std::int64_t i = 0; i < batch; ++i) strand.post(item);
+    posted += batch;
+    completion.waitFor(posted);
+  }
+  state.SetItemsProcessed(posted);
+}
+
+void ActiveObjectPostWaitLatency(benchmark::State& state) {
+  auto ao = IObjectFactory::GetObjectFactory()->create();
+  Completion completion;
+  const auto item = counting(completion);
+  std::int64_t posted = 0;
+  for (auto _ : state) {
+    ao->postFunction(item);
+    completion.waitFor(++posted);
+  }
+  state.SetItemsProcessed(posted);
+}
+
+void AsioStrandPostWaitLatency(benchmark::State& state) {
+  AsioStrand strand;
+  Completion completion;
+  const auto item = counting(completion);
+  std::int64_t posted = 0;
+  for (auto _ : state) {
+    strand.post(item);
+    completion.waitFor(++posted);
+  }
+  state.SetItemsProcessed(posted);
+}
+
+BENCHMARK(ActiveObjectPostThroughput)->Arg(1000)->UseRealTime();
+BENCHMARK(AsioStrandPostThroughput)->Arg(1000)->UseRealTime();
+BENCHMARK(ActiveObjectPostWaitLatency)->UseRealTime();
+BENCHMARK(AsioStrandPostWaitLatency)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,13 @@
+#include <utility>
+
+#include "activeobject/IActiveObject.h"
+
+// Without an active object there is nothing to guard and nothing to lock.
+IActiveObject::scoped_lock::scoped_lock(std::shared_ptr<IActiveObject> activeObject)
+    : mActiveObject(std::move(activeObject)) {
+  if (mActiveObject) mActiveObject->lock();
+}
+
+IActiveObject::scoped_lock::~scoped_lock() {
+  if (mActiveObject) mActiveObject->unlock();
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "activeobject/IObjectFactory.h"
+#include "pell/capture.h"
+#include "simcore/work_tracker.h"
+#include "test_support.h"
+
+namespace {
+
+using activeobject_test::Gate;
+using activeobject_test::newActiveObject;
+
+class RecordingAction : public IAction {
+public:
+  RecordingAction(std::vector<int>& log, int value) : mLog(log), mValue(value) {}
+  void execute() override { mLog.push_back(mValue); }
+
+private:
+  std::vector<int>& mLog;
+  int mValue;
+};
+
+TEST(ObjectFactory, IsOneFactoryPerProcessAndCreatesDistinctObjects) {
+  EXPECT_EQ(IObjectFactory::GetObjectFactory(), IObjectFactory::GetObjectFactory());
+  auto first = newActiveObject();
+  auto second = newActiveObject();
+  ASSERT_TRUE(first);
+  EXPECT_NE(first, second);
+}
+
+TEST(Posting, NeverRunsOnTheCallersThread) {
+  auto ao = newActiveObject();
+  std::thread::id actionThread;
+  std::thread::id functionThread;
+  class ThreadAction : public IAction {
+  public:
+    explicit ThreadAction(std::thread::id& id) : mId(id) {}
+    void execute() override { mId = std::this_thread::get_id(); }
+
+  private:
+    std::thread::id& mId;
+  };
+  ao->postAction(std::make_shared<ThreadAction>(actionThread));
+  ao->postFunction([&] { functionThread = std::this_thread::get_id(); });
+  activeobject::waitAllIdle();
+  EXPECT_NE(actionThread, std::thread::id());
+  EXPECT_NE(actionThread, std::this_thread::get_id());
+  EXPECT_EQ(functionThread, actionThread);
+}
+
+TEST(Posting, FromTheWorkerQueuesBehindTheRunningItem) {
+  auto ao = newActiveObject();
+  std::vector<std::string> log;
+  ao->postFunction([&] {
+    ao->postFunction([&] { log.push_back("inner"); });
+    log.push_back("outer done");
+  });
+  activeobject::waitAllIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"outer done", "inner"}));
+}
+
+TEST(Posting, RunsActionsAndFunctionsOneAtATimeInPostingOrder) {
+  auto ao = newActiveObject();
+  std::vector<int> log;  // touched only by the worker, one item at a time
+  std::atomic<int> running{0};
+  bool overlapped = false;
+  constexpr int kItems = 2000;
+  for (int i = 0; i < kItems; ++i) {
+    if (i % 3 == 0) {
+      ao->postAction(std::make_shared<RecordingAction>(log, i));
+    } else {
+      ao->postFunction([&, i] {
+        if (running.fetch_add(1) != 0) overlapped = true;
+        log.push_back(i);
+        running.fetch_sub(1);
+      });
+    }
+  }
+  activeobject::waitAllIdle();
+  ASSERT_EQ(log.size(), static_cast<size_t>(kItems));
+  for (int i = 0; i < kItems; ++i) ASSERT_EQ(log[i], i);
+  EXPECT_FALSE(overlapped);
+}
+
+TEST(Posting, OrderHoldsPerPosterWhenManyThreadsPost) {
+  auto ao = newActiveObject();
+  constexpr int kPosters = 4;
+  constexpr int kEach = 500;
+  std::vector<std::vector<int>> seen(kPosters);
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p) {
+    posters.emplace_back([&, p] {
+      for (int i = 0; i < kEach; ++i) ao->postFunction([&, p, i] { seen[p].push_back(i); });
+    });
+  }
+  for (auto& poster : posters) poster.join();
+  activeobject::waitAllIdle();
+  for (int p = 0; p < kPosters; ++p) {
+    ASSERT_EQ(seen[p].size(), static_cast<size_t>(kEach));
+    for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[p][i], i);
+  }
+}
+
+TEST(Posting, PostFunctionKeepsItsOwnCopy) {
+  auto ao = newActiveObject();
+  std::string seen;
+  {
+    // Holding the lock keeps the item queued while the original changes.
+    IActiveObject::scoped_lock lock(ao);
+    std::function<void()> function = [&seen] { seen = "original"; };
+    ao->postFunction(function);
+    function = [&seen] { seen = "replaced"; };
+  }
+  activeobject::waitAllIdle();
+  EXPECT_EQ(seen, "original");
+}
+
+TEST(OnThread, IsTrueOnlyOnTheObjectsOwnWorker) {
+  auto ao = newActiveObject();
+  auto other = newActiveObject();
+  bool onOwn = false;
+  bool onOther = true;
+  EXPECT_FALSE(ao->onThread());
+  ao->postFunction([&] { onOwn = ao->onThread(); });
+  other->postFunction([&] { onOther = ao->onThread(); });
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(onOwn);
+  EXPECT_FALSE(onOther);
+}
+
+TEST(WorkTracking, WaitAllIdleReturnsOnlyWhenItemsAndTheirCapturesAreDone) {
+  auto ao = newActiveObject();
+  Gate gate;
+  std::atomic<bool> started{false};
+  ao->postFunction([&] {
+    started = true;
+    gate.wait();
+  });
+  EXPECT_FALSE(simcore::isQuiet());
+  gate.open();
+
+  // The capture's destructor runs after the item; waitAllIdle must cover it.
+  bool captureDestroyed = false;
+  struct Flag {
+    bool* destroyed;
+    ~Flag() { *destroyed = true; }
+  };
+  auto flag = std::shared_ptr<Flag>(new Flag{&captureDestroyed});
+  ao->postFunction([flag] {});
+  flag.reset();
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(captureDestroyed);
+  EXPECT_TRUE(simcore::isQuiet());
+}
+
+struct EscapeCase {
+  const char* name;
+  std::function<void()> thrower;
+  const char* expectedText;
+};
+
+class EscapingException : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapingException, IsReportedAndTheNextItemStillRuns) {
+  pell::Capture capture;
+  auto ao = newActiveObject();
+  bool nextRan = false;
+  ao->postFunction(GetParam().thrower);
+  ao->postFunction([&] { nextRan = true; });
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(nextRan);
+  const auto diags = capture.diags();
+  ASSERT_EQ(diags.size(), 1u);
+  EXPECT_EQ(diags[0].severity, 1);
+  EXPECT_EQ(diags[0].code, 11504);
+  EXPECT_EQ(diags[0].text, GetParam().expectedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exceptions, EscapingException,
+    ::testing::Values(EscapeCase{"StdException", [] { throw std::runtime_error("client failed"); }, "client failed"},
+                      EscapeCase{"NotAnException", [] { throw 42; }, "unknown exception"},
+                      EscapeCase{"EmptyFunction", std::function<void()>(), "bad_function_call"}),
+    [](const ::testing::TestParamInfo<EscapeCase>& param) { return std::string(param.param.name); });
+
+TEST(EscapingException, FromAnActionIsReportedAndAnEmptyActionToo) {
+  pell::Capture capture;
+  auto ao = newActiveObject();
+  class Throwing : public IAction {
+  public:
+    void execute() override { throw std::logic_error("action failed"); }
+  };
+  std::vector<int> log;
+  ao->postAction(std::make_shared<Throwing>());
+  ao->postAction(nullptr);
+  ao->postAction(std::make_shared<RecordingAction>(log, 7));
+  activeobject::waitAllIdle();
+  EXPECT_EQ(capture.diagTexts(), (std::vector<std::string>{"action failed", "empty action posted"}));
+  EXPECT_EQ(log, std::vector<int>{7});
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activeobject/IObjectFactory.h"
+#include "test_support.h"
+
+namespace {
+
+using activeobject_test::newActiveObject;
+
+// A server as the module builds them: it owns its active object, and work
+// it posts may hold the server itself.
+class Server : public std::enable_shared_from_this<Server> {
+public:
+  explicit Server(std::vector<std::string>& log) : mLog(log), mActiveObject(newActiveObject()) {}
+  ~Server() { mLog.push_back("server destroyed"); }
+
+  std::shared_ptr<IActiveObject> activeObject() const { return mActiveObject; }
+
+  // The last owner of the server travels in a posted function and is
+  // dropped while the function runs.
+  void postRelease(std::shared_ptr<Server> lastOwner) {
+    auto holder = std::make_shared<std::shared_ptr<Server>>(std::move(lastOwner));
+    mActiveObject->postFunction([holder] { holder->reset(); });
+  }
+
+  void postRecord(const std::string& entry) {
+    auto& log = mLog;
+    mActiveObject->postFunction([&log, entry] { log.push_back(entry); });
+  }
+
+private:
+  std::vector<std::string>& mLog;
+  std::shared_ptr<IActiveObject> mActiveObject;
+};
+
+TEST(Lifetime, LastReferenceDroppedByARunningItem) {
+  std::vector<std::string> log;
+  auto server = std::make_shared<Server>(log);
+  server->postRecord("before");
+  Server* raw = server.get();
+  raw->postRelease(std::move(server));
+  activeobject::waitAllIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"before", "server destroyed"}));
+}
+
+TEST(Lifetime, LastReferenceHeldInTheCapturesOfAnItem) {
+  std::vector<std::string> log;
+  auto server = std::make_shared<Server>(log);
+  auto ao = server->activeObject();
+  ao->postFunction([server] { server->postRecord("from item"); });
+  server.reset();
+  ao.reset();
+  activeobject::waitAllIdle();
+  // The server goes with the captures of the first item; the item that it
+  // posted runs after that, on the worker that outlived its active object.
+  EXPECT_EQ(log, (std::vector<std::string>{"server destroyed", "from item"}));
+}
+
+TEST(Lifetime, ItemsQueuedBeforeTheLastReferenceWentFromItsOwnThreadStillRun) {
+  std::vector<std::string> log;
+  auto server = std::make_shared<Server>(log);
+  {
+    // Keep the worker away until everything is queued.
+    IActiveObject::scoped_lock lock(server->activeObject());
+    server->postRecord("first");
+    Server* raw = server.get();
+    raw->postRelease(std::move(server));
+    // The active object goes with the server; these must still run.
+    raw->postRecord("second");
+    raw->postRecord("third");
+  }
+  activeobject::waitAllIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "server destroyed", "second", "third"}));
+}
+
+TEST(Lifetime, DestructionFromAnotherThreadRunsWhatIsQueuedFirst) {
+  auto ao = newActiveObject();
+  int ran = 0;  // written by the worker, read after its join
+  {
+    IActiveObject::scoped_lock lock(ao);
+    for (int i = 0; i < 1000; ++i) ao->postFunction([&ran] { ++ran; });
+  }
+  ao.reset();
+  EXPECT_EQ(ran, 1000);
+}
+
+TEST(Lifetime, IdleObjectIsDestroyedAtOnce) {
+  for (int i = 0; i < 50; ++i) {
+    auto ao = newActiveObject();
+    if (i % 2 == 0) ao->postFunction([] {});
+  }
+  activeobject::waitAllIdle();
+  SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "vardo/module.h"
+
+#include <map>
+#include <mutex>
+
+#include "simcore/recorder.h"
+
+namespace vardo {
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, Module*> modules;  // guarded by mutex
+};
+
+// Never destroyed: a module library's static module may be destroyed after
+// this library's statics, when the process ends.
+Registry& registry() {
+  static Registry* instance = new Registry;
+  return *instance;
+}
+
+void confirm(const char* step) { simcore::record(std::string("host confirm ") + step); }
+
+}  // namespace
+
+// A module constructed under a name already in use takes the name over.
+Module::Module(const std::string& name) : mName(name) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.modules[mName] = this;
+}
+
+Module::~Module() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto found = r.modules.find(mName);
+  if (found != r.modules.end() && found->second == this) r.modules.erase(found);
+}
+
+Module* Module::GetModule(const std::string& name) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto found = r.modules.find(name);
+  return found != r.modules.end() ? found->second : nullptr;
+}
+
+void Module::initModule() {}
+void Module::infraRegisterModule() {}
+void Module::registerModule() { confirmRegisterModule(); }
+void Module::connectModule() { confirmConnectModule(); }
+void Module::recoverInternalModule() {}
+void Module::recoverSynchronizeModule() {}
+void Module::recoverCleanupModule() {}
+void Module::startupExternalModule() {}
+void Module::prepareModule() { confirmPrepareModule(); }
+void Module::startModule() {}
+void Module::stopModule() { confirmStopModule(); }
+void Module::infraStopModule() {}
+void Module::disconnectModule() { confirmDisconnectModule(); }
+void Module::terminateModule() { confirmTerminateModule(); }
+
+void Module::confirmRegisterModule() { confirm("registerModule"); }
+void Module::confirmConnectModule() { confirm("connectModule"); }
+void Module::confirmPrepareModule() { confirm("prepareModule"); }
+void Module::confirmStopModule() { confirm("stopModule"); }
+void Module::confirmDisconnectModule() { confirm("disconnectModule"); }
+void Module::confirmTerminateModule() { confirm("terminateModule"); }
+
+}  // namespace vardo
