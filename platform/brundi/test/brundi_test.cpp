@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "brundi/brundi.h"
+#include "brundi/control.h"
+#include "simcore/recorder.h"
+#include "simcore/thread_label.h"
+#include "simcore/work_tracker.h"
+
+namespace {
+
+using brundi::IBrunManager;
+using brundi::IBrunSession;
+using brundi::ISystemModeServer;
+using brundi::SystemMode;
+
+// What the clients received, "NAME OPERATION ARGS @THREAD", in call order.
+class CallLog {
+public:
+  void add(const std::string& entry) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEntries.push_back(entry + " @" + simcore::threadLabel());
+  }
+  std::vector<std::string> entries() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mEntries;
+  }
+
+private:
+  mutable std::mutex mMutex;
+  std::vector<std::string> mEntries;
+};
+
+class RecordingClient : public brundi::ISystemModeClient {
+public:
+  RecordingClient(std::string name, CallLog& log) : mName(std::move(name)), mLog(log) {}
+
+  void systemModeRequest() override { note("request"); }
+  void systemModeChanged(SystemMode mode) override { note("changed " + brundi::ToString(mode)); }
+
+  // Runs after each call is logged, on the calling thread.
+  std::function<void()> react;
+
+private:
+  void note(const std::string& what) {
+    mLog.add(mName + " " + what);
+    if (react) react();
+  }
+
+  const std::string mName;
+  CallLog& mLog;
+};
+
+class BrundiTest : public ::testing::Test {
+protected:
+  void SetUp() override { brundisim::reset(); }
+  void TearDown() override {
+    simcore::waitQuiet();
+    brundisim::reset();
+  }
+
+  static std::shared_ptr<IBrunSession> openSession(const std::string& name = "ZelkServer") {
+    return IBrunManager::Connect()->openSession(name);
+  }
+
+  std::shared_ptr<ISystemModeServer> registerNew(IBrunSession& session, const std::string& name,
+                                                 std::shared_ptr<RecordingClient>* out = nullptr) {
+    auto client = std::make_shared<RecordingClient>(name, log);
+    if (out) *out = client;
+    return session.registerSystemModeClient(client);
+  }
+
+  CallLog log;
+  simcore::RecordCapture capture;
+};
+
+TEST_F(BrundiTest, EachModeRefusesItsStepAndEveryCallIsRecorded) {
+  struct Case {
+    brundisim::Mode mode;
+    bool manager, session, registration;
+  };
+  const std::vector<Case> cases = {
+      {brundisim::Mode::Present, true, true, true},
+      {brundisim::Mode::Absent, false, false, false},
+      {brundisim::Mode::RefuseSession, true, false, false},
+      {brundisim::Mode::RefuseRegistration, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    brundisim::reset();
+    capture.clear();
+    brundisim::setMode(c.mode);
+    std::vector<std::string> expected = {"system connect"};
+
+    const auto manager = IBrunManager::Connect();
+    ASSERT_EQ(manager != nullptr, c.manager);
+    if (manager) {
+      const auto session = manager->openSession("ZelkServer");
+      expected.push_back("system openSession \"ZelkServer\"");
+      ASSERT_EQ(session != nullptr, c.session);
+      if (session) {
+        const auto registration = registerNew(*session, "A");
+        expected.push_back("system registerClient <RecordingClient>");
+        ASSERT_EQ(registration != nullptr, c.registration);
+        if (registration) {
+          registration->answerSystemModeRequest();
+          expected.push_back("system answer");
+        }
+        session->closeSession();
+        expected.push_back("system closeSession");
+      }
+    }
+    EXPECT_EQ(capture.lines(), expected);
+    EXPECT_EQ(brundisim::clientCount(), 0u);
+  }
+}
+
+TEST_F(BrundiTest, EventsReachEveryClientOfEveryOpenSessionInRegistrationOrderOnTheSystemThread) {
+  const auto first = openSession("one");
+  const auto second = openSession("two");
+  const auto a = registerNew(*first, "A");
+  const auto b = registerNew(*second, "B");
+  const auto c = registerNew(*first, "C");
+
+  brundisim::fireSystemModeChanged(1);
+  brundisim::fireRequest();
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{
+                               "A changed Production @system", "B changed Production @system",
+                               "C changed Production @system", "A request @system", "B request @system",
+                               "C request @system"}));
+}
+
+TEST_F(BrundiTest, ClosingASessionReleasesItsClientsAndStopsTheirCalls) {
+  const auto closing = openSession("one");
+  const auto staying = openSession("two");
+  std::shared_ptr<RecordingClient> client;
+  registerNew(*closing, "A", &client);
+  registerNew(*staying, "B");
+  const std::weak_ptr<RecordingClient> watch = client;
+  client.reset();
+  EXPECT_FALSE(watch.expired());  // the manager keeps its clients alive
+
+  closing->closeSession();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(brundisim::clientCount(), 1u);
+  EXPECT_EQ(registerNew(*closing, "C"), nullptr);  // a closed session takes no clients
+
+  brundisim::fireRequest();
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"B request @system"});
+}
+
+TEST_F(BrundiTest, ClientMayAnswerFromWithinTheRequest) {
+  const auto session = openSession();
+  std::shared_ptr<RecordingClient> client;
+  const auto registration = registerNew(*session, "A", &client);
+  client->react = [&registration] { registration->answerSystemModeRequest(); };
+  brundisim::fireRequest();
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"A request @system"});
+  EXPECT_TRUE(capture.contains("system answer"));
+}
+
+TEST_F(BrundiTest, ClosingTheSessionDuringAnEventStopsLaterCallsAtOnce) {
+  const auto session = openSession();
+  std::shared_ptr<RecordingClient> first;
+  registerNew(*session, "A", &first);
+  registerNew(*session, "B");
+  first->react = [&session] { session->closeSession(); };
+  first.reset();
+  brundisim::fireSystemModeChanged(2);
+  brundisim::fireSystemModeChanged(3);
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"A changed Maintenance @system"});
+}
+
+TEST_F(BrundiTest, ResetClosesEverySessionAndRestoresPresentMode) {
+  const auto session = openSession();
+  registerNew(*session, "A");
+  brundisim::setMode(brundisim::Mode::Absent);
+
+  brundisim::reset();
+  EXPECT_EQ(brundisim::clientCount(), 0u);
+  EXPECT_EQ(registerNew(*session, "B"), nullptr);
+  EXPECT_NE(IBrunManager::Connect(), nullptr);
+}
+
+TEST(BrundiToString, NamesTheKnownModesAndNumbersTheOthers) {
+  const std::vector<std::pair<std::int32_t, std::string>> cases = {
+      {0, "Standby"}, {1, "Production"}, {2, "Maintenance"}, {3, "Service"}, {7, "SystemMode(7)"}, {-1, "SystemMode(-1)"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(brundi::ToString(static_cast<SystemMode>(value)), text);
+}
+
+}  // namespace
