@@ -56,10 +56,11 @@ void ActiveObject::post(Item item) {
   // Counted before it is queued, so that a waiter never sees the process
   // quiet while this item is pending.
   simcore::workPosted();
-  {
-    std::lock_guard<std::mutex> lock(mWorker->queueMutex);
-    mWorker->queue.push_back(std::move(item));
-  }
+  // Notified under the mutex: the item may drop the last reference to this
+  // active object as soon as the worker can take it, so nothing of this
+  // object is touched once the mutex is released.
+  std::lock_guard<std::mutex> lock(mWorker->queueMutex);
+  mWorker->queue.push_back(std::move(item));
   mWorker->wake.notify_one();
 }
 

@@ -9,14 +9,15 @@
 
 namespace {
 
+using activeobject_test::Gate;
 using activeobject_test::newActiveObject;
 
 // A server as the module builds them: it owns its active object, and work
 // it posts may hold the server itself.
-class Server : public std::enable_shared_from_this<Server> {
+class Server {
 public:
   explicit Server(std::vector<std::string>& log) : mLog(log), mActiveObject(newActiveObject()) {}
-  ~Server() { mLog.push_back("server destroyed"); }
+  ~Server() { mLog.push_back(mActiveObject->onThread() ? "destroyed on its thread" : "destroyed elsewhere"); }
 
   std::shared_ptr<IActiveObject> activeObject() const { return mActiveObject; }
 
@@ -44,37 +45,42 @@ TEST(Lifetime, LastReferenceDroppedByARunningItem) {
   Server* raw = server.get();
   raw->postRelease(std::move(server));
   activeobject::waitAllIdle();
-  EXPECT_EQ(log, (std::vector<std::string>{"before", "server destroyed"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"before", "destroyed on its thread"}));
 }
 
 TEST(Lifetime, LastReferenceHeldInTheCapturesOfAnItem) {
   std::vector<std::string> log;
   auto server = std::make_shared<Server>(log);
   auto ao = server->activeObject();
-  ao->postFunction([server] { server->postRecord("from item"); });
+  Gate othersGone;
+  ao->postFunction([server, &othersGone] {
+    othersGone.wait();
+    server->postRecord("from item");
+  });
   server.reset();
   ao.reset();
+  othersGone.open();
   activeobject::waitAllIdle();
   // The server goes with the captures of the first item; the item that it
   // posted runs after that, on the worker that outlived its active object.
-  EXPECT_EQ(log, (std::vector<std::string>{"server destroyed", "from item"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"destroyed on its thread", "from item"}));
 }
 
 TEST(Lifetime, ItemsQueuedBeforeTheLastReferenceWentFromItsOwnThreadStillRun) {
   std::vector<std::string> log;
   auto server = std::make_shared<Server>(log);
-  {
-    // Keep the worker away until everything is queued.
-    IActiveObject::scoped_lock lock(server->activeObject());
-    server->postRecord("first");
-    Server* raw = server.get();
-    raw->postRelease(std::move(server));
-    // The active object goes with the server; these must still run.
-    raw->postRecord("second");
-    raw->postRecord("third");
-  }
+  // Keep the worker away until everything is queued.
+  Gate queued;
+  server->activeObject()->postFunction([&queued] { queued.wait(); });
+  server->postRecord("first");
+  Server* raw = server.get();
+  raw->postRelease(std::move(server));
+  // The active object goes with the server; these must still run.
+  raw->postRecord("second");
+  raw->postRecord("third");
+  queued.open();
   activeobject::waitAllIdle();
-  EXPECT_EQ(log, (std::vector<std::string>{"first", "server destroyed", "second", "third"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "destroyed on its thread", "second", "third"}));
 }
 
 TEST(Lifetime, DestructionFromAnotherThreadRunsWhatIsQueuedFirst) {
