@@ -1,0 +1,42 @@
+#pragma once
+// The module object the host drives through its lifecycle.
+//
+// Threads: the host may call the six lifecycle steps from any thread; they only
+// post. The step work, and so every use of mServer, runs on mActiveObject's
+// thread, one step at a time in posting order; no lock is needed for mServer.
+
+#include <memory>
+#include <string>
+
+#include "activeobject/IActiveObject.h"
+#include "vardo/module.h"
+
+namespace zelk {
+
+class ZelkServer;
+
+class ZelkModule : public vardo::Module {
+public:
+  ZelkModule();
+  ~ZelkModule() override;
+  ZelkModule(const ZelkModule&) = delete;
+  ZelkModule& operator=(const ZelkModule&) = delete;
+
+  // Each step posts its work to the active object and returns at once; the
+  // work ends with the step's confirmation, sent from the active object.
+  void registerModule() override;
+  void connectModule() override;
+  void prepareModule() override;
+  void stopModule() override;
+  void disconnectModule() override;
+  void terminateModule() override;
+
+private:
+  std::shared_ptr<ZelkServer> mServer;            // set at registration, emptied at termination
+  std::shared_ptr<IActiveObject> mActiveObject;   // created with the module, never replaced
+};
+
+}  // namespace zelk
+
+// The library's only export: the host's module lookup, unchanged.
+extern "C" vardo::Module* GetVardoModule(const std::string& name);

@@ -1,0 +1,92 @@
+#include "zelk_module.h"
+
+#include "activeobject/IObjectFactory.h"
+#include "ulva/ulva.h"
+#include "zelk_conventions.h"
+#include "zelk_server.h"
+
+// The library's single export, under its plain C name. Everything else is
+// hidden (the module is built with hidden visibility by default).
+#ifdef _WIN32
+#define ZELK_MODULE_EXPORT __declspec(dllexport)
+#else
+#define ZELK_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace zelk {
+namespace {
+
+// The one module object of the library, constructed at load time.
+ZelkModule gModule;
+
+}  // namespace
+
+ZelkModule::ZelkModule()
+    : vardo::Module("ZELK Module"), mActiveObject(IObjectFactory::GetObjectFactory()->create()) {}
+
+// The active object goes first: its thread finishes the steps still queued,
+// which may use the server, before the server is released.
+ZelkModule::~ZelkModule() {
+  mActiveObject.reset();
+  mServer.reset();
+}
+
+void ZelkModule::registerModule() {
+  mActiveObject->postFunction([this] {
+    ZELK_TRACE(1, "registerModule");
+    mServer = std::shared_ptr<ZelkServer>(new ZelkServer(mActiveObject));
+    mServer->registerPhase();
+    confirmRegisterModule();
+  });
+}
+
+void ZelkModule::connectModule() {
+  mActiveObject->postFunction([this] {
+    ZELK_TRACE(1, "connectModule");
+    ulva_initialise();
+    if (mServer) mServer->connectPhase();
+    confirmConnectModule();
+  });
+}
+
+void ZelkModule::prepareModule() {
+  mActiveObject->postFunction([this] {
+    ZELK_TRACE(1, "prepareModule");
+    if (mServer) mServer->preparePhase();
+    confirmPrepareModule();
+  });
+}
+
+void ZelkModule::stopModule() {
+  mActiveObject->postFunction([this] {
+    ZELK_TRACE(1, "stopModule");
+    if (mServer) mServer->stopPhase();
+    confirmStopModule();
+  });
+}
+
+void ZelkModule::disconnectModule() {
+  mActiveObject->postFunction([this] {
+    ZELK_TRACE(1, "disconnectModule");
+    if (mServer) mServer->disconnectPhase();
+    ulva_uninitialise();
+    confirmDisconnectModule();
+  });
+}
+
+void ZelkModule::terminateModule() {
+  mActiveObject->postFunction([this] {
+    ZELK_TRACE(1, "terminateModule");
+    if (mServer) {
+      mServer->terminatePhase();
+      mServer.reset();
+    }
+    confirmTerminateModule();
+  });
+}
+
+}  // namespace zelk
+
+extern "C" ZELK_MODULE_EXPORT vardo::Module* GetVardoModule(const std::string& name) {
+  return vardo::Module::GetModule(name);
+}
