@@ -9,6 +9,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -19,24 +20,27 @@
 
 namespace {
 
-// Counts finished items; the benchmark thread waits for a target count.
+// Counts finished items. The benchmark thread names the count it waits for
+// before it posts, so that only the item that reaches it takes the mutex.
 class Completion {
 public:
+  void expect(std::int64_t target) { mTarget.store(target); }
   void done() {
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (++mDone >= mTarget) mReached.notify_one();
+    if (mDone.fetch_add(1) + 1 >= mTarget.load()) {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mReached.notify_one();
+    }
   }
-  void waitFor(std::int64_t target) {
+  void wait() {
     std::unique_lock<std::mutex> lock(mMutex);
-    mTarget = target;
-    mReached.wait(lock, [this] { return mDone >= mTarget; });
+    mReached.wait(lock, [this] { return mDone.load() >= mTarget.load(); });
   }
 
 private:
   std::mutex mMutex;
   std::condition_variable mReached;
-  std::int64_t mDone = 0;    // guarded by mMutex
-  std::int64_t mTarget = 0;  // guarded by mMutex
+  std::atomic<std::int64_t> mDone{0};
+  std::atomic<std::int64_t> mTarget{0};
 };
 
 // The strand, its io_context and the one thread that runs it.
@@ -71,9 +75,10 @@ void ActiveObjectPostThroughput(benchmark::State& state) {
   const std::int64_t batch = state.range(0);
   std::int64_t posted = 0;
   for (auto _ : state) {
-    for (std::int64_t i = 0; i < batch; ++i) ao->postFunction(item);
     posted += batch;
-    completion.waitFor(posted);
+    completion.expect(posted);
+    for (std::int64_t i = 0; i < batch; ++i) ao->postFunction(item);
+    completion.wait();
   }
   state.SetItemsProcessed(posted);
 }
@@ -85,9 +90,10 @@ void AsioStrandPostThroughput(benchmark::State& state) {
   const std::int64_t batch = state.range(0);
   std::int64_t posted = 0;
   for (auto _ : state) {
-    for (std::int64_t i = 0; i < batch; ++i) strand.post(item);
     posted += batch;
-    completion.waitFor(posted);
+    completion.expect(posted);
+    for (std::int64_t i = 0; i < batch; ++i) strand.post(item);
+    completion.wait();
   }
   state.SetItemsProcessed(posted);
 }
@@ -98,8 +104,9 @@ void ActiveObjectPostWaitLatency(benchmark::State& state) {
   const auto item = counting(completion);
   std::int64_t posted = 0;
   for (auto _ : state) {
+    completion.expect(++posted);
     ao->postFunction(item);
-    completion.waitFor(++posted);
+    completion.wait();
   }
   state.SetItemsProcessed(posted);
 }
@@ -110,8 +117,9 @@ void AsioStrandPostWaitLatency(benchmark::State& state) {
   const auto item = counting(completion);
   std::int64_t posted = 0;
   for (auto _ : state) {
+    completion.expect(++posted);
     strand.post(item);
-    completion.waitFor(++posted);
+    completion.wait();
   }
   state.SetItemsProcessed(posted);
 }
