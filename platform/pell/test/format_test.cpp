@@ -47,8 +47,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, MalformedFormat,
                                            "%1$d", "count %n", "%hn", "%5%"));
 
 TEST(MessageFormatter, FailingConversionGivesTheMalformedText) {
-  // Not a valid character in any locale: the C library reports an error.
-  EXPECT_EQ(pell_trc_msg("%lc", static_cast<wint_t>(0x110000)), kMalformed);
+#if defined(_WIN32)
+  GTEST_SKIP() << "the Windows C library writes nothing for an unconvertible character instead of failing";
+#endif
+  // Not representable in the "C" locale: the C library reports an error.
+  EXPECT_EQ(pell_trc_msg("%lc", static_cast<wint_t>(0x4E00)), kMalformed);
+  EXPECT_EQ(pell_trc_msg("%ls", L"\x4E00"), kMalformed);
 }
 
 TEST(FatalReport, CarriesSeverityCodeAndText) {
