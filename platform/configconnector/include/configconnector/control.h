@@ -12,6 +12,7 @@
 // sets the flags it carries). Nothing fires by itself.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,13 @@ void setFailure(const std::string& operation, const std::string& message);
 void clearFailure(const std::string& operation);
 
 // From the connector's own thread, calls the IConfigClient operation on every
-// registered client (general and counter registrations), in registration
-// order. Arguments are checked and converted before this returns; throws
+// client registered now (general and counter registrations), in registration
+// order; a client withdrawn before its turn is skipped. Arguments are checked and converted before this returns; throws
 // std::invalid_argument when they do not fit the operation.
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 
-// From the connector's own thread, calls the registered software-download or
-// restore listener (nothing when none is registered).
+// From the connector's own thread, calls the software-download or restore
+// listener set now (nothing when none is set or it is cleared before the call).
 void fireSwdlBusy(bool busy);
 void fireRestoreBusy(bool busy);
 
@@ -50,7 +51,14 @@ std::size_t registeredClientCount();
 // since the last reset; lets tests show that callers serialise their calls.
 int maxConcurrentCalls();
 
-// Back to the defaults: answers, failures, registrations and listeners cleared.
+// Runs HOOK at the start of every IConfigServer call, on the caller's thread,
+// while the call counts as in progress (an empty hook: none). A test can block
+// there to hold calls open and see whether others overlap them. reset()
+// removes it.
+void setCallHook(std::function<void(const std::string& operation)> hook);
+
+// Back to the defaults: answers, failures, registrations, listeners and the
+// call hook cleared, the most concurrent calls counted afresh.
 void reset();
 
 }  // namespace configsim

@@ -18,8 +18,8 @@ enum class Engine { Printer, Scanner };
 void setPresent(Engine engine, bool present);
 
 // From the cross connector's own thread, calls the IZelkWoltObserver
-// operation on every observer registered with the printer's connector, in
-// registration order. Arguments are converted before this returns; throws
+// operation on every observer registered now with the printer's connector,
+// in registration order; an observer withdrawn before its turn is skipped. Arguments are converted before this returns; throws
 // std::invalid_argument when they do not fit.
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 

@@ -1,0 +1,42 @@
+#pragma once
+// What the simulated config server answers: the values set through the
+// control surface or kept from the module's own writes, and the operations
+// made to fail. Values are kept in canonical notation under the operation and
+// its argument texts.
+//
+// Threads: not synchronised; the config server guards it with its own mutex.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simcore/notation.h"
+
+namespace configconnector {
+
+class AnswerBook {
+public:
+  // Validates OPERATION, the argument count and types and the value's type
+  // against the operation; throws std::invalid_argument when they do not fit.
+  void setAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
+  // Keeps VALUE_TEXT (canonical notation) as what OPERATION answers for
+  // exactly these argument texts.
+  void keep(const std::string& operation, const std::vector<std::string>& argTexts, const std::string& valueText);
+  // The answer for exactly these argument texts, else the one set without
+  // arguments, else none.
+  std::optional<simcore::Value> find(const std::string& operation, const std::vector<std::string>& argTexts) const;
+
+  // Throws std::invalid_argument for an operation the server does not have.
+  void setFailure(const std::string& operation, const std::string& message);
+  void clearFailure(const std::string& operation);
+  std::optional<std::string> failure(const std::string& operation) const;
+
+  void clear();
+
+private:
+  std::map<std::string, simcore::Value> mAnswers;  // key: operation and argument texts
+  std::map<std::string, std::string> mFailures;    // operation -> message
+};
+
+}  // namespace configconnector

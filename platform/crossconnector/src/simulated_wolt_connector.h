@@ -1,0 +1,45 @@
+#pragma once
+// A simulated cross connector, one per engine: records every call and keeps
+// the observers registered with it, which the connector library calls back on
+// its "cross" thread.
+//
+// Threads: every operation may be called from any thread; the observer list
+// has its own mutex and no lock is held while an observer runs.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "connectorsim/subscribers.h"
+#include "wolt/IWoltZelkConnector.h"
+
+namespace wolt {
+
+class SimulatedWoltConnector : public IWoltZelkConnector {
+public:
+  using Observer = IWoltZelkConnector::IZelkWoltObserver;
+
+  // ENGINE names the connector in its lines: "printer" or "scanner".
+  explicit SimulatedWoltConnector(std::string engine);
+  SimulatedWoltConnector(const SimulatedWoltConnector&) = delete;
+  SimulatedWoltConnector& operator=(const SimulatedWoltConnector&) = delete;
+
+  void connect() override;
+  void setOfflineModulesToAbsent() override;
+  void ejectStack(std::string stack) override;
+  void crossRequestA(std::int32_t value) override;
+  void crossRequestB(std::int32_t value) override;
+  void registerObserver(std::shared_ptr<Observer> observer) override;
+  void unregisterObserver(std::shared_ptr<Observer> observer) override;
+
+  const connectorsim::Subscribers<Observer>& observers() const { return mObservers; }
+  void clearObservers() { mObservers.clear(); }
+
+private:
+  void recordCall(const std::string& operationAndArgs) const;
+
+  const std::string mEngine;
+  connectorsim::Subscribers<Observer> mObservers;
+};
+
+}  // namespace wolt

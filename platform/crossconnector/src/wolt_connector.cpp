@@ -1,0 +1,29 @@
+#include "cross_library.h"
+#include "wolt/IWoltZelkConnector.h"
+#include "wolt/control.h"
+
+namespace wolt {
+
+std::shared_ptr<IWoltZelkConnector> WOLTConnector::GetPrinterWoltZelkConnector() {
+  return CrossLibrary::instance().handOut(woltsim::Engine::Printer);
+}
+
+std::shared_ptr<IWoltZelkConnector> WOLTConnector::GetScannerWoltZelkConnector() {
+  return CrossLibrary::instance().handOut(woltsim::Engine::Scanner);
+}
+
+}  // namespace wolt
+
+namespace woltsim {
+
+void setPresent(Engine engine, bool present) { wolt::CrossLibrary::instance().setPresent(engine, present); }
+
+void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
+  wolt::CrossLibrary::instance().fireEvent(operation, args);
+}
+
+std::size_t observerCount(Engine engine) { return wolt::CrossLibrary::instance().observerCount(engine); }
+
+void reset() { wolt::CrossLibrary::instance().reset(); }
+
+}  // namespace woltsim

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "simcore/notation.h"
+#include "simcore/recorder.h"
+#include "simcore/thread_label.h"
+#include "simcore/work_tracker.h"
+#include "tovi/notation.h"
+#include "wolt/IWoltZelkConnector.h"
+#include "wolt/control.h"
+
+namespace {
+
+using wolt::IWoltZelkConnector;
+using wolt::WOLTConnector;
+
+// What the observers received, "NAME OPERATION ARG ... @THREAD", in call order.
+class CallLog {
+public:
+  void add(const std::string& entry) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEntries.push_back(entry + " @" + simcore::threadLabel());
+  }
+  std::vector<std::string> entries() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mEntries;
+  }
+
+private:
+  mutable std::mutex mMutex;
+  std::vector<std::string> mEntries;
+};
+
+// Set once on one thread, waited for on another.
+class Signal {
+public:
+  void set() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mSet = true;
+    }
+    mChanged.notify_all();
+  }
+  void wait() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mChanged.wait(lock, [this] { return mSet; });
+  }
+
+private:
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  bool mSet = false;
+};
+
+std::string args() { return ""; }
+template <class First, class... Rest>
+std::string args(const First& first, const Rest&... rest) {
+  return " " + tovisim::format(first) + args(rest...);
+}
+
+class RecordingObserver final : public IWoltZelkConnector::IZelkWoltObserver {
+public:
+  RecordingObserver(std::string name, CallLog& log) : mName(std::move(name)), mLog(log) {}
+
+  // Runs after each call is logged, on the calling thread.
+  std::function<void()> react;
+
+  void moduleOfflineChanged(const std::string& name, bool offline) override {
+    note("moduleOfflineChanged" + args(name, offline));
+  }
+  void crossFinishingNamedValueChanged(std::string name, std::int32_t value) override {
+    note("crossFinishingNamedValueChanged" + args(name, value));
+  }
+  void crossOutputLocationStatusChanged(std::string name, const tovi::OutputLocationStatus& status) override {
+    note("crossOutputLocationStatusChanged" + args(name, status));
+  }
+  void crossConsumableStateChanged(const std::string& name, std::int32_t value,
+                                   tovi::ConsumableStateInfo state) override {
+    note("crossConsumableStateChanged" + args(name, value, state));
+  }
+  void crossFinishingConsumableStateChanged(const std::string& name, std::int32_t value,
+                                            tovi::ConsumableStateInfo state) override {
+    note("crossFinishingConsumableStateChanged" + args(name, value, state));
+  }
+  void crossWasteContainerChanged(tovi::WasteContainerDetails details) override {
+    note("crossWasteContainerChanged" + args(details));
+  }
+  void crossWarmUpTimeChanged(std::int32_t warmUpTime) override { note("crossWarmUpTimeChanged" + args(warmUpTime)); }
+  void dfdValueAChanged(std::int32_t value) override { note("dfdValueAChanged" + args(value)); }
+  void dfdValueBChanged(std::int32_t value) override { note("dfdValueBChanged" + args(value)); }
+  void finishingValueAChanged(std::int32_t value) override { note("finishingValueAChanged" + args(value)); }
+  void finishingValueBChanged(std::int32_t value) override { note("finishingValueBChanged" + args(value)); }
+  void dfdValueCChanged(std::int32_t value) override { note("dfdValueCChanged" + args(value)); }
+  void crossPrinterValuesChanged(std::int32_t a, std::int32_t b, std::int32_t c) override {
+    note("crossPrinterValuesChanged" + args(a, b, c));
+  }
+
+private:
+  void note(const std::string& call) {
+    mLog.add(mName + " " + call);
+    if (react) react();
+  }
+
+  const std::string mName;
+  CallLog& mLog;
+};
+
+std::vector<simcore::Value> values(const std::vector<std::string>& texts) {
+  std::vector<simcore::Value> out;
+  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
+  return out;
+}
+
+class CrossConnectorTest : public ::testing::Test {
+protected:
+  void SetUp() override { woltsim::reset(); }
+  void TearDown() override {
+    simcore::waitQuiet();
+    woltsim::reset();
+  }
+
+  std::shared_ptr<RecordingObserver> newObserver(const std::string& name) {
+    return std::make_shared<RecordingObserver>(name, log);
+  }
+
+  void fire(const std::string& operation, const std::vector<std::string>& args = {}) {
+    woltsim::fireEvent(operation, values(args));
+  }
+
+  std::shared_ptr<IWoltZelkConnector> printer = WOLTConnector::GetPrinterWoltZelkConnector();
+  std::shared_ptr<IWoltZelkConnector> scanner = WOLTConnector::GetScannerWoltZelkConnector();
+  CallLog log;
+  simcore::RecordCapture capture;
+};
+
+struct LineCase {
+  std::function<void(IWoltZelkConnector&)> call;
+  std::string operation;  // the line after "cross printer|scanner "
+};
+
+TEST_F(CrossConnectorTest, RecordsEveryCallWithTheEngineItWasMadeOn) {
+  auto observer = newObserver("A");
+  const std::vector<LineCase> cases = {
+      {[](IWoltZelkConnector& c) { c.connect(); }, "connect"},
+      {[](IWoltZelkConnector& c) { c.setOfflineModulesToAbsent(); }, "setOfflineModulesToAbsent"},
+      {[](IWoltZelkConnector& c) { c.ejectStack("stack1"); }, R"(ejectStack "stack1")"},
+      {[](IWoltZelkConnector& c) { c.crossRequestA(5); }, "crossRequestA 5"},
+      {[](IWoltZelkConnector& c) { c.crossRequestB(-2); }, "crossRequestB -2"},
+      {[&](IWoltZelkConnector& c) { c.registerObserver(observer); }, "registerObserver <RecordingObserver>"},
+      {[&](IWoltZelkConnector& c) { c.unregisterObserver(observer); }, "unregisterObserver <RecordingObserver>"},
+      {[](IWoltZelkConnector& c) { c.registerObserver(nullptr); }, "registerObserver null"},
+  };
+  for (const auto& [connector, engine] : {std::make_pair(printer, "printer"), std::make_pair(scanner, "scanner")}) {
+    for (const LineCase& c : cases) {
+      const std::string line = std::string("cross ") + engine + " " + c.operation;
+      SCOPED_TRACE(line);
+      capture.clear();
+      c.call(*connector);
+      EXPECT_EQ(capture.lines(), std::vector<std::string>{line});
+    }
+  }
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 0u);
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Scanner), 0u);
+}
+
+TEST_F(CrossConnectorTest, HandsOutAConnectorOnlyWhilePresentAndEarlierOnesKeepWorking) {
+  ASSERT_NE(printer, nullptr);
+  ASSERT_NE(scanner, nullptr);
+  EXPECT_NE(printer, scanner);
+  EXPECT_EQ(WOLTConnector::GetPrinterWoltZelkConnector(), printer);
+
+  woltsim::setPresent(woltsim::Engine::Printer, false);
+  EXPECT_EQ(WOLTConnector::GetPrinterWoltZelkConnector(), nullptr);
+  EXPECT_EQ(WOLTConnector::GetScannerWoltZelkConnector(), scanner);
+  printer->ejectStack("s");
+  auto observer = newObserver("A");
+  printer->registerObserver(observer);
+  fire("dfdValueAChanged", {"1"});
+  simcore::waitQuiet();
+  EXPECT_TRUE(capture.contains(R"(cross printer ejectStack "s")"));
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"A dfdValueAChanged 1 @cross"});
+
+  woltsim::setPresent(woltsim::Engine::Scanner, false);
+  woltsim::setPresent(woltsim::Engine::Printer, true);
+  EXPECT_EQ(WOLTConnector::GetPrinterWoltZelkConnector(), printer);
+  EXPECT_EQ(WOLTConnector::GetScannerWoltZelkConnector(), nullptr);
+
+  woltsim::reset();
+  EXPECT_EQ(WOLTConnector::GetScannerWoltZelkConnector(), scanner);
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 0u);
+}
+
+struct EventCase {
+  std::string operation;
+  std::vector<std::string> args;
+  std::string received;
+};
+
+TEST_F(CrossConnectorTest, DeliversEveryOperationToThePrinterObserversOnTheCrossThreadInRegistrationOrder) {
+  const std::vector<EventCase> cases = {
+      {"moduleOfflineChanged", {R"("stapler")", "true"}, R"(moduleOfflineChanged "stapler" true)"},
+      {"crossFinishingNamedValueChanged", {R"("punch")", "3"}, R"(crossFinishingNamedValueChanged "punch" 3)"},
+      {"crossOutputLocationStatusChanged", {R"("tray")", "{value=4}"}, R"(crossOutputLocationStatusChanged "tray" {value=4})"},
+      {"crossConsumableStateChanged", {R"("toner")", "5", "{value=6}"}, R"(crossConsumableStateChanged "toner" 5 {value=6})"},
+      {"crossFinishingConsumableStateChanged", {R"("glue")", "7", "{}"},
+       R"(crossFinishingConsumableStateChanged "glue" 7 {value=0})"},
+      {"crossWasteContainerChanged", {R"({name="box",status=2})"}, R"(crossWasteContainerChanged {name="box",status=2})"},
+      {"crossWarmUpTimeChanged", {"120"}, "crossWarmUpTimeChanged 120"},
+      {"dfdValueAChanged", {"8"}, "dfdValueAChanged 8"},
+      {"dfdValueBChanged", {"9"}, "dfdValueBChanged 9"},
+      {"finishingValueAChanged", {"10"}, "finishingValueAChanged 10"},
+      {"finishingValueBChanged", {"11"}, "finishingValueBChanged 11"},
+      {"dfdValueCChanged", {"-12"}, "dfdValueCChanged -12"},
+      {"crossPrinterValuesChanged", {"1", "2", "3"}, "crossPrinterValuesChanged 1 2 3"},
+  };
+  printer->registerObserver(newObserver("A"));
+  printer->registerObserver(newObserver("B"));
+  scanner->registerObserver(newObserver("S"));  // the scanner's connector fires nothing
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 2u);
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Scanner), 1u);
+  for (const EventCase& c : cases) fire(c.operation, c.args);
+  simcore::waitQuiet();
+
+  std::vector<std::string> expected;
+  for (const EventCase& c : cases) {
+    expected.push_back("A " + c.received + " @cross");
+    expected.push_back("B " + c.received + " @cross");
+  }
+  EXPECT_EQ(log.entries(), expected);
+}
+
+struct BadEvent {
+  std::string name;
+  std::string operation;
+  std::vector<std::string> args;
+};
+
+TEST_F(CrossConnectorTest, RejectsEventsThatDoNotFitBeforeFiring) {
+  printer->registerObserver(newObserver("A"));
+  const std::vector<BadEvent> cases = {
+      {"unknown operation", "moduleOnlineChanged", {R"("x")", "true"}},
+      {"an IConfigClient-only operation", "printerValueAChanged", {"1"}},
+      {"missing argument", "crossPrinterValuesChanged", {"1", "2"}},
+      {"integer for a flag", "moduleOfflineChanged", {R"("x")", "1"}},
+      {"word for a text", "crossWarmUpTimeChanged", {"soon"}},
+      {"unknown record field", "crossWasteContainerChanged", {"{colour=1}"}},
+  };
+  for (const BadEvent& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(fire(c.operation, c.args), std::invalid_argument);
+  }
+  simcore::waitQuiet();
+  EXPECT_TRUE(log.entries().empty());
+}
+
+TEST_F(CrossConnectorTest, KeepsAnObserverAliveOnlyWhileRegistered) {
+  auto observer = newObserver("A");
+  std::weak_ptr<RecordingObserver> watch = observer;
+  printer->registerObserver(observer);
+  observer.reset();
+  EXPECT_FALSE(watch.expired());
+  printer->unregisterObserver(watch.lock());
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(CrossConnectorTest, AnUnregisteredObserverReceivesNothing) {
+  auto a = newObserver("A");
+  auto b = newObserver("B");
+  printer->registerObserver(a);
+  printer->registerObserver(b);
+  scanner->unregisterObserver(a);  // not registered there: changes nothing
+  printer->unregisterObserver(a);
+  fire("dfdValueAChanged", {"1"});
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"B dfdValueAChanged 1 @cross"});
+}
+
+TEST_F(CrossConnectorTest, AnObserverUnregisteredWhileAnEventIsUnderWayIsNotCalled) {
+  auto a = newObserver("A");
+  auto b = newObserver("B");
+  Signal insideA;
+  Signal bUnregistered;
+  a->react = [&] {
+    insideA.set();
+    bUnregistered.wait();
+  };
+  printer->registerObserver(a);
+  printer->registerObserver(b);
+  fire("dfdValueBChanged", {"1"});
+  insideA.wait();
+  printer->unregisterObserver(b);
+  bUnregistered.set();
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"A dfdValueBChanged 1 @cross"});
+}
+
+TEST_F(CrossConnectorTest, AnObserverMayUnregisterItselfFromItsCallback) {
+  auto a = newObserver("A");
+  a->react = [&] { printer->unregisterObserver(a); };
+  printer->registerObserver(a);
+  fire("dfdValueCChanged", {"1"});
+  fire("dfdValueCChanged", {"2"});
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"A dfdValueCChanged 1 @cross"});
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 0u);
+}
+
+}  // namespace
