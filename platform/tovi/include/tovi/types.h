@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tovi {
@@ -80,7 +81,9 @@ public:
   KestroCounterMapping(std::int32_t kestroCounterId, CounterId counterId)
       : mKestroCounterId(kestroCounterId), mCounterId(counterId) {}
   std::int32_t getKestroCounterId() const { return mKestroCounterId; }
+  void setKestroCounterId(std::int32_t id) { mKestroCounterId = id; }
   CounterId getCounterId() const { return mCounterId; }
+  void setCounterId(CounterId id) { mCounterId = id; }
 
 private:
   std::int32_t mKestroCounterId = 0;
