@@ -1,0 +1,58 @@
+#include "sim_command_registry.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include "sim_usage_error.h"
+
+namespace zelksim {
+namespace {
+
+// Each line of the text, indented.
+std::string indented(const std::string& text, const std::string& indent) {
+  std::istringstream lines(text);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) out += indent + line + "\n";
+  return out;
+}
+
+}  // namespace
+
+void CommandRegistry::add(Command command) {
+  if (command.name.empty() || !command.prepare) throw std::logic_error("incomplete command");
+  if (mIndex.count(command.name) != 0) throw std::logic_error("command registered twice: " + command.name);
+  mIndex[command.name] = mCommands.size();
+  mCommands.push_back(std::move(command));
+}
+
+const Command* CommandRegistry::find(const std::string& name) const {
+  const auto found = mIndex.find(name);
+  return found != mIndex.end() ? &mCommands[found->second] : nullptr;
+}
+
+std::vector<const Command*> CommandRegistry::all() const {
+  std::vector<const Command*> commands;
+  for (const Command& command : mCommands) commands.push_back(&command);
+  return commands;
+}
+
+std::string CommandRegistry::names() const {
+  std::string out;
+  for (const auto& entry : mIndex) out += (out.empty() ? "" : ", ") + entry.first;
+  return out;
+}
+
+std::string CommandRegistry::overview() const {
+  std::string out;
+  for (const Command& command : mCommands) out += indented(command.synopsis, "  ");
+  return out;
+}
+
+std::string CommandRegistry::describe(const std::string& name) const {
+  const Command* command = find(name);
+  if (command == nullptr) throw UsageError("help: unknown command \"" + name + "\"; commands: " + names());
+  return indented(command->synopsis, "  ") + "\n" + indented(command->help, "  ");
+}
+
+}  // namespace zelksim

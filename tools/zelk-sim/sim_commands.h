@@ -1,0 +1,15 @@
+#pragma once
+// The simulator's command groups. Each group's file defines its commands and
+// registers them through its function below; registerAllCommands calls every
+// one of them. A new group adds its function here and its call there.
+
+#include "sim_command_registry.h"
+
+namespace zelksim {
+
+void registerAllCommands(CommandRegistry& registry);
+
+void registerHostCommands(CommandRegistry& registry);     // sim_host_commands.cpp
+void registerControlCommands(CommandRegistry& registry);  // sim_control_commands.cpp
+
+}  // namespace zelksim

@@ -1,0 +1,14 @@
+#include "sim_context.h"
+
+#include "sim_usage_error.h"
+
+namespace zelksim {
+
+SimContext::SimContext(Transcript& transcript, vardo::Module* module) : mTranscript(transcript), mModule(module) {}
+
+vardo::Module& SimContext::module() {
+  if (mModule == nullptr) throw UsageError("no module is loaded");
+  return *mModule;
+}
+
+}  // namespace zelksim

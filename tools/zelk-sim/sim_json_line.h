@@ -1,0 +1,23 @@
+#pragma once
+// The transcript's JSON form: one object per transcript line, "kind" (the
+// line's first word; "step" for the echo "> COMMAND") plus one member per
+// field. The members of each kind are listed in tools/zelk-sim/README.md and
+// in the table of sim_json_line.cpp. Field values in the value notation become
+// JSON: integers numbers, true/false, texts and <Name> references strings,
+// null, lists arrays, records objects.
+
+#include <string>
+
+#include "simcore/notation.h"
+
+namespace zelksim {
+
+class JsonLine {
+public:
+  // The JSON object for one text transcript line.
+  static std::string convert(const std::string& line);
+  // One value of the notation as JSON.
+  static std::string fromValue(const simcore::Value& value);
+};
+
+}  // namespace zelksim

@@ -1,0 +1,34 @@
+#pragma once
+// Loads the module library as the controller's module host does and finds
+// the module object through the library's export GetVardoModule.
+//
+// The library stays loaded for the rest of the process: the simulator ends
+// without unloading it, as a host process does.
+//
+// Threads: used by the scenario thread only.
+
+#include <string>
+
+#include "sim_library_loader.h"
+#include "vardo/module.h"
+
+namespace zelksim {
+
+class ModuleHost {
+public:
+  static constexpr const char* kModuleName = "ZELK Module";
+
+  // Loads the library at the path and asks it for the module named
+  // kModuleName; false, with error() telling why, when either fails.
+  bool load(const std::string& path);
+
+  vardo::Module* module() const { return mModule; }
+  const std::string& error() const { return mError; }
+
+private:
+  LibraryLoader mLoader;
+  vardo::Module* mModule = nullptr;
+  std::string mError;
+};
+
+}  // namespace zelksim

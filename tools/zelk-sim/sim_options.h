@@ -1,0 +1,29 @@
+#pragma once
+// The simulator's command line:
+//   zelk-sim [options] [SCENARIO ...]
+
+#include <string>
+#include <vector>
+
+#include "sim_transcript.h"
+
+namespace zelksim {
+
+class Options {
+public:
+  // Reads the arguments (argv[0] is the program); UsageError for an unknown
+  // option or a missing or bad option value.
+  static Options parse(const std::vector<std::string>& arguments);
+  static std::string usage();
+
+  bool help = false;
+  bool version = false;
+  bool interactive = false;
+  int traceLevel = 0;
+  bool contracts = true;
+  Transcript::Format format = Transcript::Format::Text;
+  std::string modulePath;              // empty: the module beside the simulator
+  std::vector<std::string> scenarios;  // "-" is standard input
+};
+
+}  // namespace zelksim

@@ -1,0 +1,102 @@
+# Runs zelk-sim once and checks what it did.
+#   SIM            the program
+#   ARGS           its arguments, separated by |
+#   INPUT          a file for its standard input
+#   STATUS         the exit status it must end with
+#   STDOUT_HAS     texts (separated by |) that standard output must contain
+#   STDOUT_LACKS   a text that standard output must not contain
+#   STDERR_HAS     a text that standard error must contain
+#   STDERR_EMPTY   ON: standard error must be empty
+#   JSONL          ON: every line of standard output is a JSON object with a "kind"
+#   STEPS_OF       a scenario file: the echoed steps must be its steps, in order
+
+string(REPLACE "|" ";" _args "${ARGS}")
+set(_input)
+if(INPUT)
+  set(_input INPUT_FILE ${INPUT})
+endif()
+execute_process(
+  COMMAND ${SIM} ${_args}
+  ${_input}
+  OUTPUT_VARIABLE _out
+  ERROR_VARIABLE _err
+  RESULT_VARIABLE _status
+  TIMEOUT 120)
+
+set(_failures)
+if(NOT "${_status}" STREQUAL "${STATUS}")
+  list(APPEND _failures "exit status ${_status}, expected ${STATUS}")
+endif()
+string(REPLACE "|" ";" _wanted "${STDOUT_HAS}")
+foreach(_text IN LISTS _wanted)
+  string(FIND "${_out}" "${_text}" _at)
+  if(_at EQUAL -1)
+    list(APPEND _failures "standard output lacks: ${_text}")
+  endif()
+endforeach()
+if(DEFINED STDOUT_LACKS)
+  string(FIND "${_out}" "${STDOUT_LACKS}" _at)
+  if(NOT _at EQUAL -1)
+    list(APPEND _failures "standard output has: ${STDOUT_LACKS}")
+  endif()
+endif()
+if(DEFINED STDERR_HAS)
+  string(FIND "${_err}" "${STDERR_HAS}" _at)
+  if(_at EQUAL -1)
+    list(APPEND _failures "standard error lacks: ${STDERR_HAS}")
+  endif()
+endif()
+if(STDERR_EMPTY AND NOT _err STREQUAL "")
+  list(APPEND _failures "standard error is not empty")
+endif()
+
+# Lines of a text, without the list separators cmake would split at.
+function(lines_of text out)
+  string(REPLACE ";" "\\;" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+if(JSONL)
+  lines_of("${_out}" _lines)
+  set(_count 0)
+  foreach(_line IN LISTS _lines)
+    if(_line STREQUAL "")
+      continue()
+    endif()
+    math(EXPR _count "${_count} + 1")
+    string(JSON _kind ERROR_VARIABLE _json_error GET "${_line}" kind)
+    if(_json_error)
+      list(APPEND _failures "not a JSON object with a kind: ${_line} (${_json_error})")
+    endif()
+  endforeach()
+  if(_count EQUAL 0)
+    list(APPEND _failures "no JSON lines")
+  endif()
+endif()
+
+if(STEPS_OF)
+  file(STRINGS ${STEPS_OF} _scenario)
+  set(_expected)
+  foreach(_line IN LISTS _scenario)
+    if(_line MATCHES "^[ \t]*(#|$)")
+      continue()
+    endif()
+    list(APPEND _expected "> ${_line}")
+  endforeach()
+  lines_of("${_out}" _lines)
+  set(_echoed)
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^> ")
+      list(APPEND _echoed "${_line}")
+    endif()
+  endforeach()
+  if(NOT _echoed STREQUAL _expected)
+    list(APPEND _failures "echoed steps differ from ${STEPS_OF}")
+  endif()
+endif()
+
+if(_failures)
+  string(REPLACE ";" "\n  " _report "${_failures}")
+  message(FATAL_ERROR "zelk-sim ${ARGS}:\n  ${_report}\n--- standard output:\n${_out}\n--- standard error:\n${_err}")
+endif()

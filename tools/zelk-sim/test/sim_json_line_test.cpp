@@ -1,0 +1,83 @@
+#include "sim_json_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct JsonCase {
+  const char* line;
+  const char* json;
+};
+
+class JsonLineConversion : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonLineConversion, GivesTheKindAndOneMemberPerField) {
+  EXPECT_EQ(zelksim::JsonLine::convert(GetParam().line), GetParam().json);
+}
+
+const JsonCase kLines[] = {
+    {"> host up", R"({"kind":"step","line":"host up"})"},
+    {R"(> expect setting "a \"b\"" "1")", R"({"kind":"step","line":"expect setting \"a \\\"b\\\"\" \"1\""})"},
+    {"host confirm registerModule", R"({"kind":"host","operation":"confirm","step":"registerModule"})"},
+    {"ulva initialise", R"({"kind":"ulva","operation":"initialise"})"},
+    {R"(trace 1 ZelkModule::registerModule "registerModule")",
+     R"({"kind":"trace","level":1,"function":"ZelkModule::registerModule","message":"registerModule"})"},
+    {R"(trace 2 ZelkServer::registerClient "client name = \"A\"")",
+     R"({"kind":"trace","level":2,"function":"ZelkServer::registerClient","message":"client name = \"A\""})"},
+    {R"(diag 1 11504 "Wrong thread")", R"({"kind":"diag","severity":1,"code":11504,"text":"Wrong thread"})"},
+    {R"(contract "pre-condition failure: mKalmServer")",
+     R"({"kind":"contract","message":"pre-condition failure: mKalmServer"})"},
+    {R"(error "boom")", R"({"kind":"error","text":"boom"})"},
+    {R"(expect-failed "expect ulva initialise")", R"({"kind":"expect-failed","line":"expect ulva initialise"})"},
+    {"same true", R"({"kind":"same","value":true})"},
+    {R"(setting "setting:/x" "1")", R"({"kind":"setting","key":"setting:/x","value":"1"})"},
+    {"got A printer <ZelkPrinterStatus>", R"({"kind":"got","handle":"A","role":"printer","value":"<ZelkPrinterStatus>"})"},
+    {"got 7 dfd null", R"({"kind":"got","handle":"7","role":"dfd","value":null})"},
+    {"result A maintenance getMaintenanceCounter -> 12",
+     R"({"kind":"result","handle":"A","role":"maintenance","operation":"getMaintenanceCounter","value":12})"},
+    {R"(result settings getPossibleValues -> {defaultValue=""})",
+     R"({"kind":"result","role":"settings","operation":"getPossibleValues","value":{"defaultValue":""}})"},
+    {"client A printer printEngineStateChanged {state=6,warmUpTime=0}",
+     R"({"kind":"client","handle":"A","role":"printer","operation":"printEngineStateChanged","args":[{"state":6,"warmUpTime":0}]})"},
+    {"client A finishing finishingValueAChanged 3 [on engine]",
+     R"({"kind":"client","handle":"A","role":"finishing","operation":"finishingValueAChanged","args":[3],"thread":"engine"})"},
+    {"client B counters-printer countersChanged [{id=4,value=7,billableMeterName=\"\",userVisible=false}] [on caller]",
+     R"({"kind":"client","handle":"B","role":"counters-printer","operation":"countersChanged","args":[[{"id":4,"value":7,"billableMeterName":"","userVisible":false}]],"thread":"caller"})"},
+    {R"(engine getEiItem "/printer/machineConfiguration" "EngineConditioningConfiguration" -> 0)",
+     R"({"kind":"engine","operation":"getEiItem","args":["/printer/machineConfiguration","EngineConditioningConfiguration"],"result":0})"},
+    {R"(engine setEiItem "/printer" "systemMode" 1)",
+     R"({"kind":"engine","operation":"setEiItem","args":["/printer","systemMode",1]})"},
+    {R"(engine getWarmUpTime -> throw "engine down")",
+     R"({"kind":"engine","operation":"getWarmUpTime","args":[],"throw":"engine down"})"},
+    {"power register \"ZelkServer\" <KalmiClient>",
+     R"({"kind":"power","operation":"register","args":["ZelkServer","<KalmiClient>"]})"},
+    {"system connect", R"({"kind":"system","operation":"connect","args":[]})"},
+    {"tovi tovi RegisterServer <ZelkServer>",
+     R"({"kind":"tovi","library":"tovi","operation":"RegisterServer","args":["<ZelkServer>"]})"},
+    {"tovi tray Connect -> null", R"({"kind":"tovi","library":"tray","operation":"Connect","args":[],"result":null})"},
+    {"cross printer registerObserver <Observer>",
+     R"({"kind":"cross","connector":"printer","operation":"registerObserver","args":["<Observer>"]})"},
+    {R"(repo keyType "setting:/a" -> "setting")",
+     R"({"kind":"repo","operation":"keyType","args":["setting:/a"],"result":"setting"})"},
+    {"connector clearSwdlServer", R"({"kind":"connector","operation":"clearSwdlServer","args":[]})"},
+    {"billing getSerialAndBillingInfo -> {serial=5,billing=\"x\"}",
+     R"({"kind":"billing","operation":"getSerialAndBillingInfo","args":[],"result":{"serial":5,"billing":"x"}})"},
+    {"newkind 1 [2,-3] word", R"({"kind":"newkind","args":[1,[2,-3],"word"]})"},
+    {"broken \"unterminated", R"({"kind":"text","line":"broken \"unterminated"})"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, JsonLineConversion, ::testing::ValuesIn(kLines));
+
+TEST(JsonValue, ConvertsEveryKindOfTheNotation) {
+  EXPECT_EQ(zelksim::JsonLine::fromValue(simcore::parseValue("-15")), "-15");
+  EXPECT_EQ(zelksim::JsonLine::fromValue(simcore::parseValue("false")), "false");
+  EXPECT_EQ(zelksim::JsonLine::fromValue(simcore::parseValue(R"("tab\there")")), R"("tab\there")");
+  EXPECT_EQ(zelksim::JsonLine::fromValue(simcore::parseValue("[]")), "[]");
+  EXPECT_EQ(zelksim::JsonLine::fromValue(simcore::parseValue("{}")), "{}");
+  EXPECT_EQ(zelksim::JsonLine::fromValue(simcore::parseValue("{a=[1,{b=null}],c=<X>}")),
+            R"({"a":[1,{"b":null}],"c":"<X>"})");
+}
+
+}  // namespace

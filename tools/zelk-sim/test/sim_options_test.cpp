@@ -1,0 +1,67 @@
+#include "sim_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim_usage_error.h"
+
+namespace {
+
+using zelksim::Options;
+
+Options parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "zelk-sim");
+  return Options::parse(arguments);
+}
+
+TEST(Options, DefaultsRunTheDemoQuietlyWithContracts) {
+  const Options options = parse({});
+  EXPECT_FALSE(options.help);
+  EXPECT_FALSE(options.version);
+  EXPECT_FALSE(options.interactive);
+  EXPECT_EQ(options.traceLevel, 0);
+  EXPECT_TRUE(options.contracts);
+  EXPECT_EQ(options.format, zelksim::Transcript::Format::Text);
+  EXPECT_EQ(options.modulePath, "");
+  EXPECT_TRUE(options.scenarios.empty());
+}
+
+TEST(Options, ReadsEveryOptionAndTheScenariosInOrder) {
+  const Options options = parse({"a.zsc", "-i", "--trace", "3", "--no-contracts", "--format", "jsonl", "-",
+                                 "--module", "/x/libzelk.so", "b.zsc", "--", "--c.zsc"});
+  EXPECT_TRUE(options.interactive);
+  EXPECT_EQ(options.traceLevel, 3);
+  EXPECT_FALSE(options.contracts);
+  EXPECT_EQ(options.format, zelksim::Transcript::Format::Jsonl);
+  EXPECT_EQ(options.modulePath, "/x/libzelk.so");
+  EXPECT_EQ(options.scenarios, (std::vector<std::string>{"a.zsc", "-", "b.zsc", "--c.zsc"}));
+}
+
+TEST(Options, TakesValuesAfterAnEqualsSign) {
+  const Options options = parse({"--trace=2", "--format=text", "--module=m.so", "--interactive"});
+  EXPECT_EQ(options.traceLevel, 2);
+  EXPECT_EQ(options.format, zelksim::Transcript::Format::Text);
+  EXPECT_EQ(options.modulePath, "m.so");
+  EXPECT_TRUE(options.interactive);
+}
+
+TEST(Options, HelpAndVersion) {
+  EXPECT_TRUE(parse({"--help"}).help);
+  EXPECT_TRUE(parse({"-h"}).help);
+  EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_NE(Options::usage().find("--format text|jsonl"), std::string::npos);
+}
+
+TEST(Options, RejectsWhatItCannotUse) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--sideways"}, {"-x"},          {"--trace"},         {"--trace", "-1"}, {"--trace", "two"},
+      {"--trace="},   {"--format", "xml"}, {"--format"}, {"--module"},      {"--module="},
+  };
+  for (const auto& arguments : bad) {
+    EXPECT_THROW(parse(arguments), zelksim::UsageError) << arguments.front();
+  }
+}
+
+}  // namespace

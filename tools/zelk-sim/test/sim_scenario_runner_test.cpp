@@ -1,0 +1,209 @@
+#include "sim_scenario_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pell/contract.h"
+#include "sim_commands.h"
+#include "sim_usage_error.h"
+
+namespace {
+
+using zelksim::Action;
+using zelksim::CommandLine;
+using zelksim::SimContext;
+
+// A runner over a few test commands and the real control commands, writing
+// the transcript into a string.
+class Runner : public ::testing::Test {
+protected:
+  Runner() {
+    registry.add({"emit", "emit TEXT", "Writes TEXT as a transcript line.", [](const CommandLine& command) {
+                    const std::string text = command.rest();
+                    return Action([text](SimContext& simContext) { simContext.transcript().write(text); });
+                  }});
+    registry.add({"log", "log N", "Notes N.", [this](const CommandLine& command) {
+                    const int n = command.integer(0, "a number");
+                    return Action([this, n](SimContext&) { calls.push_back(n); });
+                  }});
+    registry.add({"raise", "raise TEXT", "Throws.", [](const CommandLine& command) {
+                    const std::string text = command.rest();
+                    return Action([text](SimContext&) -> void { throw std::runtime_error(text); });
+                  }});
+    registry.add({"violate", "violate", "Fails a contract.", [](const CommandLine&) {
+                    return Action([](SimContext&) -> void { throw ContractViolation("pre-condition failure: x"); });
+                  }});
+    registry.add({"misuse", "misuse", "A usage error found while running.", [](const CommandLine&) {
+                    return Action([](SimContext&) -> void { throw zelksim::UsageError("misuse: no such handle"); });
+                  }});
+    zelksim::registerControlCommands(registry);
+  }
+
+  bool runText(const std::string& text) {
+    std::istringstream in(text);
+    return runner.run("test.zsc", in);
+  }
+
+  std::ostringstream out;
+  std::ostringstream errors;
+  zelksim::Transcript transcript{out, zelksim::Transcript::Format::Text};
+  SimContext context{transcript, nullptr};
+  zelksim::CommandRegistry registry;
+  int waits = 0;
+  std::vector<int> calls;
+  zelksim::ScenarioRunner runner{registry, context, [this] { ++waits; }, errors};
+};
+
+TEST_F(Runner, EchoesEachStepAndWaitsOnceAfterIt) {
+  EXPECT_TRUE(runText("emit a\n\n   \n# a comment\n  # another\nemit b ; emit c\r\n"));
+
+  EXPECT_EQ(out.str(), "> emit a\na\n> emit b ; emit c\nb\nc\n");
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(Runner, RunsTheCommandsOfALineInOrder) {
+  EXPECT_TRUE(runText("log 1 ; log 2 ; log 3\nlog 4\n"));
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(Runner, LineThatDoesNotParseRunsNothingAndStopsTheScenario) {
+  EXPECT_FALSE(runText("log 1\nlog 2 ; log x\nlog 3\n"));
+
+  EXPECT_EQ(calls, std::vector<int>{1});
+  EXPECT_EQ(out.str(), "> log 1\n");
+  EXPECT_EQ(errors.str().rfind("test.zsc:2: log: a number", 0), 0u) << errors.str();
+}
+
+struct BadLine {
+  const char* line;
+  const char* message;  // the start of what is reported after "test.zsc:1: "
+};
+
+std::ostream& operator<<(std::ostream& out, const BadLine& bad) { return out << bad.line; }
+
+class RunnerBadLine : public Runner, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(RunnerBadLine, IsReportedWithFileLineAndWhatWasExpected) {
+  EXPECT_FALSE(runText(GetParam().line));
+  const std::string expected = std::string("test.zsc:1: ") + GetParam().message;
+  EXPECT_EQ(errors.str().substr(0, expected.size()), expected) << errors.str();
+  EXPECT_EQ(out.str(), "");
+}
+
+const BadLine kBadLines[] = {
+    {"hots up", "unknown command \"hots\"; expected one of: contracts, emit, expect, expect-not, log,"},
+    {"log 1 ;  ; log 2", "a command expected around \";\""},
+    {" ; log 1", "a command expected around \";\""},
+    {"log \"1", "log: unterminated text"},
+    {"log [1,", "log: unterminated list"},
+    {"log", "log: a number expected"},
+    {"trace x", "trace: a trace level (a 32-bit integer) expected, got x"},
+    {"trace -1", "trace: a trace level of 0 or more expected"},
+    {"trace 1 2", "trace: expected trace N"},
+    {"contracts maybe", "contracts: on or off expected, got maybe"},
+    {"wait 3", "wait: expected wait"},
+    {"expect", "expect: the expected transcript line expected"},
+    {"expect-not   ", "expect-not: the prefix of the unexpected transcript line expected"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, RunnerBadLine, ::testing::ValuesIn(kBadLines));
+
+TEST_F(Runner, UsageErrorWhileRunningEndsTheLineAfterWaiting) {
+  EXPECT_FALSE(runText("log 1 ; misuse ; log 2\nlog 3\n"));
+
+  EXPECT_EQ(calls, std::vector<int>{1});
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(out.str(), "> log 1 ; misuse ; log 2\n");
+  EXPECT_EQ(errors.str(), "test.zsc:1: misuse: no such handle\n");
+}
+
+TEST_F(Runner, ExceptionEscapingACommandIsAnErrorLineAndTheLineGoesOn) {
+  EXPECT_TRUE(runText("raise engine \"down\" ; emit after\n"));
+  EXPECT_EQ(out.str(), "> raise engine \"down\" ; emit after\nerror \"engine \\\"down\\\"\"\nafter\n");
+}
+
+TEST_F(Runner, ContractViolationAbandonsItsCommandSilently) {
+  EXPECT_TRUE(runText("violate ; emit after\n"));
+  EXPECT_EQ(out.str(), "> violate ; emit after\nafter\n");
+}
+
+TEST_F(Runner, KeepsQuotedSeparatorsInsideTheirCommand) {
+  EXPECT_EQ(zelksim::ScenarioRunner::splitCommands(R"(emit "a ; b" ; emit "c \" ; d")"),
+            (std::vector<std::string>{R"(emit "a ; b")", R"(emit "c \" ; d")"}));
+  EXPECT_EQ(zelksim::ScenarioRunner::splitCommands("emit a;b ;c"), std::vector<std::string>{"emit a;b ;c"});
+}
+
+// ---- expect and expect-not ------------------------------------------------------
+
+TEST_F(Runner, ExpectLooksAtTheLastStepThatIsNoCheck) {
+  EXPECT_TRUE(runText("emit a\nemit b\nexpect b\nexpect-not a\nexpect b ; expect-not c\nexpect b\n"));
+
+  EXPECT_FALSE(context.expectFailed());
+  EXPECT_EQ(out.str(),
+            "> emit a\na\n> emit b\nb\n> expect b\n> expect-not a\n> expect b ; expect-not c\n> expect b\n");
+}
+
+TEST_F(Runner, FailedExpectWritesItsLineAndTheScenarioGoesOn) {
+  EXPECT_TRUE(runText("emit a\nexpect b\nexpect a\nexpect-not a\nemit after\n"));
+
+  EXPECT_TRUE(context.expectFailed());
+  EXPECT_EQ(out.str(),
+            "> emit a\na\n> expect b\nexpect-failed \"expect b\"\n> expect a\n> expect-not a\n"
+            "expect-failed \"expect-not a\"\n> emit after\nafter\n");
+}
+
+TEST_F(Runner, ExpectComparesWholeLinesAndExpectNotPrefixes) {
+  EXPECT_TRUE(runText("emit client A printer x {state=6}\n"
+                      "expect client A printer x\n"
+                      "expect-not client A printer x {state=\n"));
+  EXPECT_EQ(out.str(),
+            "> emit client A printer x {state=6}\nclient A printer x {state=6}\n"
+            "> expect client A printer x\nexpect-failed \"expect client A printer x\"\n"
+            "> expect-not client A printer x {state=\nexpect-failed \"expect-not client A printer x {state=\"\n");
+}
+
+TEST_F(Runner, ExpectSeesLinesWrittenFromOtherThreadsDuringTheStep) {
+  zelksim::ScenarioRunner waiting(registry, context, [this] { transcript.write("late line"); }, errors);
+  std::istringstream in("emit early\nexpect late line\nexpect early\n");
+
+  EXPECT_TRUE(waiting.run("test.zsc", in));
+  EXPECT_FALSE(context.expectFailed()) << out.str();
+}
+
+TEST_F(Runner, ExpectBeforeAnyStepFails) {
+  EXPECT_TRUE(runText("expect a\n"));
+  EXPECT_TRUE(context.expectFailed());
+}
+
+// ---- the prompt ------------------------------------------------------------------
+
+TEST_F(Runner, PromptExplainsCommandsAndCarriesOnAfterAnError) {
+  std::istringstream in("help\nhelp emit\nhelp nothing\nbogus\nemit x\n");
+  std::ostringstream console;
+
+  EXPECT_FALSE(runner.runInteractive(in, console));
+
+  const std::string shown = console.str();
+  EXPECT_EQ(shown.rfind("zelk> ", 0), 0u);
+  EXPECT_NE(shown.find("  emit TEXT\n  log N\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("  expect LINE\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("  Writes TEXT as a transcript line.\n"), std::string::npos) << shown;
+  EXPECT_NE(errors.str().find("<stdin>:3: help: unknown command \"nothing\""), std::string::npos) << errors.str();
+  EXPECT_NE(errors.str().find("<stdin>:4: unknown command \"bogus\""), std::string::npos) << errors.str();
+  EXPECT_EQ(out.str(), "> emit x\nx\n");
+}
+
+TEST_F(Runner, PromptEndsAtQuit) {
+  std::istringstream in("emit a\nquit\nemit b\n");
+  std::ostringstream console;
+
+  EXPECT_TRUE(runner.runInteractive(in, console));
+  EXPECT_EQ(out.str(), "> emit a\na\n");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "sim_transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using zelksim::Transcript;
+
+TEST(Transcript, KeepsTheLastStepThatIsNoCheck) {
+  std::ostringstream out;
+  Transcript transcript(out, Transcript::Format::Text);
+
+  transcript.beginStep("first", false);
+  transcript.write("one");
+  transcript.endStep();
+  transcript.beginStep("second", false);
+  transcript.write("two");
+  transcript.endStep();
+  transcript.beginStep("check", true);
+  EXPECT_EQ(transcript.lastOutput(), std::vector<std::string>{"two"});
+  transcript.write("expect-failed \"check\"");
+  transcript.endStep();
+  transcript.beginStep("check again", true);
+  EXPECT_EQ(transcript.lastOutput(), std::vector<std::string>{"two"});
+  transcript.endStep();
+
+  EXPECT_EQ(out.str(), "> first\none\n> second\ntwo\n> check\nexpect-failed \"check\"\n> check again\n");
+}
+
+TEST(Transcript, WritesOneJsonObjectPerLine) {
+  std::ostringstream out;
+  Transcript transcript(out, Transcript::Format::Jsonl);
+
+  transcript.beginStep("host terminate", false);
+  transcript.write("host confirm terminateModule");
+  transcript.endStep();
+
+  EXPECT_EQ(out.str(),
+            "{\"kind\":\"step\",\"line\":\"host terminate\"}\n"
+            "{\"kind\":\"host\",\"operation\":\"confirm\",\"step\":\"terminateModule\"}\n");
+}
+
+TEST(Transcript, LinesFromManyThreadsStayWhole) {
+  std::ostringstream out;
+  Transcript transcript(out, Transcript::Format::Text);
+  transcript.beginStep("many", false);
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&transcript, t] {
+      for (int i = 0; i < 100; ++i) transcript.write("line " + std::to_string(t) + " " + std::to_string(i));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  transcript.endStep();
+
+  transcript.beginStep("check", true);
+  EXPECT_EQ(transcript.lastOutput().size(), 400u);
+  std::istringstream lines(out.str());
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("line ", 0) == 0) ++count;
+  }
+  EXPECT_EQ(count, 400);
+}
+
+}  // namespace
