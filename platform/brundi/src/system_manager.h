@@ -42,6 +42,9 @@ public:
   // False when registration is refused or the session is no longer open.
   bool registerClient(const std::shared_ptr<SessionState>& session,
                                                std::shared_ptr<Client> client);
+  // No call to the session's clients starts after this returns; a call
+  // already under way is not waited for: it may be blocked on a lock
+  // the closing thread holds, and waiting would deadlock.
   void closeSession(const std::shared_ptr<SessionState>& session);
 
   Mode mode() const;

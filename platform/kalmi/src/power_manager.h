@@ -36,6 +36,9 @@ public:
   std::shared_ptr<Kalmi::IEnginePowerListenerServer> registerListener(
       const std::string& clientName, std::shared_ptr<Listener> listener) override;
 
+  // No call to the listener starts after this returns. A call already under
+  // way on the event thread is not waited for: it may be blocked on a lock the
+  // unregistering thread holds, and waiting would deadlock.
   void unregister(const std::shared_ptr<Registration>& registration);
 
   Mode mode() const;
