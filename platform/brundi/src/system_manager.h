@@ -40,8 +40,8 @@ public:
   std::shared_ptr<brundi::IBrunSession> openSession(const std::string& clientName) override;
 
   // False when registration is refused or the session is no longer open.
-  bool registerClient(const std::shared_ptr<SessionState>& session,
-                                               std::shared_ptr<Client> client);
+  bool registerClient(const std::shared_ptr<SessionState>& session, std::shared_ptr<Client> client);
+
   // No call to the session's clients starts after this returns; a call
   // already under way is not waited for: it may be blocked on a lock
   // the closing thread holds, and waiting would deadlock.
