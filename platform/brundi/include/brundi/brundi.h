@@ -1,7 +1,7 @@
 #pragma once
 // The system state manager. A client opens a session under its name and
 // registers a system-mode client with it; the manager calls that client on
-// its own thread until the session is closed.
+// its own thread and starts no call to it once the session is closed.
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // The engine power control manager. A client registers a listener under its
 // name and receives a registration handle; the manager calls the listener on
-// its own thread until the handle's unregistration returns, and then
-// releases it.
+// its own thread, starts no call to it once the handle's unregistration has
+// returned, and then releases it.
 //
 // Engine numbers in notifications: 0 is the scanner, 1 the printer. Power
 // state 15 means powered up.
