@@ -75,8 +75,9 @@ output. Each SCENARIO file is run in turn ("-" reads standard input); with
 none and without -i, the built-in demo runs (scenarios/demo.zsc).
 
 Options:
-  -i, --interactive   a prompt (zelk> ) running one command line at a time;
-                      "help" lists the commands, "help COMMAND" explains one
+  -i, --interactive   after any SCENARIO, a prompt (zelk> ) running one
+                      command line at a time; "help" lists the commands,
+                      "help COMMAND" explains one, "quit" leaves
   --trace N           show trace lines of level N and below (default 0: none)
   --no-contracts      contract checking disabled
   --format text|jsonl transcript as text lines (default) or one JSON object
