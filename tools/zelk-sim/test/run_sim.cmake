@@ -1,5 +1,6 @@
 # Runs zelk-sim once and checks what it did.
 #   SIM            the program
+#   EMULATOR       what runs it, when it is no program of this system (| separated)
 #   ARGS           its arguments, separated by |
 #   INPUT          a file for its standard input
 #   STATUS         the exit status it must end with
@@ -11,12 +12,13 @@
 #   STEPS_OF       a scenario file: the echoed steps must be its steps, in order
 
 string(REPLACE "|" ";" _args "${ARGS}")
+string(REPLACE "|" ";" _emulator "${EMULATOR}")
 set(_input)
 if(INPUT)
   set(_input INPUT_FILE ${INPUT})
 endif()
 execute_process(
-  COMMAND ${SIM} ${_args}
+  COMMAND ${_emulator} ${SIM} ${_args}
   ${_input}
   OUTPUT_VARIABLE _out
   ERROR_VARIABLE _err
@@ -50,8 +52,10 @@ if(STDERR_EMPTY AND NOT _err STREQUAL "")
   list(APPEND _failures "standard error is not empty")
 endif()
 
-# Lines of a text, without the list separators cmake would split at.
+# Lines of a text (without line ends, \r\n included), without the list
+# separators cmake would split at.
 function(lines_of text out)
+  string(REPLACE "\r" "" text "${text}")
   string(REPLACE ";" "\\;" text "${text}")
   string(REPLACE "\n" ";" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
