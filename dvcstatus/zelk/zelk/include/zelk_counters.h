@@ -1,0 +1,100 @@
+#pragma once
+// The counter server: one engine's life and day counters, with the Kestro
+// counters added where the engine asks for them, and their changes passed on
+// to subscribed clients.
+//
+// Threads: ICounterServer operations run on the callers' threads;
+// countersChanged arrives on the config connector's thread and only posts; the
+// notification runs on mActiveObject's thread. The scoped lock of
+// mActiveObject guards mClients and mPlugin; mEngineType never changes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/optional.hpp>
+
+#include "activeobject/IActiveObject.h"
+#include "configconnector/IConfigClient.h"
+#include "tovi/counters.h"
+#include "zelk_plugin.h"
+
+namespace zelk {
+
+enum class EngineType : std::int32_t { Printer = 0, Scanner = 1 };
+
+// "Printer" or "Scanner"; any other value fails its contract.
+std::string EngineTypetoStr(EngineType engineType);
+
+// The Kestro counter rules: the value of a Kestro counter computed from the
+// engine's totals, or none for an id the rule does not know. Sums wrap around
+// in 32 bits instead of overflowing.
+boost::optional<std::int32_t> kestroPrinterCounterValue(std::int32_t kestroId, std::int32_t a4, std::int32_t a3);
+boost::optional<std::int32_t> kestroScannerCounterValue(std::int32_t kestroId, std::int32_t c43, std::int32_t c45,
+                                                        std::int32_t c44, std::int32_t c46);
+
+class ZelkCounters : public tovi::ICounterServer,
+                     public IConfigClient,
+                     public std::enable_shared_from_this<ZelkCounters> {
+public:
+  ZelkCounters(std::shared_ptr<IActiveObject> activeObject, EngineType engineType);
+  ~ZelkCounters() override;
+  ZelkCounters(const ZelkCounters&) = delete;
+  ZelkCounters& operator=(const ZelkCounters&) = delete;
+
+  // Drops every client and withdraws the subscription with the config
+  // connector; nothing happens when no client is subscribed.
+  void unregisterClient();
+
+  // Publishes this server through the billing-counter library of its engine
+  // type and returns it.
+  std::shared_ptr<ZelkCounters> registerBillingCounterServer();
+  // Undoes registerBillingCounterServer together with every subscription, so
+  // that neither the billing-counter library nor the config connector keeps
+  // this server once its owner lets go of it.
+  void releaseBillingCounterServer();
+
+  // ICounterServer
+  void subscribe(std::int32_t reserved, std::shared_ptr<tovi::ICounterClient> client) override;
+  void resetDayCounters() override;
+  tovi::CombinedCounters getCounters() override;
+  void increaseCounter(tovi::CounterId id, std::int32_t amount) override;
+  void setKestroCounterMappings(const std::vector<tovi::KestroCounterMapping>& mappings) override;
+  std::vector<std::int32_t> getAllAvailableKestroCounterIds() override;
+  std::vector<tovi::KestroTotalCounter> getKestroTotalCounters() override;
+
+  // IConfigClient: only counter changes matter to this server.
+  void countersChanged(const tovi::CombinedCounters& counters) override;
+  void printEngineStateChanged(const tovi::PrintEngineStateInfo& info) override;
+  void printerValueAChanged(std::int32_t value) override;
+  void moduleStatusChanged(const tovi::ModuleStatus& status) override;
+  void printerValueBChanged(std::int32_t value) override;
+  void maintenanceRequired(const tovi::MaintenanceRequiredType& type) override;
+  void consumableStateChanged(const std::string& name, std::int32_t value,
+                              const tovi::ConsumableStateInfo& state) override;
+  void generalInfoChanged(const tovi::GeneralInfo& info) override;
+  void printerValueCChanged(std::int32_t value) override;
+  void scannerStateChanged(tovi::ScannerState state) override;
+  void scanMediaInfoChanged(const tovi::ScanMediaInfo& info) override;
+  void adfCoverStateChanged(const tovi::AdfCoverState& state) override;
+  void scannerFlagChanged(bool flag) override;
+  void cleaningValueAChanged(std::int32_t value) override;
+  void cleaningValueBChanged(std::int32_t value) override;
+
+private:
+  void filterCounters(const tovi::CombinedCounters& in, tovi::CombinedCounters& out);
+  bool addKestroPrinterCountersIfRequired(tovi::CombinedCounters& target);
+  bool addKestroScannerCountersIfRequired(tovi::CombinedCounters& target);
+  void notifyClients(const tovi::CombinedCounters& counters);
+  // Empties mClients and, if it held any, withdraws the subscription made
+  // for the config client self.
+  void dropClients(const std::shared_ptr<IConfigClient>& self);
+
+  std::shared_ptr<IPlugin> mPlugin;
+  std::shared_ptr<IActiveObject> mActiveObject;
+  const EngineType mEngineType;
+  std::vector<std::shared_ptr<tovi::ICounterClient>> mClients;
+};
+
+}  // namespace zelk

@@ -1,0 +1,81 @@
+#pragma once
+// The scanner status server: the scanner's state, scan media, document feeder
+// cover and scanner flag for one client.
+//
+// Threads: the session calls registerClient, unregisterClient, preparePhase
+// and enginePowerStateChanged; clients call scannerRequestA; IConfigClient
+// operations arrive on the config connector's thread and only post; client
+// calls run on mActiveObject's thread. The scoped lock of mActiveObject guards
+// mClient and mCounterServer; mScannerState is written only on that thread.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "activeobject/IActiveObject.h"
+#include "configconnector/IConfigClient.h"
+#include "tovi/scanner.h"
+
+namespace zelk {
+
+class ZelkServer;
+class ZelkCounters;
+
+class ZelkScannerStatus : public tovi::IScannerStatusServer,
+                          public IConfigClient,
+                          public std::enable_shared_from_this<ZelkScannerStatus> {
+public:
+  // The active object given is not used: the server runs on one of its own.
+  ZelkScannerStatus(std::shared_ptr<ZelkServer> server, std::shared_ptr<IActiveObject> activeObject);
+  ~ZelkScannerStatus() override;
+  ZelkScannerStatus(const ZelkScannerStatus&) = delete;
+  ZelkScannerStatus& operator=(const ZelkScannerStatus&) = delete;
+
+  void registerClient(std::shared_ptr<tovi::IScannerStatusClient> client);
+  void unregisterClient();
+  void preparePhase();
+  // The scanner engine's new power state, numbered as the power control
+  // manager numbers it.
+  void enginePowerStateChanged(std::int32_t powerState);
+
+  // IScannerStatusServer
+  void scannerRequestA(std::int32_t value) override;
+
+  // IConfigClient: the scanner's notifications go to the client; the others
+  // are not for this server.
+  void scannerStateChanged(tovi::ScannerState state) override;
+  void scanMediaInfoChanged(const tovi::ScanMediaInfo& info) override;
+  void adfCoverStateChanged(const tovi::AdfCoverState& state) override;
+  void scannerFlagChanged(bool flag) override;
+  void printEngineStateChanged(const tovi::PrintEngineStateInfo& info) override;
+  void printerValueAChanged(std::int32_t value) override;
+  void moduleStatusChanged(const tovi::ModuleStatus& status) override;
+  void printerValueBChanged(std::int32_t value) override;
+  void maintenanceRequired(const tovi::MaintenanceRequiredType& type) override;
+  void consumableStateChanged(const std::string& name, std::int32_t value,
+                              const tovi::ConsumableStateInfo& state) override;
+  void generalInfoChanged(const tovi::GeneralInfo& info) override;
+  void printerValueCChanged(std::int32_t value) override;
+  void countersChanged(const tovi::CombinedCounters& counters) override;
+  void cleaningValueAChanged(std::int32_t value) override;
+  void cleaningValueBChanged(std::int32_t value) override;
+
+private:
+  static tovi::ScannerState convertKALMToScannerState(std::int32_t powerState);
+  // Runs CALL with the client on the active object's thread, under the scoped
+  // lock, if a client is registered by then.
+  void postToClient(std::function<void(tovi::IScannerStatusClient&)> call);
+  void publishPowerState(std::int32_t powerState);
+
+  std::shared_ptr<IActiveObject> mActiveObject;
+  std::shared_ptr<ZelkServer> mServer;
+  std::shared_ptr<tovi::IScannerStatusClient> mClient;
+  std::shared_ptr<ZelkCounters> mCounterServer;
+  // Atomic because preparePhase reads it for its trace line on the caller's
+  // thread while the active object's thread may write it.
+  std::atomic<tovi::ScannerState> mScannerState;
+};
+
+}  // namespace zelk

@@ -1,0 +1,416 @@
+#include "zelk_counters.h"
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include "configconnector/IConfigServer.h"
+#include "tovi/siblings.h"
+#include "tovi/to_string.h"
+#include "zelk_billingcounterplugin.h"
+#include "zelk_conventions.h"
+
+namespace zelk {
+namespace {
+
+using configconnector::Connector;
+using tovi::CombinedCounters;
+using tovi::Counter;
+using tovi::CounterId;
+
+// The Kestro ids either rule knows, in the order they are offered.
+const std::vector<std::int32_t> kKestroCounterIds = {101, 102, 103, 104, 112, 113, 503, 504, 507, 508};
+
+// The two's-complement reading of 32 bits. Written out because C++17 leaves
+// the narrowing conversion of a value above the int32 range to the compiler.
+std::int32_t toInt32(std::uint32_t bits) {
+  constexpr auto kMax = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+  if (bits <= kMax) return static_cast<std::int32_t>(bits);
+  return static_cast<std::int32_t>(bits - kMax - 1) + std::numeric_limits<std::int32_t>::min();
+}
+
+// Counters wrap around at 32 bits; a sum past the range must not be
+// undefined behaviour.
+std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
+  return toInt32(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+bool isScannerCounter(CounterId id) {
+  return id == CounterId::A4BlackWhiteScans || id == CounterId::A3BlackWhiteScans ||
+         id == CounterId::A4ColorScans || id == CounterId::A3ColorScans;
+}
+
+// The values of the counters with the ids asked for, and which were seen.
+template <std::size_t N>
+struct Totals {
+  std::array<std::int32_t, N> values{};
+  std::array<bool, N> found{};
+};
+
+// Walks the counters in order and stops once every id has been seen; an id
+// met again before that overwrites its earlier value.
+template <std::size_t N>
+Totals<N> walkTotals(const std::vector<Counter>& counters, const std::array<CounterId, N>& ids) {
+  Totals<N> totals;
+  std::size_t seen = 0;
+  for (const Counter& counter : counters) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (counter.getId() != ids[i]) continue;
+      totals.values[i] = counter.getValue();
+      if (!totals.found[i]) ++seen;
+      totals.found[i] = true;
+    }
+    if (seen == N) break;
+  }
+  return totals;
+}
+
+struct PrinterTotals {
+  std::int32_t a4;
+  std::int32_t a3;
+};
+
+// The A4 and A3 totals of the printer; fails its contract with MESSAGE when
+// either is missing.
+PrinterTotals printerTotals(const std::vector<Counter>& counters, const char* message) {
+  const auto walk = walkTotals<2>(counters, {CounterId::A4Total, CounterId::A3Total});
+  const bool A4_total_found = walk.found[0];
+  const bool A3_total_found = walk.found[1];
+  ZELK_CHECK(A4_total_found && A3_total_found, message);
+  return {walk.values[0], walk.values[1]};
+}
+
+struct ScannerTotals {
+  std::int32_t c43;
+  std::int32_t c44;
+  std::int32_t c45;
+  std::int32_t c46;
+};
+
+// The four scan totals; fails its contract with MESSAGE when any is missing.
+ScannerTotals scannerTotals(const std::vector<Counter>& counters, const char* message) {
+  const auto walk = walkTotals<4>(counters, {CounterId::A4BlackWhiteScans, CounterId::A3BlackWhiteScans,
+                                             CounterId::A4ColorScans, CounterId::A3ColorScans});
+  const bool A4_BW_found = walk.found[0];
+  const bool A3_BW_found = walk.found[1];
+  const bool A4_color_found = walk.found[2];
+  const bool A3_color_found = walk.found[3];
+  ZELK_CHECK(A3_color_found && A3_BW_found && A4_color_found && A4_BW_found, message);
+  return {walk.values[0], walk.values[1], walk.values[2], walk.values[3]};
+}
+
+// Appends one user-visible counter for every mapping whose Kestro id RULE
+// gives a value, named after the Kestro id.
+template <class Rule>
+void appendKestroCounters(std::vector<Counter>& list, const std::vector<tovi::KestroCounterMapping>& mappings,
+                          Rule rule) {
+  for (const auto& mapping : mappings) {
+    const boost::optional<std::int32_t> value = rule(mapping.getKestroCounterId());
+    if (!value) continue;
+    Counter counter;
+    counter.setId(mapping.getCounterId());
+    counter.setBillableMeterName(std::to_string(mapping.getKestroCounterId()));
+    counter.setValue(*value);
+    counter.setUserVisible(true);
+    list.push_back(counter);
+  }
+}
+
+}  // namespace
+
+std::string EngineTypetoStr(EngineType engineType) {
+  switch (engineType) {
+    case EngineType::Printer:
+      return "Printer";
+    case EngineType::Scanner:
+      return "Scanner";
+  }
+  ZELK_CHECK(false, "unknown engine type");
+  // Not reached, as the check never returns; for compilers that cannot see so.
+  return {};
+}
+
+boost::optional<std::int32_t> kestroPrinterCounterValue(std::int32_t kestroId, std::int32_t a4, std::int32_t a3) {
+  switch (kestroId) {
+    case 101:
+      return wrappingSum(a4, a3);
+    case 102:
+      return wrappingSum(a4, wrappingSum(a3, a3));
+    case 103:
+    case 112:
+      return a3;
+    case 104:
+    case 113:
+      return a4;
+    default:
+      return boost::none;
+  }
+}
+
+boost::optional<std::int32_t> kestroScannerCounterValue(std::int32_t kestroId, std::int32_t c43, std::int32_t c45,
+                                                        std::int32_t c44, std::int32_t c46) {
+  switch (kestroId) {
+    case 503:
+      return wrappingSum(c44, c46);
+    case 504:
+      return wrappingSum(c43, c45);
+    case 507:
+      return c44;
+    case 508:
+      return c43;
+    default:
+      return boost::none;
+  }
+}
+
+ZelkCounters::ZelkCounters(std::shared_ptr<IActiveObject> activeObject, EngineType engineType)
+    : mActiveObject(std::move(activeObject)), mEngineType(engineType) {}
+
+// No shared reference to this server exists any more, so a subscription still
+// in place is withdrawn with a non-owning pointer to the same IConfigClient
+// part: the connector matches registrations by address. A destructor must not
+// throw, so a failing withdrawal is reported instead.
+ZelkCounters::~ZelkCounters() {
+  const std::shared_ptr<IConfigClient> self(std::shared_ptr<void>(), static_cast<IConfigClient*>(this));
+  try {
+    dropClients(self);
+  } catch (const std::exception& e) {
+    ZELK_FATAL("%s", e.what());
+  }
+}
+
+void ZelkCounters::unregisterClient() { dropClients(shared_from_this()); }
+
+void ZelkCounters::dropClients(const std::shared_ptr<IConfigClient>& self) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  if (mClients.empty()) return;
+  mClients.clear();
+  switch (mEngineType) {
+    case EngineType::Printer:
+      Connector::getConfigServer()->unregisterPrinterCounterClient(self);
+      break;
+    case EngineType::Scanner:
+      Connector::getConfigServer()->unregisterScannerCounterClient(self);
+      break;
+    default:
+      ZELK_FATAL("Unknown engine type");
+  }
+}
+
+// The plug-in and this server hold each other; the library holds the plug-in
+// while it is published.
+std::shared_ptr<ZelkCounters> ZelkCounters::registerBillingCounterServer() {
+  const std::shared_ptr<ZelkCounters> self = shared_from_this();
+  std::shared_ptr<IPlugin> plugin;
+  if (mEngineType == EngineType::Printer) {
+    plugin = std::shared_ptr<Server<toviprinterbillingcounter::IServer>>(
+        new Server<toviprinterbillingcounter::IServer>(self));
+  } else {
+    plugin = std::shared_ptr<Server<toviscannerbillingcounter::IServer>>(
+        new Server<toviscannerbillingcounter::IServer>(self));
+  }
+  std::shared_ptr<IPlugin> previous;
+  {
+    IActiveObject::scoped_lock lock(mActiveObject);
+    previous = std::exchange(mPlugin, plugin);
+  }
+  // Withdrawn before the new one is published, so that its destruction
+  // cannot withdraw its successor.
+  if (previous) previous->unregisterServer();
+  plugin->registerServer();
+  return self;
+}
+
+void ZelkCounters::releaseBillingCounterServer() {
+  unregisterClient();
+  std::shared_ptr<IPlugin> plugin;
+  {
+    IActiveObject::scoped_lock lock(mActiveObject);
+    plugin.swap(mPlugin);
+  }
+  // Once the library lets go of it, the plug-in dies with this reference and
+  // releases its own reference to this server.
+  if (plugin) plugin->unregisterServer();
+}
+
+// An empty client would only be called back; it is not subscribed.
+void ZelkCounters::subscribe(std::int32_t /*reserved*/, std::shared_ptr<tovi::ICounterClient> client) {
+  const std::shared_ptr<IConfigClient> self = shared_from_this();
+  if (!client) return;
+  IActiveObject::scoped_lock lock(mActiveObject);
+  mClients.push_back(std::move(client));
+  if (mClients.size() != 1) return;
+  switch (mEngineType) {
+    case EngineType::Printer:
+      Connector::getConfigServer()->registerPrinterCounterClient(self);
+      break;
+    case EngineType::Scanner:
+      Connector::getConfigServer()->registerScannerCounterClient(self);
+      break;
+    default:
+      ZELK_FATAL("Unknown engine type");
+  }
+}
+
+void ZelkCounters::resetDayCounters() {
+  ZELK_TRACE(2, "engine type [%s]", EngineTypetoStr(mEngineType).c_str());
+  Connector::getConfigServer()->resetDayCounters(static_cast<std::int32_t>(mEngineType));
+}
+
+CombinedCounters ZelkCounters::getCounters() {
+  ZELK_TRACE(2, "engine type [%s]", EngineTypetoStr(mEngineType).c_str());
+  CombinedCounters read;
+  Connector::getConfigServer()->getCombinedCounters(read);
+  CombinedCounters result;
+  filterCounters(read, result);
+  if (addKestroPrinterCountersIfRequired(result)) {
+    ZELK_TRACE(2, "Kestro printer counters added: product Pelmora");
+  }
+  if (addKestroScannerCountersIfRequired(result)) {
+    ZELK_TRACE(2, "Kestro scanner counters added: product Pelmora");
+  }
+  return result;
+}
+
+void ZelkCounters::increaseCounter(CounterId id, std::int32_t amount) {
+  ZELK_TRACE(2, "engine type [%s]; counterId [%s]; amount [%d]", EngineTypetoStr(mEngineType).c_str(),
+             tovi::ToString(id).c_str(), amount);
+  Connector::getConfigServer()->increaseCounter(id, amount);
+}
+
+void ZelkCounters::setKestroCounterMappings(const std::vector<tovi::KestroCounterMapping>& mappings) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_TRACE(2, "kestro counter mappings [%s]", tovi::ToString(mappings).c_str());
+  Connector::getConfigServer()->setKestroCounterMappings(mappings);
+}
+
+std::vector<std::int32_t> ZelkCounters::getAllAvailableKestroCounterIds() {
+  ZELK_TRACE(2, "engine type [%s]", EngineTypetoStr(mEngineType).c_str());
+  if (!Connector::getConfigServer()->areKestroCountersRequired()) return {};
+  return kKestroCounterIds;
+}
+
+// The totals always follow the printer rule, whatever engine this server
+// serves.
+std::vector<tovi::KestroTotalCounter> ZelkCounters::getKestroTotalCounters() {
+  const std::vector<std::int32_t> ids = Connector::getConfigServer()->getKestroTotalCounterIds();
+  if (ids.empty()) return {};
+  CombinedCounters read;
+  Connector::getConfigServer()->getCombinedCounters(read);
+  const PrinterTotals totals = printerTotals(read.getBillingCounters(), "lifecounters not found.");
+  std::vector<tovi::KestroTotalCounter> result;
+  for (const std::int32_t id : ids) {
+    const boost::optional<std::int32_t> value = kestroPrinterCounterValue(id, totals.a4, totals.a3);
+    if (!value) continue;
+    tovi::KestroTotalCounter total;
+    total.setKestroId(id);
+    total.setValue(*value);
+    result.push_back(total);
+  }
+  return result;
+}
+
+void ZelkCounters::countersChanged(const CombinedCounters& counters) {
+  ZELK_TRACE(3, "combined counters [%s]", tovi::ToString(counters).c_str());
+  const std::shared_ptr<ZelkCounters> self = shared_from_this();
+  mActiveObject->postFunction([this, self, counters] { notifyClients(counters); });
+}
+
+void ZelkCounters::notifyClients(const CombinedCounters& counters) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  if (mClients.empty()) return;
+  CombinedCounters selected;
+  filterCounters(counters, selected);
+  if (selected.getBillingCounters().empty() && selected.getDayCounters().empty()) return;
+  addKestroPrinterCountersIfRequired(selected);
+  addKestroScannerCountersIfRequired(selected);
+  // A client may subscribe again from its callback; the list is not walked
+  // while it changes.
+  const auto clients = mClients;
+  for (const auto& client : clients) client->countersChanged(selected);
+}
+
+void ZelkCounters::filterCounters(const CombinedCounters& in, CombinedCounters& out) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  const bool wantScanner = mEngineType == EngineType::Scanner;
+  const auto select = [wantScanner](const std::vector<Counter>& counters) {
+    std::vector<Counter> kept;
+    for (const Counter& counter : counters) {
+      if (isScannerCounter(counter.getId()) == wantScanner) kept.push_back(counter);
+    }
+    return kept;
+  };
+  out.setBillingCounters(select(in.getBillingCounters()));
+  out.setDayCounters(select(in.getDayCounters()));
+  out.setKestroCounterMappings(in.getKestroCounterMappings());
+}
+
+bool ZelkCounters::addKestroPrinterCountersIfRequired(CombinedCounters& target) {
+  const bool required = Connector::getConfigServer()->areKestroCountersRequired();
+  if (!required || mEngineType != EngineType::Printer) return false;
+  const std::vector<tovi::KestroCounterMapping> mappings = Connector::getConfigServer()->getKestroCounterMappings();
+  // The totals come from a fresh read, never from the selection in target.
+  CombinedCounters read;
+  Connector::getConfigServer()->getCombinedCounters(read);
+
+  const PrinterTotals life = printerTotals(read.getBillingCounters(), "lifecounters not found.");
+  std::vector<Counter> billing = target.getBillingCounters();
+  appendKestroCounters(billing, mappings, [&life](std::int32_t id) {
+    return kestroPrinterCounterValue(id, life.a4, life.a3);
+  });
+
+  const PrinterTotals day = printerTotals(read.getDayCounters(), "dayCounters not found while lifecounters were.");
+  std::vector<Counter> dayCounters = target.getDayCounters();
+  appendKestroCounters(dayCounters, mappings, [&day](std::int32_t id) {
+    return kestroPrinterCounterValue(id, day.a4, day.a3);
+  });
+
+  target.setBillingCounters(std::move(billing));
+  target.setDayCounters(std::move(dayCounters));
+  return true;
+}
+
+bool ZelkCounters::addKestroScannerCountersIfRequired(CombinedCounters& target) {
+  const bool required = Connector::getConfigServer()->areKestroCountersRequired();
+  if (!required || mEngineType != EngineType::Scanner) return false;
+  const std::vector<tovi::KestroCounterMapping> mappings = Connector::getConfigServer()->getKestroCounterMappings();
+  CombinedCounters read;
+  Connector::getConfigServer()->getCombinedCounters(read);
+
+  const ScannerTotals life = scannerTotals(read.getBillingCounters(), "missing scan lifecounters.");
+  std::vector<Counter> billing = target.getBillingCounters();
+  appendKestroCounters(billing, mappings, [&life](std::int32_t id) {
+    return kestroScannerCounterValue(id, life.c43, life.c45, life.c44, life.c46);
+  });
+
+  const ScannerTotals day =
+      scannerTotals(read.getDayCounters(), "missing scan daycounters while lifecounters were found.");
+  std::vector<Counter> dayCounters = target.getDayCounters();
+  appendKestroCounters(dayCounters, mappings, [&day](std::int32_t id) {
+    return kestroScannerCounterValue(id, day.c43, day.c45, day.c44, day.c46);
+  });
+
+  target.setBillingCounters(std::move(billing));
+  target.setDayCounters(std::move(dayCounters));
+  return true;
+}
+
+void ZelkCounters::printEngineStateChanged(const tovi::PrintEngineStateInfo& /*info*/) {}
+void ZelkCounters::printerValueAChanged(std::int32_t /*value*/) {}
+void ZelkCounters::moduleStatusChanged(const tovi::ModuleStatus& /*status*/) {}
+void ZelkCounters::printerValueBChanged(std::int32_t /*value*/) {}
+void ZelkCounters::maintenanceRequired(const tovi::MaintenanceRequiredType& /*type*/) {}
+void ZelkCounters::consumableStateChanged(const std::string& /*name*/, std::int32_t /*value*/,
+                                          const tovi::ConsumableStateInfo& /*state*/) {}
+void ZelkCounters::generalInfoChanged(const tovi::GeneralInfo& /*info*/) {}
+void ZelkCounters::printerValueCChanged(std::int32_t /*value*/) {}
+void ZelkCounters::scannerStateChanged(tovi::ScannerState /*state*/) {}
+void ZelkCounters::scanMediaInfoChanged(const tovi::ScanMediaInfo& /*info*/) {}
+void ZelkCounters::adfCoverStateChanged(const tovi::AdfCoverState& /*state*/) {}
+void ZelkCounters::scannerFlagChanged(bool /*flag*/) {}
+void ZelkCounters::cleaningValueAChanged(std::int32_t /*value*/) {}
+void ZelkCounters::cleaningValueBChanged(std::int32_t /*value*/) {}
+
+}  // namespace zelk
