@@ -1,0 +1,112 @@
+#include "zelk_cleaning.h"
+
+#include <utility>
+
+#include "activeobject/IObjectFactory.h"
+#include "configconnector/IConfigServer.h"
+#include "zelk_conventions.h"
+
+namespace zelk {
+
+using configconnector::Connector;
+
+namespace {
+
+// The trace text of a cleaning level; every value past the first two is the
+// third level as far as the trace is concerned.
+const char* cleanModeText(tovi::CleanMode mode) {
+  switch (static_cast<std::int32_t>(mode)) {
+    case 0:
+      return "CLEANMODE_BI_A";
+    case 1:
+      return "CLEANMODE_BI_B";
+    default:
+      return "CLEANMODE_BI_C";
+  }
+}
+
+}  // namespace
+
+ZelkCleaning::ZelkCleaning(std::shared_ptr<IActiveObject> /*activeObject*/)
+    : mActiveObject(IObjectFactory::GetObjectFactory()->create()) {
+  ZELK_TRACE_EMPTY(3);
+}
+
+ZelkCleaning::~ZelkCleaning() { ZELK_TRACE_EMPTY(3); }
+
+void ZelkCleaning::registerClient(std::shared_ptr<tovi::ICleaningClient> client) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_CHECK(!mClient, "registerClient is only allowed once");
+  mClient = std::move(client);
+  Connector::getConfigServer()->registerClient(shared_from_this());
+}
+
+void ZelkCleaning::unregisterClient() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  if (!mClient) return;
+  mClient.reset();
+  Connector::getConfigServer()->unregisterClient(shared_from_this());
+}
+
+bool ZelkCleaning::moreSheetsToBeDone() const { return false; }
+
+void ZelkCleaning::setCleaningLevel(tovi::CleanMode mode) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_TRACE(1, "setCleaningLevel() [clean_mode=%s]", cleanModeText(mode));
+  Connector::getConfigServer()->setCleaningLevel(mode);
+}
+
+tovi::CleanMode ZelkCleaning::getCleaningLevel() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_TRACE(1, "getCleaningLevel()");
+  return Connector::getConfigServer()->getCleaningLevel();
+}
+
+void ZelkCleaning::startWhiteSheetsSeries() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_TRACE(1, "startWhiteSheetsSeries()");
+  Connector::getConfigServer()->startWhiteSheetsSeries();
+}
+
+void ZelkCleaning::stopWhiteSheetsSeries() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_TRACE(1, "stopWhiteSheetsSeries()");
+  Connector::getConfigServer()->stopWhiteSheetsSeries();
+}
+
+// The client is looked up when the work runs, so a value that arrived while
+// a client was registered and runs after unregisterClient reaches nobody.
+template <class Deliver>
+void ZelkCleaning::postToClient(Deliver deliver) {
+  auto self = shared_from_this();
+  mActiveObject->postFunction([this, self, deliver] {
+    IActiveObject::scoped_lock lock(mActiveObject);
+    // A copy: the client may withdraw from within its own callback.
+    if (const auto client = mClient) deliver(*client);
+  });
+}
+
+void ZelkCleaning::cleaningValueAChanged(std::int32_t value) {
+  postToClient([value](tovi::ICleaningClient& client) { client.cleaningValueAChanged(value); });
+}
+
+void ZelkCleaning::cleaningValueBChanged(std::int32_t value) {
+  postToClient([value](tovi::ICleaningClient& client) { client.cleaningValueBChanged(value); });
+}
+
+void ZelkCleaning::printEngineStateChanged(const tovi::PrintEngineStateInfo& /*info*/) {}
+void ZelkCleaning::printerValueAChanged(std::int32_t /*value*/) {}
+void ZelkCleaning::moduleStatusChanged(const tovi::ModuleStatus& /*status*/) {}
+void ZelkCleaning::printerValueBChanged(std::int32_t /*value*/) {}
+void ZelkCleaning::maintenanceRequired(const tovi::MaintenanceRequiredType& /*type*/) {}
+void ZelkCleaning::consumableStateChanged(const std::string& /*name*/, std::int32_t /*value*/,
+                                          const tovi::ConsumableStateInfo& /*state*/) {}
+void ZelkCleaning::generalInfoChanged(const tovi::GeneralInfo& /*info*/) {}
+void ZelkCleaning::printerValueCChanged(std::int32_t /*value*/) {}
+void ZelkCleaning::scannerStateChanged(tovi::ScannerState /*state*/) {}
+void ZelkCleaning::scanMediaInfoChanged(const tovi::ScanMediaInfo& /*info*/) {}
+void ZelkCleaning::adfCoverStateChanged(const tovi::AdfCoverState& /*state*/) {}
+void ZelkCleaning::scannerFlagChanged(bool /*flag*/) {}
+void ZelkCleaning::countersChanged(const tovi::CombinedCounters& /*counters*/) {}
+
+}  // namespace zelk

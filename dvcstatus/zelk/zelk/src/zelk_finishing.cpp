@@ -1,0 +1,143 @@
+#include "zelk_finishing.h"
+
+#include <utility>
+
+#include "activeobject/IObjectFactory.h"
+#include "configconnector/IConfigServer.h"
+#include "wolt/IWoltZelkConnector.h"
+#include "zelk_conventions.h"
+
+namespace zelk {
+
+using configconnector::Connector;
+
+ZelkFinishingServer::ZelkFinishingServer(std::shared_ptr<IActiveObject> /*activeObject*/)
+    : mActiveObject(IObjectFactory::GetObjectFactory()->create()) {}
+
+ZelkFinishingServer::~ZelkFinishingServer() { ZELK_TRACE_EMPTY(2); }
+
+void ZelkFinishingServer::registerClient(std::shared_ptr<tovi::IFinishingClient> client) {
+  ZELK_TRACE_EMPTY(2);
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_CHECK((!mClient), "only one client allowed.");
+  mClient = std::move(client);
+  Connector::getConfigServer()->registerClient(shared_from_this());
+}
+
+void ZelkFinishingServer::unregisterClient() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  if (mClient) {
+    mClient.reset();
+    Connector::getConfigServer()->unregisterClient(shared_from_this());
+  }
+  ZELK_TRACE(2, "Unregistered");
+}
+
+void ZelkFinishingServer::keepGlueWarm(std::int32_t value) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  Connector::getConfigServer()->keepGlueWarm(value);
+}
+
+void ZelkFinishingServer::setMaxStackerFillHeight(std::int32_t height) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  Connector::getConfigServer()->setMaxStackerFillHeight(height);
+}
+
+std::int32_t ZelkFinishingServer::getMaxStackerFillHeight() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  return Connector::getConfigServer()->getMaxStackerFillHeight();
+}
+
+void ZelkFinishingServer::setMinFillLevel(std::int32_t level) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  Connector::getConfigServer()->setMinFillLevel(level);
+}
+
+std::int32_t ZelkFinishingServer::getMinFillLevel() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  return Connector::getConfigServer()->getMinFillLevel();
+}
+
+// Stacks leave through the printer's cross connector; without one there is
+// nobody to eject them.
+void ZelkFinishingServer::ejectStack(const std::string& stack) {
+  const auto connector = wolt::WOLTConnector::GetPrinterWoltZelkConnector();
+  if (connector) connector->ejectStack(stack);
+}
+
+// The client is looked up when the work runs, so a notification that arrived
+// while a client was registered and runs after unregisterClient reaches
+// nobody.
+template <class Deliver>
+void ZelkFinishingServer::postToClient(Deliver deliver) {
+  auto self = shared_from_this();
+  mActiveObject->postFunction([this, self, deliver] {
+    IActiveObject::scoped_lock lock(mActiveObject);
+    // A copy: the client may withdraw from within its own callback.
+    if (const auto client = mClient) deliver(*client);
+  });
+}
+
+void ZelkFinishingServer::outputLocationStatusChanged(std::string name, const tovi::OutputLocationStatus& status) {
+  postToClient([name, status](tovi::IFinishingClient& client) { client.outputLocationStatusChanged(name, status); });
+}
+
+void ZelkFinishingServer::finishingConsumableStateChanged(const std::string& name, std::int32_t value,
+                                                          tovi::ConsumableStateInfo state) {
+  postToClient([name, value, state](tovi::IFinishingClient& client) {
+    client.finishingConsumableStateChanged(name, value, state);
+  });
+}
+
+// The details are built only when there is a client to receive them.
+void ZelkFinishingServer::wasteContainerChanged(std::string name, tovi::WasteContainerStatus status) {
+  postToClient([name, status](tovi::IFinishingClient& client) {
+    tovi::WasteContainerDetails details;
+    details.setName(name);
+    details.setStatus(status);
+    client.wasteContainerChanged(details);
+  });
+}
+
+void ZelkFinishingServer::finishingValueAChanged(std::int32_t value) {
+  postToClient([value](tovi::IFinishingClient& client) { client.finishingValueAChanged(value); });
+}
+
+void ZelkFinishingServer::finishingValueBChanged(std::int32_t value) {
+  postToClient([value](tovi::IFinishingClient& client) { client.finishingValueBChanged(value); });
+}
+
+void ZelkFinishingServer::finishingValueCChanged(std::int32_t value) {
+  postToClient([value](tovi::IFinishingClient& client) { client.finishingValueCChanged(value); });
+}
+
+void ZelkFinishingServer::finishingValueDChanged(std::int32_t value) {
+  postToClient([value](tovi::IFinishingClient& client) { client.finishingValueDChanged(value); });
+}
+
+void ZelkFinishingServer::finishingNamedValueChanged(std::string name, std::int32_t value) {
+  postToClient([name, value](tovi::IFinishingClient& client) { client.finishingNamedValueChanged(name, value); });
+}
+
+void ZelkFinishingServer::finishingFlagChanged(bool flag) {
+  postToClient([flag](tovi::IFinishingClient& client) { client.finishingFlagChanged(flag); });
+}
+
+void ZelkFinishingServer::printEngineStateChanged(const tovi::PrintEngineStateInfo& /*info*/) {}
+void ZelkFinishingServer::printerValueAChanged(std::int32_t /*value*/) {}
+void ZelkFinishingServer::moduleStatusChanged(const tovi::ModuleStatus& /*status*/) {}
+void ZelkFinishingServer::printerValueBChanged(std::int32_t /*value*/) {}
+void ZelkFinishingServer::maintenanceRequired(const tovi::MaintenanceRequiredType& /*type*/) {}
+void ZelkFinishingServer::consumableStateChanged(const std::string& /*name*/, std::int32_t /*value*/,
+                                                 const tovi::ConsumableStateInfo& /*state*/) {}
+void ZelkFinishingServer::generalInfoChanged(const tovi::GeneralInfo& /*info*/) {}
+void ZelkFinishingServer::printerValueCChanged(std::int32_t /*value*/) {}
+void ZelkFinishingServer::scannerStateChanged(tovi::ScannerState /*state*/) {}
+void ZelkFinishingServer::scanMediaInfoChanged(const tovi::ScanMediaInfo& /*info*/) {}
+void ZelkFinishingServer::adfCoverStateChanged(const tovi::AdfCoverState& /*state*/) {}
+void ZelkFinishingServer::scannerFlagChanged(bool /*flag*/) {}
+void ZelkFinishingServer::countersChanged(const tovi::CombinedCounters& /*counters*/) {}
+void ZelkFinishingServer::cleaningValueAChanged(std::int32_t /*value*/) {}
+void ZelkFinishingServer::cleaningValueBChanged(std::int32_t /*value*/) {}
+
+}  // namespace zelk

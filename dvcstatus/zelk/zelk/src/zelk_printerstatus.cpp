@@ -1,0 +1,352 @@
+#include "zelk_printerstatus.h"
+
+#include <utility>
+
+#include "activeobject/IObjectFactory.h"
+#include "configconnector/IConfigServer.h"
+#include "zelk_cleaning.h"
+#include "zelk_consumables.h"
+#include "zelk_conventions.h"
+#include "zelk_counters.h"
+#include "zelk_finishing.h"
+
+namespace zelk {
+
+using configconnector::Connector;
+using tovi::PrintEngineState;
+
+namespace {
+
+// The power state in which the engine warms up from a cold start; the
+// warm-up time reported before it no longer applies.
+constexpr std::int32_t kPowerStateColdWarmUp = 6;
+
+tovi::PrintEngineStateInfo stateInfo(PrintEngineState state, std::int32_t warmUpTime) {
+  tovi::PrintEngineStateInfo info;
+  info.setState(state);
+  info.setWarmUpTime(warmUpTime);
+  return info;
+}
+
+}  // namespace
+
+ZelkPrinterStatus::ZelkPrinterStatus(std::shared_ptr<ZelkServer> server,
+                                     std::shared_ptr<IActiveObject> /*activeObject*/)
+    : mActiveObject(IObjectFactory::GetObjectFactory()->create()),
+      mServer(std::move(server)),
+      mCounterServer(new ZelkCounters(mActiveObject, EngineType::Printer)),
+      mFinishingServer(new ZelkFinishingServer(mActiveObject)),
+      mConsumableServer(new ZelkConsumables()) {}
+
+ZelkPrinterStatus::~ZelkPrinterStatus() = default;
+
+// ---- session operations ---------------------------------------------------------
+
+void ZelkPrinterStatus::registerClient(std::shared_ptr<tovi::IPrinterStatusClient> client) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_CHECK(!mPrinterStatusClient, "registerClient is only allowed once");
+  mPrinterStatusClient = std::move(client);
+  mCrossConnector = wolt::WOLTConnector::GetPrinterWoltZelkConnector();
+  if (mCrossConnector) mCrossConnector->registerObserver(shared_from_this());
+  Connector::getConfigServer()->registerClient(shared_from_this());
+}
+
+// The servers created here are withdrawn while this server's lock is held;
+// they take only their own locks and never call back into this server.
+void ZelkPrinterStatus::unregisterClient() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_TRACE_EMPTY(2);
+  mConsumableServer.reset();
+  if (mCounterServer) {
+    mCounterServer->unregisterClient();
+    mCounterServer.reset();
+  }
+  if (mFinishingServer) {
+    mFinishingServer->unregisterClient();
+    mFinishingServer.reset();
+  }
+  if (mCleaningServer) {
+    mCleaningServer->unregisterClient();
+    mCleaningServer.reset();
+  }
+  mFinishingClient.reset();
+  // The connector stays known, so that cross requests still reach the engine.
+  if (mCrossConnector) mCrossConnector->unregisterObserver(shared_from_this());
+  Connector::getConfigServer()->unregisterClient(shared_from_this());
+  mPrinterStatusClient.reset();
+  mDfdSettingsClient.reset();
+}
+
+void ZelkPrinterStatus::preparePhase() {
+  ZELK_TRACE_EMPTY(2);
+  publishPrintEngineState(Connector::getConfigServer()->getWarmUpTime());
+  const tovi::GeneralInfo info = Connector::getConfigServer()->getGeneralInfo();
+  Connector::getConfigServer()->setGeneralInfo(info);
+}
+
+void ZelkPrinterStatus::enginePowerStateChanged(std::int32_t powerState) {
+  auto self = shared_from_this();
+  mActiveObject->postFunction([this, self, powerState] {
+    IActiveObject::scoped_lock lock(mActiveObject);
+    PrintEngineState newState = convertKALMToDeviceState(powerState);
+    if (powerState == kPowerStateColdWarmUp) {
+      mWarmUpTime = 0;
+      newState = PrintEngineState::WarmingUp;
+    }
+    if (newState == mDeviceState) return;
+    mDeviceState = newState;
+    // Only a warming-up engine has a warm-up time worth telling.
+    const std::int32_t warmUpTime = newState == PrintEngineState::WarmingUp ? mWarmUpTime : 0;
+    if (const auto client = mPrinterStatusClient) client->printEngineStateChanged(stateInfo(mDeviceState, warmUpTime));
+  });
+}
+
+void ZelkPrinterStatus::publishPrintEngineState(std::int32_t warmUpTime) {
+  auto self = shared_from_this();
+  mActiveObject->postFunction([this, self, warmUpTime] {
+    IActiveObject::scoped_lock lock(mActiveObject);
+    if (warmUpTime != mWarmUpTime && mDeviceState == PrintEngineState::WarmingUp) {
+      ZELK_TRACE(2, "zelk: updated device state: %d and warmup time: %d", static_cast<int>(mDeviceState),
+                 static_cast<int>(warmUpTime));
+      if (const auto client = mPrinterStatusClient) client->printEngineStateChanged(stateInfo(mDeviceState, warmUpTime));
+    }
+    mWarmUpTime = warmUpTime;
+  });
+}
+
+PrintEngineState ZelkPrinterStatus::convertKALMToDeviceState(std::int32_t powerState) {
+  switch (powerState) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+      return PrintEngineState::NotReady;
+    case 7:
+      return PrintEngineState::WarmingUp;
+    case 8:
+    case 12:
+      return PrintEngineState::Off;
+    case 9:
+      return PrintEngineState::Error;
+    case 10:
+      return PrintEngineState::Ready;
+    case 13:
+    case 14:
+    case 15:
+      return PrintEngineState::Sleeping;
+    case 16:
+      return PrintEngineState::Unknown;
+    default:
+      ZELK_FAIL("Unknown state");
+  }
+}
+
+// ---- IPrinterStatusServer ---------------------------------------------------------
+
+std::shared_ptr<tovi::IFinishingServer> ZelkPrinterStatus::getFinishingServer(
+    std::shared_ptr<tovi::IFinishingClient> client) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_CHECK((!mFinishingClient), "only one client allowed.");
+  if (withdrawn()) return nullptr;
+  mFinishingClient = client;
+  mFinishingServer->registerClient(std::move(client));
+  return mFinishingServer;
+}
+
+std::shared_ptr<tovi::IConsumableServer> ZelkPrinterStatus::getConsumableServer() {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  return mConsumableServer;
+}
+
+std::shared_ptr<tovi::ICleaningServer> ZelkPrinterStatus::getCleaningServer(
+    std::shared_ptr<tovi::ICleaningClient> client) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_PRE(!mCleaningServer);
+  // With contract checking off, a second request gets the one cleaning
+  // server there is: a replacement would leave the first one registered with
+  // the config connector for good.
+  if (mCleaningServer) return mCleaningServer;
+  // Likewise a cleaning server made after unregisterClient, which nothing
+  // would withdraw.
+  if (withdrawn()) return nullptr;
+  mCleaningServer.reset(new ZelkCleaning(mActiveObject));
+  mCleaningServer->registerClient(std::move(client));
+  return mCleaningServer;
+}
+
+void ZelkPrinterStatus::printerRequestA() { Connector::getConfigServer()->printerRequestA(); }
+
+void ZelkPrinterStatus::crossRequestA(std::int32_t value) {
+  const auto connector = crossConnectorFor("crossRequestA");
+  if (connector) connector->crossRequestA(value);
+}
+
+void ZelkPrinterStatus::crossRequestB(std::int32_t value) {
+  const auto connector = crossConnectorFor("crossRequestB");
+  if (connector) connector->crossRequestB(value);
+}
+
+void ZelkPrinterStatus::printerRequestB(std::int32_t value) { Connector::getConfigServer()->printerRequestB(value); }
+
+void ZelkPrinterStatus::printerRequestC() { Connector::getConfigServer()->printerRequestC(); }
+
+void ZelkPrinterStatus::printerRequestD() { Connector::getConfigServer()->printerRequestD(); }
+
+void ZelkPrinterStatus::flushEngineLogging() { ZELK_FATAL("Not implemented!"); }
+
+void ZelkPrinterStatus::setGeneralInfo(const tovi::GeneralInfo& info) {
+  Connector::getConfigServer()->setGeneralInfo(info);
+}
+
+void ZelkPrinterStatus::printerRequestE() {}
+
+// A second subscriber is reported and then takes the place of the first.
+void ZelkPrinterStatus::subscribeDfdSettings(std::shared_ptr<tovi::IDfdSettingsClient> client) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  if (mDfdSettingsClient) ZELK_FATAL("Client already subscribed");
+  mDfdSettingsClient = std::move(client);
+}
+
+void ZelkPrinterStatus::setPartState(std::int32_t /*part*/, std::int32_t /*state*/) {
+  ZELK_FATAL("setPartState not supported");
+}
+
+// ---- helpers ------------------------------------------------------------------------
+
+// The client is looked up when the work runs, so a notification that arrived
+// while a client was registered and runs after unregisterClient reaches
+// nobody.
+template <class Deliver>
+void ZelkPrinterStatus::postToClient(Deliver deliver) {
+  auto self = shared_from_this();
+  mActiveObject->postFunction([this, self, deliver] {
+    IActiveObject::scoped_lock lock(mActiveObject);
+    // A copy: the client may withdraw from within its own callback.
+    if (const auto client = mPrinterStatusClient) deliver(*client);
+  });
+}
+
+// The finishing server lives from construction until unregisterClient.
+bool ZelkPrinterStatus::withdrawn() const { return !mFinishingServer; }
+
+template <class T>
+std::shared_ptr<T> ZelkPrinterStatus::lockedCopy(const std::shared_ptr<T>& member) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  return member;
+}
+
+// The call is made outside the lock, on the caller's thread. Without a
+// connector (before registerClient, or when the library has none) the
+// request cannot reach the engine: that is reported, not silently dropped.
+std::shared_ptr<wolt::IWoltZelkConnector> ZelkPrinterStatus::crossConnectorFor(const char* request) {
+  auto connector = lockedCopy(mCrossConnector);
+  if (!connector) ZELK_FATAL("No cross connector for %s", request);
+  return connector;
+}
+
+// ---- IConfigClient ---------------------------------------------------------------------
+
+void ZelkPrinterStatus::printEngineStateChanged(const tovi::PrintEngineStateInfo& info) {
+  postToClient([info](tovi::IPrinterStatusClient& client) { client.printEngineStateChanged(info); });
+}
+
+void ZelkPrinterStatus::printerValueAChanged(std::int32_t value) {
+  postToClient([value](tovi::IPrinterStatusClient& client) { client.printerValueAChanged(value); });
+}
+
+void ZelkPrinterStatus::moduleStatusChanged(const tovi::ModuleStatus& status) {
+  postToClient([status](tovi::IPrinterStatusClient& client) { client.moduleStatusChanged(status); });
+}
+
+void ZelkPrinterStatus::printerValueBChanged(std::int32_t value) {
+  postToClient([value](tovi::IPrinterStatusClient& client) { client.printerValueBChanged(value); });
+}
+
+void ZelkPrinterStatus::maintenanceRequired(const tovi::MaintenanceRequiredType& type) {
+  postToClient([type](tovi::IPrinterStatusClient& client) { client.maintenanceRequired(type); });
+}
+
+void ZelkPrinterStatus::consumableStateChanged(const std::string& name, std::int32_t value,
+                                               const tovi::ConsumableStateInfo& state) {
+  postToClient(
+      [name, value, state](tovi::IPrinterStatusClient& client) { client.consumableStateChanged(name, value, state); });
+}
+
+void ZelkPrinterStatus::generalInfoChanged(const tovi::GeneralInfo& info) {
+  postToClient([info](tovi::IPrinterStatusClient& client) { client.generalInfoChanged(info); });
+}
+
+void ZelkPrinterStatus::printerValueCChanged(std::int32_t /*value*/) {}
+void ZelkPrinterStatus::scannerStateChanged(tovi::ScannerState /*state*/) {}
+void ZelkPrinterStatus::scanMediaInfoChanged(const tovi::ScanMediaInfo& /*info*/) {}
+void ZelkPrinterStatus::adfCoverStateChanged(const tovi::AdfCoverState& /*state*/) {}
+void ZelkPrinterStatus::scannerFlagChanged(bool /*flag*/) {}
+void ZelkPrinterStatus::countersChanged(const tovi::CombinedCounters& /*counters*/) {}
+void ZelkPrinterStatus::cleaningValueAChanged(std::int32_t /*value*/) {}
+void ZelkPrinterStatus::cleaningValueBChanged(std::int32_t /*value*/) {}
+void ZelkPrinterStatus::finishingNamedValueChanged(std::string /*name*/, std::int32_t /*value*/) {}
+
+// Shared with the cross connector's observer operations of the same name.
+void ZelkPrinterStatus::finishingValueAChanged(std::int32_t value) {
+  if (const auto client = lockedCopy(mFinishingClient)) client->finishingValueAChanged(value);
+}
+
+void ZelkPrinterStatus::finishingValueBChanged(std::int32_t value) {
+  if (const auto client = lockedCopy(mFinishingClient)) client->finishingValueBChanged(value);
+}
+
+// ---- IZelkWoltObserver ---------------------------------------------------------------
+
+void ZelkPrinterStatus::moduleOfflineChanged(const std::string& name, bool offline) {
+  postToClient([name, offline](tovi::IPrinterStatusClient& client) {
+    tovi::ModuleStatus status;
+    status.setName(name);
+    status.setOffline(offline);
+    client.moduleStatusChanged(status);
+  });
+}
+
+void ZelkPrinterStatus::crossFinishingNamedValueChanged(std::string name, std::int32_t value) {
+  if (const auto client = lockedCopy(mFinishingClient)) client->finishingNamedValueChanged(name, value);
+}
+
+void ZelkPrinterStatus::crossOutputLocationStatusChanged(std::string name, const tovi::OutputLocationStatus& status) {
+  if (const auto client = lockedCopy(mFinishingClient)) client->outputLocationStatusChanged(name, status);
+}
+
+void ZelkPrinterStatus::crossConsumableStateChanged(const std::string& name, std::int32_t value,
+                                                    tovi::ConsumableStateInfo state) {
+  if (const auto client = lockedCopy(mPrinterStatusClient)) client->consumableStateChanged(name, value, state);
+}
+
+void ZelkPrinterStatus::crossFinishingConsumableStateChanged(const std::string& name, std::int32_t value,
+                                                             tovi::ConsumableStateInfo state) {
+  if (const auto client = lockedCopy(mFinishingClient)) client->finishingConsumableStateChanged(name, value, state);
+}
+
+void ZelkPrinterStatus::crossWasteContainerChanged(tovi::WasteContainerDetails details) {
+  if (const auto client = lockedCopy(mFinishingClient)) client->wasteContainerChanged(details);
+}
+
+void ZelkPrinterStatus::crossWarmUpTimeChanged(std::int32_t warmUpTime) { publishPrintEngineState(warmUpTime); }
+
+void ZelkPrinterStatus::dfdValueAChanged(std::int32_t value) {
+  if (const auto client = lockedCopy(mDfdSettingsClient)) client->dfdValueAChanged(value);
+}
+
+void ZelkPrinterStatus::dfdValueBChanged(std::int32_t value) {
+  if (const auto client = lockedCopy(mDfdSettingsClient)) client->dfdValueBChanged(value);
+}
+
+void ZelkPrinterStatus::dfdValueCChanged(std::int32_t value) {
+  if (const auto client = lockedCopy(mDfdSettingsClient)) client->dfdValueCChanged(value);
+}
+
+void ZelkPrinterStatus::crossPrinterValuesChanged(std::int32_t a, std::int32_t b, std::int32_t c) {
+  if (const auto client = lockedCopy(mPrinterStatusClient)) client->crossPrinterValuesChanged(a, b, c);
+}
+
+}  // namespace zelk

@@ -1,0 +1,347 @@
+// The cleaning server forwards the cleaning level and the white-sheet series
+// to the config connector, with or without a client, and posts the engine's
+// two cleaning values to its one client.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "activeobject/IObjectFactory.h"
+#include "configconnector/IConfigServer.h"
+#include "configconnector/control.h"
+#include "pell/capture.h"
+#include "simclients/make_client.h"
+#include "simclients/role_clients.h"
+#include "simcore/notation.h"
+#include "simcore/recorder.h"
+#include "zelk_cleaning.h"
+#include "zelk_consumables.h"
+
+namespace {
+
+using tovi::CleanMode;
+using zelk::ZelkCleaning;
+using Lines = std::vector<std::string>;
+
+std::vector<simcore::Value> values(const Lines& texts) {
+  std::vector<simcore::Value> out;
+  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
+  return out;
+}
+
+class CleaningTest : public ::testing::Test {
+protected:
+  CleaningTest() { configsim::reset(); }
+  ~CleaningTest() override {
+    activeobject::waitAllIdle();
+    configsim::reset();
+  }
+
+  // As the settings server makes it: no client.
+  static std::shared_ptr<ZelkCleaning> makeServer() { return std::make_shared<ZelkCleaning>(nullptr); }
+
+  std::shared_ptr<ZelkCleaning> registeredServer() {
+    auto server = makeServer();
+    server->registerClient(simclients::as<tovi::ICleaningClient>(mClient));
+    mRecords.clear();
+    mCapture.clear();
+    return server;
+  }
+
+  Lines clientLines() {
+    activeobject::waitAllIdle();
+    return mRecords.linesStartingWith("client ");
+  }
+
+  std::vector<pell::TraceRecord> levelOneTraces() const {
+    std::vector<pell::TraceRecord> found;
+    for (const auto& trace : mCapture.traces()) {
+      if (trace.level == 1) found.push_back(trace);
+    }
+    return found;
+  }
+
+  pell::Capture mCapture{3};
+  simcore::RecordCapture mRecords;
+  std::shared_ptr<simclients::RecordingClient> mClient = simclients::makeClient("cleaning", "A");
+};
+
+// Switches contract checking for the guard's lifetime; unconditional checks
+// must hold either way.
+class ContractChecking {
+public:
+  explicit ContractChecking(bool enabled) : mWas(DbC::isEnabled()) { DbC::setEnabled(enabled); }
+  ~ContractChecking() { DbC::setEnabled(mWas); }
+  ContractChecking(const ContractChecking&) = delete;
+  ContractChecking& operator=(const ContractChecking&) = delete;
+
+private:
+  const bool mWas;
+};
+
+// ---- cleaning level and white sheets -------------------------------------------------------
+
+struct LevelCase {
+  std::int32_t mode;
+  const char* traceText;
+};
+
+TEST_F(CleaningTest, SetCleaningLevelTracesTheLevelAndForwardsTheValueUnchanged) {
+  const LevelCase cases[] = {
+      {0, "CLEANMODE_BI_A"}, {1, "CLEANMODE_BI_B"},  {2, "CLEANMODE_BI_C"},
+      {3, "CLEANMODE_BI_C"}, {-1, "CLEANMODE_BI_C"}, {INT32_MAX, "CLEANMODE_BI_C"},
+  };
+  auto server = makeServer();
+  for (const auto& c : cases) {
+    mRecords.clear();
+    mCapture.clear();
+    server->setCleaningLevel(static_cast<CleanMode>(c.mode));
+
+    const auto traces = levelOneTraces();
+    ASSERT_EQ(traces.size(), 1u) << "mode " << c.mode;
+    EXPECT_EQ(traces[0].message, std::string("setCleaningLevel() [clean_mode=") + c.traceText + "]");
+    EXPECT_EQ(pell::shortFunctionName(traces[0].function), "ZelkCleaning::setCleaningLevel");
+    EXPECT_EQ(mRecords.lines(), Lines{"engine setCleaningLevel " + std::to_string(c.mode)});
+  }
+}
+
+struct OperationCase {
+  const char* name;
+  std::function<void(ZelkCleaning&)> call;
+  std::string traceMessage;
+  std::string engineLine;
+};
+
+std::ostream& operator<<(std::ostream& out, const OperationCase& c) { return out << c.name; }
+
+const OperationCase kOperations[] = {
+    {"setCleaningLevel", [](ZelkCleaning& s) { s.setCleaningLevel(CleanMode::CleanModeB); },
+     "setCleaningLevel() [clean_mode=CLEANMODE_BI_B]", "engine setCleaningLevel 1"},
+    {"getCleaningLevel", [](ZelkCleaning& s) { s.getCleaningLevel(); }, "getCleaningLevel()",
+     "engine getCleaningLevel -> 0"},
+    {"startWhiteSheetsSeries", [](ZelkCleaning& s) { s.startWhiteSheetsSeries(); }, "startWhiteSheetsSeries()",
+     "engine startWhiteSheetsSeries"},
+    {"stopWhiteSheetsSeries", [](ZelkCleaning& s) { s.stopWhiteSheetsSeries(); }, "stopWhiteSheetsSeries()",
+     "engine stopWhiteSheetsSeries"},
+};
+
+class CleaningOperation : public CleaningTest, public ::testing::WithParamInterface<OperationCase> {};
+
+TEST_P(CleaningOperation, TracesAtLevelOneThenCallsTheConfigConnectorOnceWithoutAClient) {
+  auto server = makeServer();
+  mCapture.clear();
+  Lines tracedBeforeCall;
+  configsim::setCallHook([&](const std::string&) {
+    for (const auto& trace : levelOneTraces()) tracedBeforeCall.push_back(trace.message);
+  });
+
+  GetParam().call(*server);
+
+  EXPECT_EQ(tracedBeforeCall, Lines{GetParam().traceMessage});
+  ASSERT_EQ(levelOneTraces().size(), 1u);
+  EXPECT_EQ(pell::shortFunctionName(levelOneTraces()[0].function), std::string("ZelkCleaning::") + GetParam().name);
+  EXPECT_EQ(mRecords.lines(), Lines{GetParam().engineLine});
+}
+
+TEST_P(CleaningOperation, WorksTheSameWithAClient) {
+  auto server = registeredServer();
+  GetParam().call(*server);
+  EXPECT_EQ(mRecords.lines(), Lines{GetParam().engineLine});
+}
+
+// The lock is released on the way out: a posted delivery, which needs it on
+// the server's own thread, still arrives.
+TEST_P(CleaningOperation, FailingConfigConnectorReachesTheCallerAndReleasesTheLock) {
+  auto server = registeredServer();
+  configsim::setFailure(GetParam().name, "engine down");
+  EXPECT_THROW(GetParam().call(*server), std::runtime_error);
+  configsim::clearFailure(GetParam().name);
+
+  configsim::fireEvent("cleaningValueAChanged", values({"1"}));
+  EXPECT_EQ(clientLines(), Lines{"client A cleaning cleaningValueAChanged 1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, CleaningOperation, ::testing::ValuesIn(kOperations),
+                         [](const ::testing::TestParamInfo<OperationCase>& p) { return std::string(p.param.name); });
+
+TEST_F(CleaningTest, GetCleaningLevelAsksTheEngineEveryTime) {
+  auto server = makeServer();
+  configsim::setAnswer("getCleaningLevel", {}, simcore::parseValue("1"));
+  const CleanMode first = server->getCleaningLevel();
+  configsim::setAnswer("getCleaningLevel", {}, simcore::parseValue("7"));
+  const CleanMode second = server->getCleaningLevel();
+
+  EXPECT_EQ(static_cast<int>(first), 1);
+  EXPECT_EQ(static_cast<int>(second), 7);
+  EXPECT_EQ(mRecords.lines(), (Lines{"engine getCleaningLevel -> 1", "engine getCleaningLevel -> 7"}));
+}
+
+TEST_F(CleaningTest, WhiteSheetsSeriesIsForwardedInAnyOrderAndAnyNumberOfTimes) {
+  auto server = makeServer();
+  server->stopWhiteSheetsSeries();
+  server->startWhiteSheetsSeries();
+  server->startWhiteSheetsSeries();
+  server->stopWhiteSheetsSeries();
+  EXPECT_EQ(mRecords.lines(), (Lines{"engine stopWhiteSheetsSeries", "engine startWhiteSheetsSeries",
+                                     "engine startWhiteSheetsSeries", "engine stopWhiteSheetsSeries"}));
+}
+
+TEST_F(CleaningTest, MoreSheetsToBeDoneIsFalseInEveryState) {
+  auto server = makeServer();
+  EXPECT_FALSE(server->moreSheetsToBeDone());
+  server->registerClient(simclients::as<tovi::ICleaningClient>(mClient));
+  server->startWhiteSheetsSeries();
+  EXPECT_FALSE(server->moreSheetsToBeDone());
+  server->unregisterClient();
+  EXPECT_FALSE(server->moreSheetsToBeDone());
+}
+
+// ---- client registration --------------------------------------------------------------------
+
+TEST_F(CleaningTest, ConstructionAndDestructionTraceAtLevelThree) {
+  auto server = makeServer();
+  server.reset();
+  const auto traces = mCapture.traces();
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_EQ(traces[0].level, 3);
+  EXPECT_EQ(pell::shortFunctionName(traces[0].function), "ZelkCleaning::ZelkCleaning");
+  EXPECT_EQ(traces[0].message, "");
+  EXPECT_EQ(traces[1].level, 3);
+  EXPECT_EQ(pell::shortFunctionName(traces[1].function), "ZelkCleaning::~ZelkCleaning");
+  EXPECT_EQ(traces[1].message, "");
+}
+
+TEST_F(CleaningTest, RegisterClientRegistersWithTheConfigConnectorOnlyOnce) {
+  auto server = makeServer();
+  server->registerClient(simclients::as<tovi::ICleaningClient>(mClient));
+  EXPECT_EQ(mRecords.lines(), Lines{"engine registerClient <ZelkCleaning>"});
+  mRecords.clear();
+
+  for (const bool checking : {true, false}) {
+    ContractChecking guard(checking);
+    try {
+      server->registerClient(simclients::as<tovi::ICleaningClient>(simclients::makeClient("cleaning", "B")));
+      ADD_FAILURE() << "a second client was accepted";
+    } catch (const ContractViolation& e) {
+      EXPECT_STREQ(e.what(), "registerClient is only allowed once: [!mClient]");
+    }
+  }
+  EXPECT_TRUE(mRecords.lines().empty());
+  EXPECT_EQ(configsim::registeredClientCount(), 1u);
+}
+
+TEST_F(CleaningTest, UnregisterClientWithdrawsOnlyWhenAClientIsRegistered) {
+  auto server = makeServer();
+  server->unregisterClient();
+  EXPECT_TRUE(mRecords.lines().empty());
+
+  server->registerClient(simclients::as<tovi::ICleaningClient>(mClient));
+  mRecords.clear();
+  server->unregisterClient();
+  server->unregisterClient();
+  EXPECT_EQ(mRecords.lines(), Lines{"engine unregisterClient <ZelkCleaning>"});
+  EXPECT_EQ(mClient.use_count(), 1);
+  EXPECT_EQ(configsim::registeredClientCount(), 0u);
+}
+
+// ---- notifications --------------------------------------------------------------------------
+
+TEST_F(CleaningTest, CleaningValuesArePostedToTheClientInOrder) {
+  auto server = registeredServer();
+  Lines expected;
+  for (int i = 0; i < 20; ++i) {
+    const std::string value = std::to_string(i - 5);
+    const std::string operation = i % 3 == 0 ? "cleaningValueBChanged" : "cleaningValueAChanged";
+    configsim::fireEvent(operation, values({value}));
+    expected.push_back("client A cleaning " + operation + " " + value);
+  }
+  EXPECT_EQ(clientLines(), expected);
+}
+
+TEST_F(CleaningTest, OtherNotificationsReachNobody) {
+  const std::vector<std::pair<std::string, Lines>> events = {
+      {"printEngineStateChanged", {"{state=6}"}},
+      {"printerValueAChanged", {"1"}},
+      {"moduleStatusChanged", {R"({name="m",offline=true})"}},
+      {"printerValueBChanged", {"2"}},
+      {"maintenanceRequired", {"{value=3}"}},
+      {"consumableStateChanged", {R"("toner")", "3", "{value=2}"}},
+      {"generalInfoChanged", {"{}"}},
+      {"printerValueCChanged", {"4"}},
+      {"scannerStateChanged", {"4"}},
+      {"scanMediaInfoChanged", {"{value=5}"}},
+      {"adfCoverStateChanged", {"{value=1}"}},
+      {"scannerFlagChanged", {"true"}},
+      {"countersChanged", {"{}"}},
+      {"configurationEvent", {}},
+      {"outputLocationStatusChanged", {R"("tray1")", "{value=1}"}},
+      {"finishingConsumableStateChanged", {R"("staples")", "8", "{value=9}"}},
+      {"wasteContainerChanged", {R"("box")", "2"}},
+      {"finishingValueAChanged", {"10"}},
+      {"finishingValueBChanged", {"11"}},
+      {"finishingValueCChanged", {"12"}},
+      {"finishingValueDChanged", {"13"}},
+      {"finishingNamedValueChanged", {R"("glue")", "14"}},
+      {"finishingFlagChanged", {"true"}},
+  };
+  auto server = registeredServer();
+  for (const auto& event : events) configsim::fireEvent(event.first, values(event.second));
+  EXPECT_TRUE(clientLines().empty());
+}
+
+// Opens when the config connector delivers configurationEvent: by then it has
+// handed every event fired before to every registered client. The
+// consumables server ignores every config event, which makes it a
+// convenient base.
+class EngineMarker : public zelk::ZelkConsumables {
+public:
+  void configurationEvent() override { mReached.set_value(); }
+  std::shared_future<void> reached() { return mFuture; }
+
+private:
+  std::promise<void> mReached;
+  std::shared_future<void> mFuture = mReached.get_future().share();
+};
+
+// On its first value, waits until a second one has been posted behind it and
+// then withdraws the server from within the callback, so that the second one
+// runs after unregisterClient.
+class WithdrawingCleaningClient : public simclients::CleaningClient {
+public:
+  explicit WithdrawingCleaningClient(std::shared_future<void> marker)
+      : CleaningClient("A"), mMarker(std::move(marker)) {}
+  void cleaningValueAChanged(std::int32_t value) override {
+    CleaningClient::cleaningValueAChanged(value);
+    mMarker.wait();
+    if (const auto server = mServer.lock()) server->unregisterClient();
+  }
+  std::weak_ptr<ZelkCleaning> mServer;
+
+private:
+  std::shared_future<void> mMarker;
+};
+
+TEST_F(CleaningTest, ValuePostedBeforeUnregisterClientAndRunAfterItReachesNobody) {
+  auto marker = std::make_shared<EngineMarker>();
+  auto client = std::make_shared<WithdrawingCleaningClient>(marker->reached());
+  auto server = makeServer();
+  client->mServer = server;
+  server->registerClient(client);
+  configconnector::Connector::getConfigServer()->registerClient(marker);
+
+  configsim::fireEvent("cleaningValueAChanged", values({"1"}));
+  configsim::fireEvent("cleaningValueBChanged", values({"2"}));
+  configsim::fireEvent("configurationEvent", {});
+
+  EXPECT_EQ(clientLines(), Lines{"client A cleaning cleaningValueAChanged 1"});
+  EXPECT_TRUE(mRecords.contains("engine unregisterClient <ZelkCleaning>"));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The consumables server accepts its two operations without effect, keeps
+// no client, and lives as long as the printer status server and its clients
+// hold it.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activeobject/IObjectFactory.h"
+#include "configconnector/control.h"
+#include "pell/capture.h"
+#include "simclients/make_client.h"
+#include "simcore/recorder.h"
+#include "wolt/control.h"
+#include "zelk_consumables.h"
+#include "zelk_printerstatus.h"
+
+namespace {
+
+using zelk::ZelkConsumables;
+using zelk::ZelkPrinterStatus;
+
+class ConsumablesTest : public ::testing::Test {
+protected:
+  ConsumablesTest() { resetSimulators(); }
+  ~ConsumablesTest() override {
+    activeobject::waitAllIdle();
+    resetSimulators();
+  }
+
+  static void resetSimulators() {
+    configsim::reset();
+    woltsim::reset();
+  }
+
+  // Nothing at all: no call out, no trace, no diagnostic, no contract.
+  void expectNoTrace() const {
+    EXPECT_TRUE(mRecords.lines().empty());
+    EXPECT_TRUE(mCapture.traces().empty());
+    EXPECT_TRUE(mCapture.diags().empty());
+    EXPECT_TRUE(mCapture.contracts().empty());
+  }
+
+  pell::Capture mCapture{3};
+  simcore::RecordCapture mRecords;
+};
+
+TEST_F(ConsumablesTest, OpenTonerBottleCoverNeverCallsTheClientAndDoesNotKeepIt) {
+  const std::int32_t values[] = {0, 1, -1, INT32_MIN, INT32_MAX};
+  auto server = std::make_shared<ZelkConsumables>();
+  for (const std::int32_t value : values) {
+    const auto client = simclients::makeClient("consumable", "A");
+    server->openTonerBottleCover(value, simclients::as<tovi::IConsumableClient>(client));
+    activeobject::waitAllIdle();
+    EXPECT_EQ(client.use_count(), 1) << "value " << value;
+    server->openTonerBottleCover(value, nullptr);
+  }
+  expectNoTrace();
+}
+
+TEST_F(ConsumablesTest, ResetWasteTonerCounterHasNoEffectHoweverOftenItIsCalled) {
+  auto server = std::make_shared<ZelkConsumables>();
+  for (int i = 0; i < 5; ++i) server->resetWasteTonerCounter();
+  activeobject::waitAllIdle();
+  expectNoTrace();
+}
+
+TEST_F(ConsumablesTest, PrinterStatusServerHandsOutOneConsumablesServerUntilUnregisterClient) {
+  auto printer = std::shared_ptr<ZelkPrinterStatus>(new ZelkPrinterStatus(nullptr, nullptr));
+  const auto printerClient = simclients::makeClient("printer", "A");
+  printer->registerClient(simclients::as<tovi::IPrinterStatusClient>(printerClient));
+
+  auto consumables = printer->getConsumableServer();
+  ASSERT_TRUE(consumables);
+  EXPECT_EQ(printer->getConsumableServer(), consumables);
+  for (const auto& line : mRecords.lines()) EXPECT_EQ(line.find("ZelkConsumables"), std::string::npos) << line;
+
+  const std::weak_ptr<tovi::IConsumableServer> watch = consumables;
+  printer->unregisterClient();
+  EXPECT_FALSE(printer->getConsumableServer());
+  // The client's reference keeps it until the client lets go.
+  EXPECT_FALSE(watch.expired());
+  consumables->resetWasteTonerCounter();
+  consumables.reset();
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace

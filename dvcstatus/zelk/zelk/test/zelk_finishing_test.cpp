@@ -1,0 +1,345 @@
+// The finishing server forwards the finishing requests to the config
+// connector and stack ejection to the printer's cross connector, and posts
+// the engine's finishing notifications to its one client.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "activeobject/IObjectFactory.h"
+#include "configconnector/IConfigServer.h"
+#include "configconnector/control.h"
+#include "pell/capture.h"
+#include "simclients/make_client.h"
+#include "simclients/role_clients.h"
+#include "simcore/notation.h"
+#include "simcore/recorder.h"
+#include "wolt/control.h"
+#include "zelk_consumables.h"
+#include "zelk_finishing.h"
+
+namespace {
+
+using zelk::ZelkFinishingServer;
+using Lines = std::vector<std::string>;
+
+std::vector<simcore::Value> values(const Lines& texts) {
+  std::vector<simcore::Value> out;
+  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
+  return out;
+}
+
+class FinishingTest : public ::testing::Test {
+protected:
+  FinishingTest() { resetSimulators(); }
+  ~FinishingTest() override {
+    activeobject::waitAllIdle();
+    resetSimulators();
+  }
+
+  static void resetSimulators() {
+    configsim::reset();
+    woltsim::reset();
+  }
+
+  static std::shared_ptr<ZelkFinishingServer> makeServer() { return std::make_shared<ZelkFinishingServer>(nullptr); }
+
+  std::shared_ptr<ZelkFinishingServer> registeredServer() {
+    auto server = makeServer();
+    server->registerClient(simclients::as<tovi::IFinishingClient>(mClient));
+    mRecords.clear();
+    mCapture.clear();
+    return server;
+  }
+
+  Lines clientLines() {
+    activeobject::waitAllIdle();
+    return mRecords.linesStartingWith("client ");
+  }
+
+  pell::Capture mCapture{3};
+  simcore::RecordCapture mRecords;
+  std::shared_ptr<simclients::RecordingClient> mClient = simclients::makeClient("finishing", "A");
+};
+
+// Switches contract checking for the guard's lifetime; unconditional checks
+// must hold either way.
+class ContractChecking {
+public:
+  explicit ContractChecking(bool enabled) : mWas(DbC::isEnabled()) { DbC::setEnabled(enabled); }
+  ~ContractChecking() { DbC::setEnabled(mWas); }
+  ContractChecking(const ContractChecking&) = delete;
+  ContractChecking& operator=(const ContractChecking&) = delete;
+
+private:
+  const bool mWas;
+};
+
+// ---- requests -------------------------------------------------------------------------------
+
+struct RequestCase {
+  const char* name;
+  std::function<std::int32_t(ZelkFinishingServer&)> call;  // the result, 0 for none
+  std::string engineLine;
+  std::int32_t result;
+};
+
+std::ostream& operator<<(std::ostream& out, const RequestCase& c) { return out << c.name; }
+
+const RequestCase kRequests[] = {
+    {"keepGlueWarm", [](ZelkFinishingServer& s) { s.keepGlueWarm(-4); return 0; }, "engine keepGlueWarm -4", 0},
+    {"setMaxStackerFillHeight", [](ZelkFinishingServer& s) { s.setMaxStackerFillHeight(300); return 0; },
+     "engine setMaxStackerFillHeight 300", 0},
+    {"getMaxStackerFillHeight", [](ZelkFinishingServer& s) { return s.getMaxStackerFillHeight(); },
+     "engine getMaxStackerFillHeight -> 0", 0},
+    {"setMinFillLevel", [](ZelkFinishingServer& s) { s.setMinFillLevel(12); return 0; }, "engine setMinFillLevel 12",
+     0},
+    {"getMinFillLevel", [](ZelkFinishingServer& s) { return s.getMinFillLevel(); }, "engine getMinFillLevel -> 0", 0},
+};
+
+class FinishingRequest : public FinishingTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(FinishingRequest, GoesToTheConfigConnectorUnchangedWithoutTraceAndWithoutClient) {
+  auto server = makeServer();
+  mCapture.clear();
+  EXPECT_EQ(GetParam().call(*server), GetParam().result);
+  EXPECT_EQ(mRecords.lines(), Lines{GetParam().engineLine});
+  EXPECT_TRUE(mCapture.traces().empty());
+}
+
+TEST_P(FinishingRequest, WorksTheSameWithAClient) {
+  auto server = registeredServer();
+  EXPECT_EQ(GetParam().call(*server), GetParam().result);
+  EXPECT_EQ(mRecords.lines(), Lines{GetParam().engineLine});
+}
+
+// The lock is released on the way out: a posted delivery, which needs it on
+// the server's own thread, still arrives.
+TEST_P(FinishingRequest, FailingConfigConnectorReachesTheCallerAndReleasesTheLock) {
+  auto server = registeredServer();
+  configsim::setFailure(GetParam().name, "engine down");
+  EXPECT_THROW(GetParam().call(*server), std::runtime_error);
+  configsim::clearFailure(GetParam().name);
+
+  configsim::fireEvent("finishingFlagChanged", values({"true"}));
+  EXPECT_EQ(clientLines(), Lines{"client A finishing finishingFlagChanged true"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FinishingRequest, ::testing::ValuesIn(kRequests),
+                         [](const ::testing::TestParamInfo<RequestCase>& p) { return std::string(p.param.name); });
+
+TEST_F(FinishingTest, GettersAskTheEngineEveryTime) {
+  auto server = makeServer();
+  configsim::setAnswer("getMaxStackerFillHeight", {}, simcore::parseValue("40"));
+  configsim::setAnswer("getMinFillLevel", {}, simcore::parseValue("3"));
+  EXPECT_EQ(server->getMaxStackerFillHeight(), 40);
+  EXPECT_EQ(server->getMinFillLevel(), 3);
+  server->setMaxStackerFillHeight(55);
+  server->setMinFillLevel(-2);
+  EXPECT_EQ(server->getMaxStackerFillHeight(), 55);
+  EXPECT_EQ(server->getMinFillLevel(), -2);
+
+  EXPECT_EQ(mRecords.lines(), (Lines{"engine getMaxStackerFillHeight -> 40", "engine getMinFillLevel -> 3",
+                                     "engine setMaxStackerFillHeight 55", "engine setMinFillLevel -2",
+                                     "engine getMaxStackerFillHeight -> 55", "engine getMinFillLevel -> -2"}));
+}
+
+TEST_F(FinishingTest, EjectStackGoesToThePrintersCrossConnector) {
+  auto server = makeServer();
+  server->ejectStack("stacker \"1\"");
+  EXPECT_EQ(mRecords.lines(), Lines{R"(cross printer ejectStack "stacker \"1\"")"});
+}
+
+TEST_F(FinishingTest, EjectStackWithoutAPrinterCrossConnectorDoesNothing) {
+  woltsim::setPresent(woltsim::Engine::Printer, false);
+  auto server = makeServer();
+  EXPECT_NO_THROW(server->ejectStack("stacker 1"));
+  EXPECT_TRUE(mRecords.lines().empty());
+  EXPECT_TRUE(mCapture.diags().empty());
+  EXPECT_TRUE(mCapture.contracts().empty());
+}
+
+// ---- client registration --------------------------------------------------------------------
+
+TEST_F(FinishingTest, RegisterClientTracesThenRegistersWithTheConfigConnectorOnlyOnce) {
+  auto server = makeServer();
+  server->registerClient(simclients::as<tovi::IFinishingClient>(mClient));
+  EXPECT_EQ(mRecords.lines(), Lines{"engine registerClient <ZelkFinishingServer>"});
+  ASSERT_EQ(mCapture.traces().size(), 1u);
+  EXPECT_EQ(mCapture.traces()[0].level, 2);
+  EXPECT_EQ(pell::shortFunctionName(mCapture.traces()[0].function), "ZelkFinishingServer::registerClient");
+  EXPECT_EQ(mCapture.traces()[0].message, "");
+  mRecords.clear();
+
+  for (const bool checking : {true, false}) {
+    ContractChecking guard(checking);
+    try {
+      server->registerClient(simclients::as<tovi::IFinishingClient>(simclients::makeClient("finishing", "B")));
+      ADD_FAILURE() << "a second client was accepted";
+    } catch (const ContractViolation& e) {
+      EXPECT_STREQ(e.what(), "only one client allowed.: [(!mClient)]");
+    }
+  }
+  EXPECT_TRUE(mRecords.lines().empty());
+  EXPECT_EQ(configsim::registeredClientCount(), 1u);
+}
+
+struct UnregisterCase {
+  const char* name;
+  bool registered;
+  Lines engineLines;
+};
+
+TEST_F(FinishingTest, UnregisterClientWithdrawsWhenAClientIsRegisteredAndTracesEitherWay) {
+  const UnregisterCase cases[] = {
+      {"WithClient", true, {"engine unregisterClient <ZelkFinishingServer>"}},
+      {"WithoutClient", false, {}},
+  };
+  for (const auto& c : cases) {
+    auto server = c.registered ? registeredServer() : makeServer();
+    mRecords.clear();
+    mCapture.clear();
+    server->unregisterClient();
+
+    EXPECT_EQ(mRecords.lines(), c.engineLines) << c.name;
+    ASSERT_EQ(mCapture.traces().size(), 1u) << c.name;
+    EXPECT_EQ(mCapture.traces()[0].level, 2);
+    EXPECT_EQ(mCapture.traces()[0].message, "Unregistered");
+    EXPECT_EQ(mClient.use_count(), 1) << c.name;
+    EXPECT_EQ(configsim::registeredClientCount(), 0u) << c.name;
+  }
+}
+
+TEST_F(FinishingTest, DestructorTracesAtLevelTwo) {
+  auto server = makeServer();
+  mCapture.clear();
+  server.reset();
+  ASSERT_EQ(mCapture.traces().size(), 1u);
+  EXPECT_EQ(mCapture.traces()[0].level, 2);
+  EXPECT_EQ(pell::shortFunctionName(mCapture.traces()[0].function), "ZelkFinishingServer::~ZelkFinishingServer");
+  EXPECT_EQ(mCapture.traces()[0].message, "");
+}
+
+// ---- notifications --------------------------------------------------------------------------
+
+struct EventCase {
+  const char* operation;
+  Lines args;
+  std::string received;  // empty: nobody is called
+};
+
+std::ostream& operator<<(std::ostream& out, const EventCase& c) { return out << c.operation; }
+
+TEST_F(FinishingTest, FinishingNotificationsArePostedToTheClientUnchanged) {
+  const EventCase cases[] = {
+      {"outputLocationStatusChanged", {R"("tray1")", "{value=1}"},
+       R"(client A finishing outputLocationStatusChanged "tray1" {value=1})"},
+      {"finishingConsumableStateChanged", {R"("staples")", "8", "{value=9}"},
+       R"(client A finishing finishingConsumableStateChanged "staples" 8 {value=9})"},
+      {"wasteContainerChanged", {R"("box")", "2"}, R"(client A finishing wasteContainerChanged {name="box",status=2})"},
+      {"finishingValueAChanged", {"10"}, "client A finishing finishingValueAChanged 10"},
+      {"finishingValueBChanged", {"-11"}, "client A finishing finishingValueBChanged -11"},
+      {"finishingValueCChanged", {"12"}, "client A finishing finishingValueCChanged 12"},
+      {"finishingValueDChanged", {"13"}, "client A finishing finishingValueDChanged 13"},
+      {"finishingNamedValueChanged", {R"("glue")", "14"}, R"(client A finishing finishingNamedValueChanged "glue" 14)"},
+      {"finishingFlagChanged", {"false"}, "client A finishing finishingFlagChanged false"},
+  };
+  auto server = registeredServer();
+  for (const auto& c : cases) {
+    mRecords.clear();
+    configsim::fireEvent(c.operation, values(c.args));
+    EXPECT_EQ(clientLines(), Lines{c.received}) << c;
+  }
+}
+
+TEST_F(FinishingTest, OtherNotificationsReachNobody) {
+  const EventCase cases[] = {
+      {"printEngineStateChanged", {"{state=6}"}, ""},
+      {"printerValueAChanged", {"1"}, ""},
+      {"moduleStatusChanged", {R"({name="m",offline=true})"}, ""},
+      {"printerValueBChanged", {"2"}, ""},
+      {"maintenanceRequired", {"{value=3}"}, ""},
+      {"consumableStateChanged", {R"("toner")", "3", "{value=2}"}, ""},
+      {"generalInfoChanged", {"{}"}, ""},
+      {"printerValueCChanged", {"4"}, ""},
+      {"scannerStateChanged", {"4"}, ""},
+      {"scanMediaInfoChanged", {"{value=5}"}, ""},
+      {"adfCoverStateChanged", {"{value=1}"}, ""},
+      {"scannerFlagChanged", {"true"}, ""},
+      {"countersChanged", {"{}"}, ""},
+      {"configurationEvent", {}, ""},
+      {"cleaningValueAChanged", {"6"}, ""},
+      {"cleaningValueBChanged", {"7"}, ""},
+  };
+  auto server = registeredServer();
+  for (const auto& c : cases) configsim::fireEvent(c.operation, values(c.args));
+  EXPECT_TRUE(clientLines().empty());
+}
+
+TEST_F(FinishingTest, NotificationsReachTheClientInTheOrderTheyCame) {
+  auto server = registeredServer();
+  Lines expected;
+  for (int i = 0; i < 30; ++i) {
+    const std::string value = std::to_string(i);
+    const std::string operation = i % 2 == 0 ? "finishingValueCChanged" : "finishingValueDChanged";
+    configsim::fireEvent(operation, values({value}));
+    expected.push_back("client A finishing " + operation + " " + value);
+  }
+  EXPECT_EQ(clientLines(), expected);
+}
+
+// Opens when the config connector delivers configurationEvent: by then it has
+// handed every event fired before to every registered client. The
+// consumables server ignores every config event, which makes it a
+// convenient base.
+class EngineMarker : public zelk::ZelkConsumables {
+public:
+  void configurationEvent() override { mReached.set_value(); }
+  std::shared_future<void> reached() { return mFuture; }
+
+private:
+  std::promise<void> mReached;
+  std::shared_future<void> mFuture = mReached.get_future().share();
+};
+
+// On its first value, waits until a waste container notification has been
+// posted behind it and then withdraws the server from within the callback,
+// so that the notification runs after unregisterClient.
+class WithdrawingFinishingClient : public simclients::FinishingClient {
+public:
+  explicit WithdrawingFinishingClient(std::shared_future<void> marker)
+      : FinishingClient("A"), mMarker(std::move(marker)) {}
+  void finishingValueAChanged(std::int32_t value) override {
+    FinishingClient::finishingValueAChanged(value);
+    mMarker.wait();
+    if (const auto server = mServer.lock()) server->unregisterClient();
+  }
+  std::weak_ptr<ZelkFinishingServer> mServer;
+
+private:
+  std::shared_future<void> mMarker;
+};
+
+TEST_F(FinishingTest, WasteContainerPostedBeforeUnregisterClientAndRunAfterItReachesNobody) {
+  auto marker = std::make_shared<EngineMarker>();
+  auto client = std::make_shared<WithdrawingFinishingClient>(marker->reached());
+  auto server = makeServer();
+  client->mServer = server;
+  server->registerClient(client);
+  configconnector::Connector::getConfigServer()->registerClient(marker);
+
+  configsim::fireEvent("finishingValueAChanged", values({"1"}));
+  configsim::fireEvent("wasteContainerChanged", values({R"("box")", "2"}));
+  configsim::fireEvent("configurationEvent", {});
+
+  EXPECT_EQ(clientLines(), Lines{"client A finishing finishingValueAChanged 1"});
+  EXPECT_TRUE(mRecords.contains("engine unregisterClient <ZelkFinishingServer>"));
+}
+
+}  // namespace
