@@ -4,6 +4,10 @@ namespace zelksim {
 
 void registerAllCommands(CommandRegistry& registry) {
   registerHostCommands(registry);
+  registerClientCommands(registry);
+  registerSettingsCommands(registry);
+  registerEngineCommands(registry);
+  registerPlatformCommands(registry);
   registerControlCommands(registry);
 }
 

@@ -1,0 +1,187 @@
+// The simulated engine behind the config connector and the cross connectors:
+// answers, failures, engine items and the events they fire.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "configconnector/control.h"
+#include "sim_commands.h"
+#include "sim_context.h"
+#include "sim_engine_checks.h"
+#include "sim_usage_error.h"
+#include "tovi/notation.h"
+#include "wolt/control.h"
+
+namespace zelksim {
+namespace {
+
+using simcore::Value;
+
+// The values of the arguments from FIRST on.
+std::vector<Value> valuesFrom(const CommandLine& command, size_t first, size_t end, const std::string& what) {
+  std::vector<Value> values;
+  for (size_t i = first; i < end; ++i) values.push_back(command.value(i, what));
+  return values;
+}
+
+// Runs a check of the line's arguments; its ParseError becomes the line's
+// usage error.
+template <class Check>
+void checked(const CommandLine& command, Check check) {
+  try {
+    check();
+  } catch (const simcore::ParseError& e) {
+    command.fail(e.what());
+  }
+}
+
+// Runs a stand-in's control operation. The line was checked when it was
+// prepared; should the stand-in still reject it, that is a usage error too.
+template <class Control>
+void control(const std::string& commandName, Control run) {
+  try {
+    run();
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(commandName + ": " + e.what());
+  }
+}
+
+// "MESSAGE" or off, for the fail commands: empty when off.
+struct Failure {
+  bool off;
+  std::string message;
+};
+
+Failure failureArgument(const CommandLine& command, size_t index) {
+  if (command.token(index, "a message or off") == "off") return {true, {}};
+  return {false, command.quoted(index, "a message or off")};
+}
+
+// ---- engine ------------------------------------------------------------
+
+Action prepareItem(const CommandLine& command) {
+  command.requireArgs(4, 4, "engine item RESOURCE ITEM VALUE");
+  const std::vector<Value> args = {command.value(1, "a resource"), command.value(2, "an item")};
+  const Value value = command.value(3, "a value");
+  checked(command, [&] { checkEngineAnswer("getEiItem", args, value); });
+  return [args, value](SimContext&) { control("engine", [&] { configsim::setAnswer("getEiItem", args, value); }); };
+}
+
+Action prepareItemList(const CommandLine& command) {
+  command.requireArgs(4, 4, "engine itemlist RESOURCE ITEM LIST");
+  const std::vector<Value> args = {command.value(1, "a resource"), command.value(2, "an item")};
+  const Value value = command.value(3, "a list");
+  checked(command, [&] { checkEngineAnswer("getEiItemList", args, value); });
+  return [args, value](SimContext&) {
+    control("engine", [&] { configsim::setAnswer("getEiItemList", args, value); });
+  };
+}
+
+Action prepareAnswer(const CommandLine& command) {
+  if (command.argCount() < 3) command.fail("expected engine answer OPERATION [ARG ...] VALUE");
+  const std::string operation = command.word(1, "a config server operation");
+  const std::vector<Value> args = valuesFrom(command, 2, command.argCount() - 1, "an argument");
+  const Value value = command.value(command.argCount() - 1, "a value");
+  checked(command, [&] { checkEngineAnswer(operation, args, value); });
+  return [operation, args, value](SimContext&) {
+    control("engine", [&] { configsim::setAnswer(operation, args, value); });
+  };
+}
+
+Action prepareFail(const CommandLine& command) {
+  command.requireArgs(3, 3, "engine fail OPERATION \"MESSAGE\"|off");
+  const std::string operation = command.word(1, "a config server operation");
+  checked(command, [&] { checkEngineOperation(operation); });
+  const Failure failure = failureArgument(command, 2);
+  return [operation, failure](SimContext&) {
+    control("engine", [&] {
+      if (failure.off) {
+        configsim::clearFailure(operation);
+      } else {
+        configsim::setFailure(operation, failure.message);
+      }
+    });
+  };
+}
+
+Action prepareEvent(const CommandLine& command) {
+  if (command.argCount() < 2) command.fail("expected engine event OPERATION ARG ...");
+  const std::string operation = command.word(1, "a config client operation");
+  const std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
+  checked(command, [&] { checkEngineEvent(operation, args); });
+  return [operation, args](SimContext&) { control("engine", [&] { configsim::fireEvent(operation, args); }); };
+}
+
+Action prepareBusy(const CommandLine& command, void (*fire)(bool)) {
+  command.requireArgs(2, 2, "engine " + command.args()[0] + " B");
+  const bool busy = command.boolean(1, "true or false");
+  return [fire, busy](SimContext&) { fire(busy); };
+}
+
+Action prepareEngine(const CommandLine& command) {
+  const std::string& verb = command.word(0, "item, itemlist, answer, fail, event, swdlBusy or restoreBusy");
+  if (verb == "item") return prepareItem(command);
+  if (verb == "itemlist") return prepareItemList(command);
+  if (verb == "answer") return prepareAnswer(command);
+  if (verb == "fail") return prepareFail(command);
+  if (verb == "event") return prepareEvent(command);
+  if (verb == "swdlBusy") return prepareBusy(command, &configsim::fireSwdlBusy);
+  if (verb == "restoreBusy") return prepareBusy(command, &configsim::fireRestoreBusy);
+  command.fail("item, itemlist, answer, fail, event, swdlBusy or restoreBusy expected, got " + verb);
+}
+
+// ---- cross -------------------------------------------------------------
+
+Action prepareCrossEvent(const CommandLine& command) {
+  if (command.argCount() < 2) command.fail("expected cross event OPERATION ARG ...");
+  const std::string operation = command.word(1, "a cross observer operation");
+  const std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
+  checked(command, [&] { checkCrossEvent(operation, args); });
+  return [operation, args](SimContext&) { control("cross", [&] { woltsim::fireEvent(operation, args); }); };
+}
+
+Action prepareCross(const CommandLine& command) {
+  const std::string& first = command.word(0, "printer, scanner or event");
+  if (first == "event") return prepareCrossEvent(command);
+  if (first != "printer" && first != "scanner") command.fail("printer, scanner or event expected, got " + first);
+  command.requireArgs(2, 2, "cross printer|scanner present|absent");
+  const std::string& state = command.word(1, "present or absent");
+  if (state != "present" && state != "absent") command.fail("present or absent expected, got " + state);
+  const woltsim::Engine engine = first == "printer" ? woltsim::Engine::Printer : woltsim::Engine::Scanner;
+  const bool present = state == "present";
+  return [engine, present](SimContext&) { woltsim::setPresent(engine, present); };
+}
+
+}  // namespace
+
+void registerEngineCommands(CommandRegistry& registry) {
+  registry.add({"engine",
+                "engine item RESOURCE ITEM VALUE\n"
+                "engine itemlist RESOURCE ITEM LIST\n"
+                "engine answer OPERATION [ARG ...] VALUE\n"
+                "engine fail OPERATION \"MESSAGE\"|off\n"
+                "engine event OPERATION ARG ...\n"
+                "engine swdlBusy B\n"
+                "engine restoreBusy B",
+                "The simulated engine behind the config connector.\n"
+                "item, itemlist: set an engine item (an integer) or item list (a list of integers) of the\n"
+                "  quoted RESOURCE and ITEM, without an event.\n"
+                "answer: from now on the config server query OPERATION answers VALUE; with arguments, only\n"
+                "  when called with them (engine answer getBillingCounter 9 4711).\n"
+                "fail: from now on OPERATION throws std::runtime_error(MESSAGE); off ends that.\n"
+                "event: from its own thread the connector calls the IConfigClient OPERATION on every client\n"
+                "  registered with it, in registration order.\n"
+                "swdlBusy, restoreBusy: from its own thread the connector calls the software-download or\n"
+                "  restore server registered with it (B: true or false).",
+                prepareEngine});
+  registry.add({"cross", "cross printer|scanner present|absent\ncross event OPERATION ARG ...",
+                "The simulated cross connectors.\n"
+                "printer|scanner present|absent: whether the library hands out that connector from now on;\n"
+                "  a connector handed out before keeps working.\n"
+                "event: from its own thread the printer's connector calls the IZelkWoltObserver OPERATION on\n"
+                "  every registered observer.",
+                prepareCross});
+}
+
+}  // namespace zelksim

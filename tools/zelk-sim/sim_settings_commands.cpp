@@ -1,0 +1,69 @@
+// The settings commands: reading and writing settings by key through the
+// one settings server the simulator keeps (sim_settings_state.h).
+
+#include <string>
+#include <vector>
+
+#include "sim_commands.h"
+#include "sim_context.h"
+#include "sim_settings_state.h"
+#include "tovi/notation.h"
+
+namespace zelksim {
+namespace {
+
+Action prepareGet(const CommandLine& command) {
+  std::vector<std::string> keys;
+  for (size_t i = 1; i < command.argCount(); ++i) keys.push_back(command.quoted(i, "a key"));
+  return [keys](SimContext& context) {
+    const std::vector<tovi::SettingItem> items = context.state<SettingsState>().server()->getSetting(keys);
+    for (const tovi::SettingItem& item : items) {
+      context.transcript().write("setting " + tovisim::format(item.getKey()) + " " + tovisim::format(item.getValue()));
+    }
+  };
+}
+
+Action prepareSet(const CommandLine& command) {
+  if (command.argCount() < 3 || command.argCount() % 2 == 0) {
+    command.fail("expected settings set KEY VALUE [KEY VALUE ...]");
+  }
+  std::vector<tovi::SettingItem> items;
+  for (size_t i = 1; i + 1 < command.argCount(); i += 2) {
+    tovi::SettingItem item;
+    item.setKey(command.quoted(i, "a key"));
+    item.setValue(command.quoted(i + 1, "a value"));
+    items.push_back(item);
+  }
+  return [items](SimContext& context) { context.state<SettingsState>().server()->setSetting(items); };
+}
+
+Action preparePossible(const CommandLine& command) {
+  command.requireArgs(1, 1, "settings possible");
+  return [](SimContext& context) {
+    const tovi::PossibleValues values = context.state<SettingsState>().server()->getPossibleValues("");
+    context.transcript().write("result settings getPossibleValues -> " + tovisim::format(values));
+  };
+}
+
+Action prepareSettings(const CommandLine& command) {
+  const std::string& verb = command.word(0, "get, set or possible");
+  if (verb == "get") return prepareGet(command);
+  if (verb == "set") return prepareSet(command);
+  if (verb == "possible") return preparePossible(command);
+  command.fail("get, set or possible expected, got " + verb);
+}
+
+}  // namespace
+
+void registerSettingsCommands(CommandRegistry& registry) {
+  registry.add({"settings", "settings get [KEY ...]\nsettings set KEY VALUE [KEY VALUE ...]\nsettings possible",
+                "Settings by key through the simulator's one settings server, obtained from the central server\n"
+                "on first use (or the one a client H call tovi getSettingsServer 0 obtained before) and kept.\n"
+                "get: getSetting with the keys in order (quoted texts; none: an empty list); prints\n"
+                "  setting \"KEY\" \"VALUE\" per item of the result, in result order.\n"
+                "set: setSetting with the items in order; each VALUE is a quoted text.\n"
+                "possible: getPossibleValues; prints \"result settings getPossibleValues -> VALUE\".",
+                prepareSettings});
+}
+
+}  // namespace zelksim
