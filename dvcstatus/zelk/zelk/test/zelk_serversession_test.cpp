@@ -1,0 +1,449 @@
+// A client's session: creates each server once per release cycle, shares the
+// calibration object, routes engine events to the servers it created and
+// forwards the maintenance counters and offline modules.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "configconnector/control.h"
+#include "pell/capture.h"
+#include "simcore/notation.h"
+#include "simcore/recorder.h"
+#include "wolt/control.h"
+#include "zelk_calibrationcontrol.h"
+#include "zelk_server.h"
+#include "zelk_server_test_support.h"
+#include "zelk_serversession.h"
+#include "zelk_sessionidentifierserver.h"
+
+namespace {
+
+using servertest::client;
+using servertest::runOn;
+using zelk::ZelkServerSession;
+
+// A session built the way the central server builds one, without the rest
+// of the server's life around it.
+class SessionParts {
+public:
+  std::shared_ptr<ZelkServerSession> makeSession(const std::string& name) {
+    return std::shared_ptr<ZelkServerSession>(
+        new ZelkServerSession(mServer, name, mActiveObject, mCalibration, mIdentifierServer));
+  }
+
+  std::shared_ptr<IActiveObject> mActiveObject = IObjectFactory::GetObjectFactory()->create();
+  std::shared_ptr<zelk::ZelkServer> mServer{new zelk::ZelkServer(mActiveObject)};
+  std::shared_ptr<zelk::ZelkCalibrationControl> mCalibration{new zelk::ZelkCalibrationControl()};
+  std::shared_ptr<zelk::ZelkSessionIdentifierServer> mIdentifierServer{
+      new zelk::ZelkSessionIdentifierServer(mActiveObject)};
+};
+
+class SessionTest : public ::testing::Test, protected SessionParts {
+protected:
+  SessionTest() { servertest::resetStandIns(); }
+  ~SessionTest() override {
+    mSession->releaseServers();
+    activeobject::waitAllIdle();
+    servertest::resetStandIns();
+  }
+
+  // The session's own part of the fan-out: the central server holds the lock
+  // while it passes a power state on.
+  void powerState(std::int32_t engine, std::int32_t state) {
+    {
+      IActiveObject::scoped_lock lock(mActiveObject);
+      mSession->enginePowerStateChanged(engine, state);
+    }
+    activeobject::waitAllIdle();
+  }
+
+  std::vector<std::string> clientLines() const { return mRecords.linesStartingWith("client "); }
+
+  pell::Capture mCapture{3};
+  simcore::RecordCapture mRecords;
+  std::shared_ptr<ZelkServerSession> mSession = makeSession("A");
+};
+
+// ---- getters -----------------------------------------------------------------
+
+struct GetterCase {
+  const char* name;
+  std::function<std::shared_ptr<void>(ZelkServerSession&)> get;
+  const char* condition;
+};
+
+std::ostream& operator<<(std::ostream& out, const GetterCase& c) { return out << c.name; }
+
+const GetterCase kGetters[] = {
+    {"SwdlServer", [](ZelkServerSession& s) { return s.getSwdlServer(client<tovi::ISwdlClient>("swdl", "A")); },
+     "!mSwdlServer"},
+    {"Serial", [](ZelkServerSession& s) { return s.getSerial(); }, "!mSerial"},
+    {"EiServer", [](ZelkServerSession& s) { return s.getEiServer(0); }, "!mEiServer"},
+    {"EngineBackupServer",
+     [](ZelkServerSession& s) { return s.getEngineBackupServer(client<tovi::IEngineBackupClient>("backup", "A")); },
+     "!mEngineBackupServer"},
+    {"PrinterStatus",
+     [](ZelkServerSession& s) { return s.getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A")); },
+     "!mPrinterStatusServer"},
+    {"ScannerStatus",
+     [](ZelkServerSession& s) { return s.getScannerStatus(client<tovi::IScannerStatusClient>("scanner", "A")); },
+     "!mScannerStatusServer"},
+};
+
+class SessionGetter : public SessionTest, public ::testing::WithParamInterface<GetterCase> {};
+
+TEST_P(SessionGetter, HandsOutItsServerOncePerRelease) {
+  const auto first = GetParam().get(*mSession);
+  ASSERT_NE(first, nullptr);
+
+  try {
+    GetParam().get(*mSession);
+    FAIL() << "a second request succeeded";
+  } catch (const ContractViolation& violation) {
+    EXPECT_EQ(std::string(violation.what()), std::string("pre-condition failure: ") + GetParam().condition);
+  }
+  ASSERT_EQ(mCapture.contracts().size(), 1u);
+  EXPECT_EQ(pell::shortFunctionName(mCapture.contracts()[0].function).rfind("ZelkServerSession::get", 0), 0u);
+}
+
+TEST_P(SessionGetter, AfterReleaseCreatesAFreshServer) {
+  const auto first = GetParam().get(*mSession);
+  mSession->releaseServers();
+
+  const auto second = GetParam().get(*mSession);
+
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(mCapture.contracts().empty());
+}
+
+TEST_P(SessionGetter, EachSessionHasItsOwnServer) {
+  const auto other = makeSession("B");
+
+  const auto mine = GetParam().get(*mSession);
+  const auto theirs = GetParam().get(*other);
+
+  EXPECT_NE(mine, theirs);
+  other->releaseServers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SessionGetter, ::testing::ValuesIn(kGetters),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SessionTest, ReleaseUnregistersThePrinterStatusAndANewOneRegistersTheNewClient) {
+  const auto first = mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A"));
+  mSession->releaseServers();
+  const auto second = mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A2"));
+  mRecords.clear();
+
+  powerState(1, 10);
+
+  EXPECT_EQ(clientLines(), std::vector<std::string>{"client A2 printer printEngineStateChanged {state=6,warmUpTime=0}"});
+  EXPECT_EQ(configsim::registeredClientCount(), 1u);
+}
+
+TEST_F(SessionTest, ReleaseWithdrawsPrinterBeforeScannerAndLeavesNoRegistration) {
+  mSession->getScannerStatus(client<tovi::IScannerStatusClient>("scanner", "A"));
+  mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A"));
+  mRecords.clear();
+
+  mSession->releaseServers();
+
+  const auto withdrawals = mRecords.linesStartingWith("engine unregisterClient");
+  EXPECT_EQ(withdrawals, (std::vector<std::string>{"engine unregisterClient <ZelkPrinterStatus>",
+                                                   "engine unregisterClient <ZelkScannerStatus>"}));
+  EXPECT_EQ(configsim::registeredClientCount(), 0u);
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 0u);
+}
+
+TEST_F(SessionTest, ReleaseWithoutStatusServersCallsNoConnector) {
+  mSession->getSerial();
+  mSession->getEiServer(0);
+  mRecords.clear();
+
+  mSession->releaseServers();
+
+  EXPECT_TRUE(mRecords.lines().empty());
+}
+
+// ---- colour calibration ------------------------------------------------------------
+
+TEST_F(SessionTest, EverySessionReturnsTheOneCalibrationObject) {
+  const auto other = makeSession("B");
+
+  EXPECT_EQ(mSession->getColorCalibration(), mCalibration);
+  EXPECT_EQ(other->getColorCalibration(), mCalibration);
+  EXPECT_EQ(mSession->getColorCalibration(), mCalibration);
+  other->releaseServers();
+}
+
+TEST_F(SessionTest, CalibrationIsGoneForGoodAfterRelease) {
+  mSession->releaseServers();
+
+  EXPECT_THROW(
+      {
+        try {
+          mSession->getColorCalibration();
+        } catch (const ContractViolation& violation) {
+          EXPECT_STREQ(violation.what(), "pre-condition failure: mColorCalibration");
+          throw;
+        }
+      },
+      ContractViolation);
+  mSession->releaseServers();
+  EXPECT_THROW(mSession->getColorCalibration(), ContractViolation);
+}
+
+// ---- engine events -------------------------------------------------------------
+
+struct RoutingCase {
+  const char* name;
+  std::int32_t engine;
+  std::vector<std::string> clientLines;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoutingCase& c) { return out << c.name; }
+
+// Power state 10 is a ready engine: device state 6 for the printer, scanner
+// state 4 (ready) for the scanner.
+const RoutingCase kRoutes[] = {
+    {"EngineZeroIsTheScanner", 0, {"client A scanner scannerStateChanged 4"}},
+    {"EngineOneIsThePrinter", 1, {"client A printer printEngineStateChanged {state=6,warmUpTime=0}"}},
+    {"AnyOtherEngineIsThePrinter", 2, {"client A printer printEngineStateChanged {state=6,warmUpTime=0}"}},
+    {"NegativeEngineIsThePrinter", -1, {"client A printer printEngineStateChanged {state=6,warmUpTime=0}"}},
+};
+
+class SessionRouting : public SessionTest, public ::testing::WithParamInterface<RoutingCase> {};
+
+TEST_P(SessionRouting, PowerStateReachesOnlyTheServerOfItsEngine) {
+  mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A"));
+  mSession->getScannerStatus(client<tovi::IScannerStatusClient>("scanner", "A"));
+
+  powerState(GetParam().engine, 10);
+
+  EXPECT_EQ(clientLines(), GetParam().clientLines);
+}
+
+TEST_P(SessionRouting, WithoutStatusServersNothingHappens) {
+  powerState(GetParam().engine, 10);
+
+  EXPECT_TRUE(mRecords.lines().empty());
+  EXPECT_TRUE(mCapture.diags().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SessionRouting, ::testing::ValuesIn(kRoutes),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SessionTest, PreparePhasePreparesThePrinterThenTheScanner) {
+  mSession->getScannerStatus(client<tovi::IScannerStatusClient>("scanner", "A"));
+  mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A"));
+  mRecords.clear();
+
+  runOn(mActiveObject, [this] { mSession->preparePhase(); });
+
+  const auto lines = mRecords.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "engine getWarmUpTime -> 0");
+  EXPECT_TRUE(mRecords.contains("engine setGeneralInfo {}"));
+  EXPECT_EQ(clientLines(), std::vector<std::string>{"client A scanner scannerStateChanged 0"});
+}
+
+TEST_F(SessionTest, PreparePhaseWithoutStatusServersCallsNothing) {
+  runOn(mActiveObject, [this] { mSession->preparePhase(); });
+
+  EXPECT_TRUE(mRecords.lines().empty());
+}
+
+struct BusyCase {
+  const char* name;
+  std::function<void(ZelkServerSession&)> obtain;
+  std::function<void(ZelkServerSession&, bool)> busy;
+  std::vector<std::string> clientLines;
+};
+
+std::ostream& operator<<(std::ostream& out, const BusyCase& c) { return out << c.name; }
+
+const BusyCase kBusyCases[] = {
+    {"SwdlBusy", [](ZelkServerSession& s) { s.getSwdlServer(client<tovi::ISwdlClient>("swdl", "A")); },
+     [](ZelkServerSession& s, bool b) { s.swdlBusy(b); },
+     {"client A swdl swdlProgressChanged {busy=true,blocking=false}",
+      "client A swdl swdlProgressChanged {busy=false,blocking=false}"}},
+    {"RestoreBusy",
+     [](ZelkServerSession& s) { s.getEngineBackupServer(client<tovi::IEngineBackupClient>("backup", "A")); },
+     [](ZelkServerSession& s, bool b) { s.restoreBusy(b); },
+     {"client A backup restoreBusy true", "client A backup restoreBusy false"}},
+};
+
+class SessionBusy : public SessionTest, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(SessionBusy, ReachesTheServerInOrder) {
+  GetParam().obtain(*mSession);
+
+  GetParam().busy(*mSession, true);
+  GetParam().busy(*mSession, false);
+  activeobject::waitAllIdle();
+
+  EXPECT_EQ(clientLines(), GetParam().clientLines);
+}
+
+TEST_P(SessionBusy, WithoutTheServerNothingHappens) {
+  GetParam().busy(*mSession, true);
+  activeobject::waitAllIdle();
+
+  EXPECT_TRUE(mRecords.lines().empty());
+}
+
+TEST_P(SessionBusy, AfterReleaseNothingHappens) {
+  GetParam().obtain(*mSession);
+  mSession->releaseServers();
+
+  GetParam().busy(*mSession, true);
+  activeobject::waitAllIdle();
+
+  EXPECT_TRUE(clientLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Notifications, SessionBusy, ::testing::ValuesIn(kBusyCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// ---- maintenance counters, offline modules, identifiers ----------------------------
+
+TEST_F(SessionTest, MaintenanceCounterServerIsTheSessionItself) {
+  const auto counters = mSession->getMaintenanceCounterServer();
+
+  EXPECT_EQ(dynamic_cast<ZelkServerSession*>(counters.get()), mSession.get());
+  EXPECT_FALSE(counters.owner_before(mSession) || mSession.owner_before(counters));
+}
+
+TEST_F(SessionTest, MaintenanceCountersGoToTheConfigServerUnchanged) {
+  configsim::setAnswer("getMaintenanceCounter", {simcore::parseValue("3"), simcore::parseValue("-4")},
+                       simcore::parseValue("42"));
+  const auto counters = mSession->getMaintenanceCounterServer();
+
+  EXPECT_EQ(counters->getMaintenanceCounter(3, -4), 42);
+  counters->setMaintenanceCounter(1, 2, -3);
+
+  EXPECT_EQ(mRecords.lines(), (std::vector<std::string>{"engine getMaintenanceCounter 3 -4 -> 42",
+                                                        "engine setMaintenanceCounter 1 2 -3"}));
+}
+
+struct OfflineCase {
+  const char* name;
+  bool printerPresent;
+  bool scannerPresent;
+  std::vector<std::string> lines;
+};
+
+std::ostream& operator<<(std::ostream& out, const OfflineCase& c) { return out << c.name; }
+
+const OfflineCase kOfflineCases[] = {
+    {"BothConnectors", true, true,
+     {"cross printer setOfflineModulesToAbsent", "cross scanner setOfflineModulesToAbsent"}},
+    {"NoScannerConnector", true, false, {"cross printer setOfflineModulesToAbsent"}},
+    {"NoPrinterConnector", false, true, {"cross scanner setOfflineModulesToAbsent"}},
+    {"NoConnector", false, false, {}},
+};
+
+class SessionOffline : public SessionTest, public ::testing::WithParamInterface<OfflineCase> {};
+
+TEST_P(SessionOffline, SetsOfflineModulesAbsentOnEveryConnectorThereIs) {
+  woltsim::setPresent(woltsim::Engine::Printer, GetParam().printerPresent);
+  woltsim::setPresent(woltsim::Engine::Scanner, GetParam().scannerPresent);
+
+  mSession->setOfflineModulesToAbsent();
+
+  EXPECT_EQ(mRecords.lines(), GetParam().lines);
+  ASSERT_EQ(mCapture.traces().size(), 1u);
+  EXPECT_EQ(mCapture.traces()[0].level, 2);
+  EXPECT_EQ(mCapture.traces()[0].message, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectors, SessionOffline, ::testing::ValuesIn(kOfflineCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SessionTest, IdentifierSubscriptionReachesTheSharedIdentifierServer) {
+  mSession->subscribeEngineSessionIdentifier(client<tovi::IEngineSessionIdentifierClient>("sessionid", "A"));
+  activeobject::waitAllIdle();
+
+  runOn(mActiveObject, [this] { mIdentifierServer->update(); });
+
+  EXPECT_EQ(mRecords.linesStartingWith("client A sessionid engineSessionIdentifierChanged ").size(), 1u);
+}
+
+// Clients get and release servers while the power control manager's thread
+// fans power states out under the lock; under the thread sanitizer this
+// shows that the fields are never touched unguarded.
+TEST_F(SessionTest, GettersAndReleaseAreSafeAgainstTheFanOut) {
+  std::thread fanOut([this] {
+    for (int i = 0; i < 200; ++i) {
+      IActiveObject::scoped_lock lock(mActiveObject);
+      mSession->enginePowerStateChanged(i % 2, i % 2 == 0 ? 10 : 9);
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A"));
+    mSession->getScannerStatus(client<tovi::IScannerStatusClient>("scanner", "A"));
+    mSession->releaseServers();
+  }
+  fanOut.join();
+  activeobject::waitAllIdle();
+
+  EXPECT_TRUE(mCapture.contracts().empty());
+  EXPECT_EQ(configsim::registeredClientCount(), 0u);
+}
+
+// ---- destruction ---------------------------------------------------------------
+
+TEST_F(SessionTest, ReleasedSessionIsDestroyedQuietly) {
+  auto session = makeSession("B");
+  session->getSerial();
+  session->releaseServers();
+  mCapture.clear();
+
+  session.reset();
+
+  EXPECT_TRUE(mCapture.contracts().empty());
+  ASSERT_EQ(mCapture.traces().size(), 1u);
+  EXPECT_EQ(mCapture.traces()[0].level, 3);
+  EXPECT_EQ(pell::shortFunctionName(mCapture.traces()[0].function), "ZelkServerSession::~ZelkServerSession");
+  EXPECT_EQ(mCapture.traces()[0].message, "");
+}
+
+// Death tests run without a capture, so that the report reaches stderr.
+class SessionDeathTest : public ::testing::Test, protected SessionParts {
+protected:
+  SessionDeathTest() {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    servertest::resetStandIns();
+  }
+};
+
+TEST_F(SessionDeathTest, DestroyingAnUnreleasedSessionFailsItsPostCondition) {
+  EXPECT_DEATH(
+      {
+        auto session = makeSession("A");
+        session.reset();
+      },
+      "post-condition failure: !mSerial && !mEiServer && !mEngineBackupServer && !mPrinterStatusServer && "
+      "!mScannerStatusServer && !mSwdlServer && !mColorCalibration");
+}
+
+TEST_F(SessionDeathTest, ServiceServerIsNotAvailableAndEndsTheProcess) {
+  const auto session = makeSession("A");
+  EXPECT_DEATH(session->getServiceServer(), "getServiceServer not used in Pelmora/Vantrel context\\.");
+  session->releaseServers();
+}
+
+TEST_F(SessionDeathTest, OmappServerIsNotAvailableAndEndsTheProcess) {
+  const auto session = makeSession("A");
+  EXPECT_DEATH(session->getOmappServer(), "getOmappServer not used in Pelmora/Vantrel context\\.");
+  session->releaseServers();
+}
+
+}  // namespace
