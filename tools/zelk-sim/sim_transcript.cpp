@@ -34,8 +34,10 @@ std::vector<std::string> Transcript::lastOutput() const {
   return mCurrentIsCheck ? mLast : mCurrent;
 }
 
+// Each line goes out at once, so that a process that a fault ends in the
+// middle of a step still shows what led to it.
 void Transcript::emit(const std::string& line) {
-  mOut << (mFormat == Format::Jsonl ? JsonLine::convert(line) : line) << '\n';
+  mOut << (mFormat == Format::Jsonl ? JsonLine::convert(line) : line) << '\n' << std::flush;
 }
 
 }  // namespace zelksim
