@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "simcore/recorder.h"
@@ -66,6 +67,15 @@ TEST(ModulePath, IsTheModuleFileBesideTheProgram) {
   EXPECT_EQ(moduleFileName(), "libzelk.so");
   EXPECT_EQ(defaultModulePath(), directory + "/libzelk.so");
 #endif
+}
+
+TEST(EndProcessNowDeathTest, EndsWithTheStatusAfterWritingWhatWasWritten) {
+  EXPECT_EXIT(
+      {
+        std::cerr << "last words";
+        endProcessNow(3);
+      },
+      ::testing::ExitedWithCode(3), "last words");
 }
 
 }  // namespace
