@@ -1,34 +1,119 @@
 #pragma once
-// The central server of the module, driven through six phases by the module.
+// The central server of the module: published as the ITovi server, driven
+// through six phases by the module, a session per registered client.
 //
-// Threads: the phases run only on mActiveObject's thread (the module's); each
-// checks that it does. mActiveObject is set at construction and never changes.
+// Threads: the phases run only on mActiveObject's thread (each checks that it
+// does); ITovi operations come from clients' threads, swdlBusy and restoreBusy
+// from the config connector's, the listeners' callbacks from the managers'.
+// The scoped lock of mActiveObject guards mSessions, mSettingsServer, the
+// sibling and billing counter fields and the manager handles; the phases hold
+// it implicitly by running on the active object.
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "activeobject/IActiveObject.h"
+#include "brundi/brundi.h"
+#include "configconnector/IConfigServer.h"
+#include "kalmi/kalmi.h"
+#include "tovi/ITovi.h"
 
 namespace zelk {
 
-class ZelkServer : public std::enable_shared_from_this<ZelkServer> {
+class SettingsServer;
+class ZelkServerSession;
+class ZelkCalibrationControl;
+class ZelkSessionIdentifierServer;
+class ZelkCounters;
+
+class ZelkServer : public tovi::ITovi,
+                   public configconnector::ISwdlServer,
+                   public configconnector::IRestoreServer,
+                   public std::enable_shared_from_this<ZelkServer> {
 public:
   explicit ZelkServer(std::shared_ptr<IActiveObject> activeObject);
+  ~ZelkServer() override;
   ZelkServer(const ZelkServer&) = delete;
   ZelkServer& operator=(const ZelkServer&) = delete;
 
+  // The phases. Each first checks that it runs on the active object's
+  // thread; off that thread it reports "Wrong thread" and carries on.
+
+  // Publishes the server, connects the sibling servers and the billing
+  // counter servers and hands the server to the config connector.
   void registerPhase();
+  // Registers the listeners with the power control and system state managers.
   void connectPhase();
+  // Prepares every session and publishes a new engine session identifier.
   void preparePhase();
+  // Drops the engine session identifier subscribers.
   void stopPhase();
+  // Withdraws the listeners and releases the managers and the repository.
   void disconnectPhase();
+  // Withdraws the registrations and releases the sessions.
   void terminatePhase();
 
+  // ITovi. The one settings server is handed out once in the server's life.
+  std::shared_ptr<tovi::ISettings> getSettingsServer(std::int32_t reserved) override;
+  std::shared_ptr<tovi::IServerSession> registerClient(const std::string& name) override;
+  // The sibling getters report "No server" and return an empty pointer for a
+  // server the server does not hold.
+  std::shared_ptr<tovitray::ITrayServer> getTrayServer(std::int32_t reserved) override;
+  std::shared_ptr<toviprintererror::IPrinterErrorServer> getPrinterErrorServer(std::int32_t reserved) override;
+  std::shared_ptr<toviscannererror::IScannerErrorServer> getScannerErrorServer(std::int32_t reserved) override;
+  std::shared_ptr<tovi::ICounterServer> getPrinterBillingCounterServer(std::int32_t reserved) override;
+  std::shared_ptr<tovi::ICounterServer> getScannerBillingCounterServer(std::int32_t reserved) override;
+  std::shared_ptr<toviwaitinfo::IWaitInfoServer> getWaitInfoServer(std::int32_t reserved) override;
+  std::shared_ptr<tovicolorcalibration::IColorCalibrationServer> getColorCalibrationServer(
+      std::int32_t reserved) override;
+  std::shared_ptr<toviconsumableblacklist::IConsumableBlacklistServer> getConsumableBlacklistServer(
+      std::int32_t reserved) override;
+
+  // ISwdlServer, IRestoreServer: passed to every session in registration order.
+  void swdlBusy(bool busy) override;
+  void restoreBusy(bool busy) override;
+
 private:
-  // Reports "Wrong thread" when a phase runs off the active object's thread;
-  // the phase carries on either way.
-  void checkPhaseThread() const;
+  class KalmiClient;
+  class BrundiClient;
+
+  void connectBillingCounterServers();
+  void releaseBillingCounterServers();
+  void connectPowerControl();
+  void connectSystemState();
+  // A copy of a field taken under the scoped lock.
+  template <class Server>
+  std::shared_ptr<Server> lockedCopy(const std::shared_ptr<Server>& field);
+  // The listeners' work.
+  void enginePowerStateChanged(std::int32_t engine, std::int32_t state);
+  void answerPowerStateRequest();
+  void answerSystemModeRequest();
 
   std::shared_ptr<IActiveObject> mActiveObject;
+  std::shared_ptr<tovitray::ITrayServer> mTrayServer;
+  std::shared_ptr<toviprintererror::IPrinterErrorServer> mPrinterErrorServer;
+  std::shared_ptr<toviscannererror::IScannerErrorServer> mScannerErrorServer;
+  std::shared_ptr<tovi::ICounterServer> mPrinterBillingCounterServer;
+  std::shared_ptr<tovi::ICounterServer> mScannerBillingCounterServer;
+  std::shared_ptr<toviwaitinfo::IWaitInfoServer> mWaitInfoServer;
+  std::shared_ptr<tovicolorcalibration::IColorCalibrationServer> mColorCalibrationServer;
+  std::shared_ptr<toviconsumableblacklist::IConsumableBlacklistServer> mConsumableBlacklistServer;
+  std::shared_ptr<SettingsServer> mSettingsServer;
+  std::vector<std::shared_ptr<ZelkServerSession>> mSessions;
+  std::shared_ptr<Kalmi::IEnginePowerControlManager> mKalmManager;
+  std::shared_ptr<Kalmi::IEnginePowerListenerServer> mKalmServer;
+  std::shared_ptr<brundi::IBrunManager> mBrunManager;
+  std::shared_ptr<brundi::IBrunSession> mBrunSession;
+  std::shared_ptr<brundi::ISystemModeServer> mBrunSystemModeServer;
+  std::shared_ptr<ZelkCalibrationControl> mCalibrationControl;
+  std::shared_ptr<ZelkSessionIdentifierServer> mSessionIdentifierServer;
+  // The module's own counter servers, set when the module provides the
+  // billing counters (the same objects as the two billing counter fields),
+  // so that termination can withdraw their publication and subscriptions.
+  std::shared_ptr<ZelkCounters> mOwnPrinterCounterServer;
+  std::shared_ptr<ZelkCounters> mOwnScannerCounterServer;
 };
 
 }  // namespace zelk

@@ -2,34 +2,323 @@
 
 #include <utility>
 
+#include "sorn/sorn.h"
+#include "zelk_calibrationcontrol.h"
 #include "zelk_conventions.h"
+#include "zelk_counters.h"
+#include "zelk_serversession.h"
+#include "zelk_sessionidentifierserver.h"
+#include "zelk_settingsserver.h"
 
 namespace zelk {
 
-ZelkServer::ZelkServer(std::shared_ptr<IActiveObject> activeObject) : mActiveObject(std::move(activeObject)) {
+using configconnector::Connector;
+
+namespace {
+
+// The name under which the server registers with both managers.
+const char* const kManagerClientName = "ZelkServer";
+
+// The server a sibling library publishes, or an empty pointer when the
+// library has none.
+template <class Library>
+auto connectSibling() -> decltype(Library::Connect()->getServer()) {
+  const auto library = Library::Connect();
+  if (!library) return nullptr;
+  return library->getServer();
+}
+
+// The same for the two billing-counter libraries.
+template <class Library>
+std::shared_ptr<tovi::ICounterServer> connectBillingCounter() {
+  const auto library = Library::Connect();
+  if (!library) return nullptr;
+  return library->getCounterServer();
+}
+
+// A counter server of the module's own for the engine type, published
+// through that engine's billing-counter library.
+std::shared_ptr<ZelkCounters> publishedCounterServer(std::shared_ptr<IActiveObject> activeObject,
+                                                     EngineType engineType) {
+  const std::shared_ptr<ZelkCounters> counters(new ZelkCounters(std::move(activeObject), engineType));
+  return counters->registerBillingCounterServer();
+}
+
+}  // namespace
+
+// Registered with the power control manager; holds the server until the
+// manager lets it go after disconnectPhase's unregistration.
+class ZelkServer::KalmiClient : public Kalmi::IEnginePowerListenerClient {
+public:
+  explicit KalmiClient(std::shared_ptr<ZelkServer> server) : mServer(std::move(server)) {}
+
+  void enginePowerStateChanged(std::int32_t engine, std::int32_t state) override {
+    mServer->enginePowerStateChanged(engine, state);
+  }
+
+  void enginePowerSubStateChanged(std::int32_t /*engine*/, std::int32_t /*state*/) override {}
+
+  void powerStateRequest() override { mServer->answerPowerStateRequest(); }
+
+private:
+  const std::shared_ptr<ZelkServer> mServer;
+};
+
+// Registered with the system state manager; holds the server until the
+// manager lets it go when disconnectPhase closes the session.
+class ZelkServer::BrundiClient : public brundi::ISystemModeClient {
+public:
+  explicit BrundiClient(std::shared_ptr<ZelkServer> server) : mServer(std::move(server)) {}
+
+  void systemModeRequest() override { mServer->answerSystemModeRequest(); }
+
+  // The engine only knows whether the system is in production (1) or not.
+  void systemModeChanged(brundi::SystemMode mode) override {
+    ZELK_TRACE(2, "system mode changed (%s) -> inform engine", brundi::ToString(mode).c_str());
+    const std::int32_t production = static_cast<std::int32_t>(mode) == 1 ? 1 : 0;
+    Connector::getConfigServer()->setEiItem("/printer", "systemMode", production);
+  }
+
+private:
+  const std::shared_ptr<ZelkServer> mServer;
+};
+
+ZelkServer::ZelkServer(std::shared_ptr<IActiveObject> activeObject)
+    : mActiveObject(std::move(activeObject)),
+      mCalibrationControl(new ZelkCalibrationControl()),
+      mSessionIdentifierServer(new ZelkSessionIdentifierServer(mActiveObject)) {
   ZELK_TRACE(3, "ZelkServer::ZelkServer()");
 }
 
+// The remaining fields are released in reverse order of declaration, as
+// members are.
+ZelkServer::~ZelkServer() {
+  ZELK_TRACE(3, "ZelkServer::~ZelkServer()");
+  if (mSettingsServer) {
+    mSettingsServer->shutdown();
+    mSettingsServer.reset();
+  }
+}
+
 void ZelkServer::registerPhase() {
-  checkPhaseThread();
+  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  tovi::ITovi::RegisterServer(shared_from_this());
+  mPrinterErrorServer = connectSibling<toviprintererror::IServer>();
+  mScannerErrorServer = connectSibling<toviscannererror::IServer>();
+  mTrayServer = connectSibling<tovitray::IServer>();
+  connectBillingCounterServers();
+  mWaitInfoServer = connectSibling<toviwaitinfo::IServer>();
+  mColorCalibrationServer = connectSibling<tovicolorcalibration::IServer>();
+  mConsumableBlacklistServer = connectSibling<toviconsumableblacklist::IServer>();
+  Connector::setSwdlServer(std::shared_ptr<configconnector::ISwdlServer>(shared_from_this()));
+  Connector::setRestoreServer(std::shared_ptr<configconnector::IRestoreServer>(shared_from_this()));
   ZELK_TRACE(2, "ZelkServer::registerPhase done");
 }
 
+// Either the module serves the billing counters itself, through counter
+// servers it publishes, or another component does and the module passes its
+// servers on.
+void ZelkServer::connectBillingCounterServers() {
+  if (Connector::getConfigServer()->isBillingCounterProvider()) {
+    mOwnPrinterCounterServer = publishedCounterServer(mActiveObject, EngineType::Printer);
+    mPrinterBillingCounterServer = mOwnPrinterCounterServer;
+    mOwnScannerCounterServer = publishedCounterServer(mActiveObject, EngineType::Scanner);
+    mScannerBillingCounterServer = mOwnScannerCounterServer;
+  } else {
+    mPrinterBillingCounterServer = connectBillingCounter<toviprinterbillingcounter::IServer>();
+    mScannerBillingCounterServer = connectBillingCounter<toviscannerbillingcounter::IServer>();
+  }
+}
+
 void ZelkServer::connectPhase() {
-  checkPhaseThread();
+  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  connectPowerControl();
+  connectSystemState();
+  mSessionIdentifierServer->connect();
   ZELK_TRACE(2, "ZelkServer::connectPhase done");
 }
 
-void ZelkServer::preparePhase() { checkPhaseThread(); }
+void ZelkServer::connectPowerControl() {
+  mKalmManager = Kalmi::IEnginePowerControlManager::Connect();
+  ZELK_CHECK(mKalmManager, "KALM-Manager-interface handle not set!");
+  const std::shared_ptr<KalmiClient> listener(new KalmiClient(shared_from_this()));
+  mKalmServer = mKalmManager->registerListener(kManagerClientName, listener);
+  ZELK_CHECK(mKalmServer, "KALM-Server-interface handle not set!");
+}
 
-void ZelkServer::stopPhase() { checkPhaseThread(); }
+// With contract checking disabled a missing manager or session is skipped:
+// the steps that need it are left out and the fields stay empty.
+void ZelkServer::connectSystemState() {
+  mBrunManager = brundi::IBrunManager::Connect();
+  ZELK_POST(mBrunManager.get() != 0);
+  if (mBrunManager) mBrunSession = mBrunManager->openSession(kManagerClientName);
+  ZELK_POST(mBrunSession.get() != 0);
+  if (mBrunSession) {
+    const std::shared_ptr<BrundiClient> client(new BrundiClient(shared_from_this()));
+    mBrunSystemModeServer = mBrunSession->registerSystemModeClient(client);
+  }
+  ZELK_POST(mBrunSystemModeServer.get() != 0);
+}
 
-void ZelkServer::disconnectPhase() { checkPhaseThread(); }
-
-void ZelkServer::terminatePhase() { checkPhaseThread(); }
-
-void ZelkServer::checkPhaseThread() const {
+void ZelkServer::preparePhase() {
   if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  for (const auto& session : mSessions) session->preparePhase();
+  mSessionIdentifierServer->update();
+}
+
+void ZelkServer::stopPhase() {
+  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  mSessionIdentifierServer->clearSubscribers();
+}
+
+// With contract checking disabled a handle that is missing is not called.
+void ZelkServer::disconnectPhase() {
+  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  ZELK_PRE(mKalmServer);
+  ZELK_PRE(mKalmManager);
+  ZELK_PRE(mBrunSession);
+  ZELK_PRE(mBrunManager);
+  ZELK_PRE(mBrunSystemModeServer);
+  sorn::disconnect();
+  mSessionIdentifierServer->disconnect();
+  if (mKalmServer) mKalmServer->unregisterListener();
+  mKalmServer.reset();
+  mKalmManager.reset();
+  if (mBrunSession) mBrunSession->closeSession();
+  mBrunSystemModeServer.reset();
+  mBrunSession.reset();
+  mBrunManager.reset();
+  ZELK_POST(!mBrunSession);
+  ZELK_POST(!mBrunManager);
+  ZELK_POST(!mBrunSystemModeServer);
+  ZELK_POST(!mKalmServer);
+  ZELK_POST(!mKalmManager);
+}
+
+void ZelkServer::terminatePhase() {
+  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  releaseBillingCounterServers();
+  Connector::clearRestoreServer();
+  Connector::clearSwdlServer();
+  tovi::ITovi::UnregisterServer();
+  mSessions.clear();
+}
+
+// The module's own counter servers withdraw their publication and their
+// subscriptions first, so that neither the billing-counter libraries nor the
+// config connector keep them once the fields are emptied.
+void ZelkServer::releaseBillingCounterServers() {
+  if (mOwnPrinterCounterServer) mOwnPrinterCounterServer->releaseBillingCounterServer();
+  if (mOwnScannerCounterServer) mOwnScannerCounterServer->releaseBillingCounterServer();
+  mPrinterBillingCounterServer.reset();
+  mScannerBillingCounterServer.reset();
+  mOwnPrinterCounterServer.reset();
+  mOwnScannerCounterServer.reset();
+}
+
+// Taken under the lock, like every other use of the field, so that two
+// clients asking at once cannot both create one.
+std::shared_ptr<tovi::ISettings> ZelkServer::getSettingsServer(std::int32_t /*reserved*/) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  ZELK_CHECK((!mSettingsServer), "only one client allowed");
+  mSettingsServer = std::shared_ptr<SettingsServer>(new SettingsServer(mActiveObject));
+  mSettingsServer->initialize();
+  return mSettingsServer;
+}
+
+std::shared_ptr<tovi::IServerSession> ZelkServer::registerClient(const std::string& name) {
+  ZELK_TRACE(2, "client name = %s", name.c_str());
+  IActiveObject::scoped_lock lock(mActiveObject);
+  const std::shared_ptr<ZelkServerSession> session(
+      new ZelkServerSession(shared_from_this(), name, mActiveObject, mCalibrationControl, mSessionIdentifierServer));
+  mSessions.push_back(session);
+  return session;
+}
+
+template <class Server>
+std::shared_ptr<Server> ZelkServer::lockedCopy(const std::shared_ptr<Server>& field) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  return field;
+}
+
+// Each sibling getter reports a missing server itself, so that the
+// diagnostic names the operation the client called.
+std::shared_ptr<tovitray::ITrayServer> ZelkServer::getTrayServer(std::int32_t /*reserved*/) {
+  const auto server = lockedCopy(mTrayServer);
+  if (!server) ZELK_FATAL("No server");
+  return server;
+}
+
+std::shared_ptr<toviprintererror::IPrinterErrorServer> ZelkServer::getPrinterErrorServer(std::int32_t /*reserved*/) {
+  const auto server = lockedCopy(mPrinterErrorServer);
+  if (!server) ZELK_FATAL("No server");
+  return server;
+}
+
+std::shared_ptr<toviscannererror::IScannerErrorServer> ZelkServer::getScannerErrorServer(std::int32_t /*reserved*/) {
+  const auto server = lockedCopy(mScannerErrorServer);
+  if (!server) ZELK_FATAL("No server");
+  return server;
+}
+
+std::shared_ptr<tovi::ICounterServer> ZelkServer::getPrinterBillingCounterServer(std::int32_t /*reserved*/) {
+  const auto server = lockedCopy(mPrinterBillingCounterServer);
+  if (!server) ZELK_FATAL("No server");
+  return server;
+}
+
+std::shared_ptr<tovi::ICounterServer> ZelkServer::getScannerBillingCounterServer(std::int32_t /*reserved*/) {
+  const auto server = lockedCopy(mScannerBillingCounterServer);
+  if (!server) ZELK_FATAL("No server");
+  return server;
+}
+
+std::shared_ptr<toviwaitinfo::IWaitInfoServer> ZelkServer::getWaitInfoServer(std::int32_t /*reserved*/) {
+  const auto server = lockedCopy(mWaitInfoServer);
+  if (!server) ZELK_FATAL("No server");
+  return server;
+}
+
+std::shared_ptr<tovicolorcalibration::IColorCalibrationServer> ZelkServer::getColorCalibrationServer(
+    std::int32_t /*reserved*/) {
+  const auto server = lockedCopy(mColorCalibrationServer);
+  if (!server) ZELK_FATAL("No server");
+  return server;
+}
+
+std::shared_ptr<toviconsumableblacklist::IConsumableBlacklistServer> ZelkServer::getConsumableBlacklistServer(
+    std::int32_t /*reserved*/) {
+  const auto server = lockedCopy(mConsumableBlacklistServer);
+  if (!server) ZELK_FATAL("No server");
+  return server;
+}
+
+// The sessions take the lock again themselves; it is re-entrant.
+void ZelkServer::swdlBusy(bool busy) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  for (const auto& session : mSessions) session->swdlBusy(busy);
+}
+
+void ZelkServer::restoreBusy(bool busy) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  for (const auto& session : mSessions) session->restoreBusy(busy);
+}
+
+void ZelkServer::enginePowerStateChanged(std::int32_t engine, std::int32_t state) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  for (const auto& session : mSessions) session->enginePowerStateChanged(engine, state);
+}
+
+// The handles are copied under the lock, since disconnectPhase empties them,
+// and answered outside it.
+void ZelkServer::answerPowerStateRequest() {
+  const auto handle = lockedCopy(mKalmServer);
+  if (handle) handle->answerRequest();
+}
+
+void ZelkServer::answerSystemModeRequest() {
+  const auto registration = lockedCopy(mBrunSystemModeServer);
+  if (registration) registration->answerSystemModeRequest();
 }
 
 }  // namespace zelk
