@@ -5,6 +5,7 @@
 #include "activeobject/IObjectFactory.h"
 #include "configconnector/IConfigServer.h"
 #include "zelk_conventions.h"
+#include "zelk_posteddelivery.h"
 
 namespace zelk {
 
@@ -27,9 +28,11 @@ const char* cleanModeText(tovi::CleanMode mode) {
 
 }  // namespace
 
-ZelkCleaning::ZelkCleaning(std::shared_ptr<IActiveObject> /*activeObject*/)
-    : mActiveObject(IObjectFactory::GetObjectFactory()->create()) {
+// Traced before the active object is made, so that the construction shows
+// in the trace even when making it fails.
+ZelkCleaning::ZelkCleaning(std::shared_ptr<IActiveObject> /*activeObject*/) {
   ZELK_TRACE_EMPTY(3);
+  mActiveObject = IObjectFactory::GetObjectFactory()->create();
 }
 
 ZelkCleaning::~ZelkCleaning() { ZELK_TRACE_EMPTY(3); }
@@ -74,16 +77,9 @@ void ZelkCleaning::stopWhiteSheetsSeries() {
   Connector::getConfigServer()->stopWhiteSheetsSeries();
 }
 
-// The client is looked up when the work runs, so a value that arrived while
-// a client was registered and runs after unregisterClient reaches nobody.
 template <class Deliver>
 void ZelkCleaning::postToClient(Deliver deliver) {
-  auto self = shared_from_this();
-  mActiveObject->postFunction([this, self, deliver] {
-    IActiveObject::scoped_lock lock(mActiveObject);
-    // A copy: the client may withdraw from within its own callback.
-    if (const auto client = mClient) deliver(*client);
-  });
+  postDelivery(this, &ZelkCleaning::mActiveObject, &ZelkCleaning::mClient, std::move(deliver));
 }
 
 void ZelkCleaning::cleaningValueAChanged(std::int32_t value) {

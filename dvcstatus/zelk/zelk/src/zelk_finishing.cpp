@@ -6,6 +6,7 @@
 #include "configconnector/IConfigServer.h"
 #include "wolt/IWoltZelkConnector.h"
 #include "zelk_conventions.h"
+#include "zelk_posteddelivery.h"
 
 namespace zelk {
 
@@ -65,17 +66,9 @@ void ZelkFinishingServer::ejectStack(const std::string& stack) {
   if (connector) connector->ejectStack(stack);
 }
 
-// The client is looked up when the work runs, so a notification that arrived
-// while a client was registered and runs after unregisterClient reaches
-// nobody.
 template <class Deliver>
 void ZelkFinishingServer::postToClient(Deliver deliver) {
-  auto self = shared_from_this();
-  mActiveObject->postFunction([this, self, deliver] {
-    IActiveObject::scoped_lock lock(mActiveObject);
-    // A copy: the client may withdraw from within its own callback.
-    if (const auto client = mClient) deliver(*client);
-  });
+  postDelivery(this, &ZelkFinishingServer::mActiveObject, &ZelkFinishingServer::mClient, std::move(deliver));
 }
 
 void ZelkFinishingServer::outputLocationStatusChanged(std::string name, const tovi::OutputLocationStatus& status) {

@@ -9,6 +9,7 @@
 #include "zelk_conventions.h"
 #include "zelk_counters.h"
 #include "zelk_finishing.h"
+#include "zelk_posteddelivery.h"
 
 namespace zelk {
 
@@ -216,17 +217,9 @@ void ZelkPrinterStatus::setPartState(std::int32_t /*part*/, std::int32_t /*state
 
 // ---- helpers ------------------------------------------------------------------------
 
-// The client is looked up when the work runs, so a notification that arrived
-// while a client was registered and runs after unregisterClient reaches
-// nobody.
 template <class Deliver>
 void ZelkPrinterStatus::postToClient(Deliver deliver) {
-  auto self = shared_from_this();
-  mActiveObject->postFunction([this, self, deliver] {
-    IActiveObject::scoped_lock lock(mActiveObject);
-    // A copy: the client may withdraw from within its own callback.
-    if (const auto client = mPrinterStatusClient) deliver(*client);
-  });
+  postDelivery(this, &ZelkPrinterStatus::mActiveObject, &ZelkPrinterStatus::mPrinterStatusClient, std::move(deliver));
 }
 
 // The finishing server lives from construction until unregisterClient.
