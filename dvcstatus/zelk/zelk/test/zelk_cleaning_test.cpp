@@ -22,19 +22,16 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "zelk_cleaning.h"
-#include "zelk_consumables.h"
+#include "zelk_status_test_support.h"
 
 namespace {
 
 using tovi::CleanMode;
 using zelk::ZelkCleaning;
-using Lines = std::vector<std::string>;
-
-std::vector<simcore::Value> values(const Lines& texts) {
-  std::vector<simcore::Value> out;
-  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
-  return out;
-}
+using statustest::ContractChecking;
+using statustest::EngineMarker;
+using statustest::Lines;
+using statustest::values;
 
 class CleaningTest : public ::testing::Test {
 protected:
@@ -71,19 +68,6 @@ protected:
   pell::Capture mCapture{3};
   simcore::RecordCapture mRecords;
   std::shared_ptr<simclients::RecordingClient> mClient = simclients::makeClient("cleaning", "A");
-};
-
-// Switches contract checking for the guard's lifetime; unconditional checks
-// must hold either way.
-class ContractChecking {
-public:
-  explicit ContractChecking(bool enabled) : mWas(DbC::isEnabled()) { DbC::setEnabled(enabled); }
-  ~ContractChecking() { DbC::setEnabled(mWas); }
-  ContractChecking(const ContractChecking&) = delete;
-  ContractChecking& operator=(const ContractChecking&) = delete;
-
-private:
-  const bool mWas;
 };
 
 // ---- cleaning level and white sheets -------------------------------------------------------
@@ -265,74 +249,39 @@ TEST_F(CleaningTest, CleaningValuesArePostedToTheClientInOrder) {
   EXPECT_EQ(clientLines(), expected);
 }
 
-TEST_F(CleaningTest, OtherNotificationsReachNobody) {
-  const std::vector<std::pair<std::string, Lines>> events = {
-      {"printEngineStateChanged", {"{state=6}"}},
-      {"printerValueAChanged", {"1"}},
-      {"moduleStatusChanged", {R"({name="m",offline=true})"}},
-      {"printerValueBChanged", {"2"}},
-      {"maintenanceRequired", {"{value=3}"}},
-      {"consumableStateChanged", {R"("toner")", "3", "{value=2}"}},
-      {"generalInfoChanged", {"{}"}},
-      {"printerValueCChanged", {"4"}},
-      {"scannerStateChanged", {"4"}},
-      {"scanMediaInfoChanged", {"{value=5}"}},
-      {"adfCoverStateChanged", {"{value=1}"}},
-      {"scannerFlagChanged", {"true"}},
-      {"countersChanged", {"{}"}},
-      {"configurationEvent", {}},
-      {"outputLocationStatusChanged", {R"("tray1")", "{value=1}"}},
-      {"finishingConsumableStateChanged", {R"("staples")", "8", "{value=9}"}},
-      {"wasteContainerChanged", {R"("box")", "2"}},
-      {"finishingValueAChanged", {"10"}},
-      {"finishingValueBChanged", {"11"}},
-      {"finishingValueCChanged", {"12"}},
-      {"finishingValueDChanged", {"13"}},
-      {"finishingNamedValueChanged", {R"("glue")", "14"}},
-      {"finishingFlagChanged", {"true"}},
-  };
-  auto server = registeredServer();
-  for (const auto& event : events) configsim::fireEvent(event.first, values(event.second));
+TEST_F(CleaningTest, NoNotificationReachesTheServerBeforeItsRegistration) {
+  auto server = makeServer();
+  configsim::fireEvent("cleaningValueAChanged", values({"1"}));
+  configsim::fireEvent("cleaningValueBChanged", values({"2"}));
+  activeobject::waitAllIdle();
+  server->registerClient(simclients::as<tovi::ICleaningClient>(mClient));
   EXPECT_TRUE(clientLines().empty());
 }
 
-// Opens when the config connector delivers configurationEvent: by then it has
-// handed every event fired before to every registered client. The
-// consumables server ignores every config event, which makes it a
-// convenient base.
-class EngineMarker : public zelk::ZelkConsumables {
-public:
-  void configurationEvent() override { mReached.set_value(); }
-  std::shared_future<void> reached() { return mFuture; }
+TEST_F(CleaningTest, OtherNotificationsReachNobody) {
+  const auto others = statustest::configEventsOtherThan({"cleaningValueAChanged", "cleaningValueBChanged"});
+  auto server = registeredServer();
+  for (const auto& event : others) configsim::fireEvent(event.operation, values(event.args));
+  EXPECT_TRUE(clientLines().empty());
+}
 
-private:
-  std::promise<void> mReached;
-  std::shared_future<void> mFuture = mReached.get_future().share();
-};
-
-// On its first value, waits until a second one has been posted behind it and
-// then withdraws the server from within the callback, so that the second one
-// runs after unregisterClient.
-class WithdrawingCleaningClient : public simclients::CleaningClient {
+// Withdraws the server from within its first cleaningValueAChanged.
+class WithdrawingCleaningClient : public simclients::CleaningClient,
+                                  public statustest::Withdrawal<ZelkCleaning> {
 public:
   explicit WithdrawingCleaningClient(std::shared_future<void> marker)
-      : CleaningClient("A"), mMarker(std::move(marker)) {}
+      : CleaningClient("A"), Withdrawal(std::move(marker)) {}
   void cleaningValueAChanged(std::int32_t value) override {
     CleaningClient::cleaningValueAChanged(value);
-    mMarker.wait();
-    if (const auto server = mServer.lock()) server->unregisterClient();
+    withdrawOnceMarked();
   }
-  std::weak_ptr<ZelkCleaning> mServer;
-
-private:
-  std::shared_future<void> mMarker;
 };
 
 TEST_F(CleaningTest, ValuePostedBeforeUnregisterClientAndRunAfterItReachesNobody) {
   auto marker = std::make_shared<EngineMarker>();
   auto client = std::make_shared<WithdrawingCleaningClient>(marker->reached());
   auto server = makeServer();
-  client->mServer = server;
+  client->watch(server);
   server->registerClient(client);
   configconnector::Connector::getConfigServer()->registerClient(marker);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
+#include "configconnector/IConfigServer.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
 #include "simclients/make_client.h"
@@ -18,6 +19,7 @@
 #include "wolt/control.h"
 #include "zelk_consumables.h"
 #include "zelk_printerstatus.h"
+#include "zelk_status_test_support.h"
 
 namespace {
 
@@ -67,6 +69,20 @@ TEST_F(ConsumablesTest, ResetWasteTonerCounterHasNoEffectHoweverOftenItIsCalled)
   for (int i = 0; i < 5; ++i) server->resetWasteTonerCounter();
   activeobject::waitAllIdle();
   expectNoTrace();
+}
+
+// The server never registers with the config connector; registered by hand,
+// it shows that every notification has an empty body.
+TEST_F(ConsumablesTest, EveryConfigConnectorNotificationHasNoEffect) {
+  auto server = std::make_shared<ZelkConsumables>();
+  configconnector::Connector::getConfigServer()->registerClient(server);
+  mRecords.clear();
+  for (const auto& event : statustest::everyConfigEvent()) {
+    configsim::fireEvent(event.operation, statustest::values(event.args));
+  }
+  activeobject::waitAllIdle();
+  expectNoTrace();
+  configconnector::Connector::getConfigServer()->unregisterClient(server);
 }
 
 TEST_F(ConsumablesTest, PrinterStatusServerHandsOutOneConsumablesServerUntilUnregisterClient) {

@@ -21,19 +21,16 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "wolt/control.h"
-#include "zelk_consumables.h"
 #include "zelk_finishing.h"
+#include "zelk_status_test_support.h"
 
 namespace {
 
 using zelk::ZelkFinishingServer;
-using Lines = std::vector<std::string>;
-
-std::vector<simcore::Value> values(const Lines& texts) {
-  std::vector<simcore::Value> out;
-  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
-  return out;
-}
+using statustest::ContractChecking;
+using statustest::EngineMarker;
+using statustest::Lines;
+using statustest::values;
 
 class FinishingTest : public ::testing::Test {
 protected:
@@ -66,19 +63,6 @@ protected:
   pell::Capture mCapture{3};
   simcore::RecordCapture mRecords;
   std::shared_ptr<simclients::RecordingClient> mClient = simclients::makeClient("finishing", "A");
-};
-
-// Switches contract checking for the guard's lifetime; unconditional checks
-// must hold either way.
-class ContractChecking {
-public:
-  explicit ContractChecking(bool enabled) : mWas(DbC::isEnabled()) { DbC::setEnabled(enabled); }
-  ~ContractChecking() { DbC::setEnabled(mWas); }
-  ContractChecking(const ContractChecking&) = delete;
-  ContractChecking& operator=(const ContractChecking&) = delete;
-
-private:
-  const bool mWas;
 };
 
 // ---- requests -------------------------------------------------------------------------------
@@ -216,9 +200,9 @@ TEST_F(FinishingTest, UnregisterClientWithdrawsWhenAClientIsRegisteredAndTracesE
   }
 }
 
-TEST_F(FinishingTest, DestructorTracesAtLevelTwo) {
+TEST_F(FinishingTest, OnlyTheDestructorTracesAtLevelTwo) {
   auto server = makeServer();
-  mCapture.clear();
+  EXPECT_TRUE(mCapture.traces().empty());
   server.reset();
   ASSERT_EQ(mCapture.traces().size(), 1u);
   EXPECT_EQ(mCapture.traces()[0].level, 2);
@@ -259,26 +243,21 @@ TEST_F(FinishingTest, FinishingNotificationsArePostedToTheClientUnchanged) {
 }
 
 TEST_F(FinishingTest, OtherNotificationsReachNobody) {
-  const EventCase cases[] = {
-      {"printEngineStateChanged", {"{state=6}"}, ""},
-      {"printerValueAChanged", {"1"}, ""},
-      {"moduleStatusChanged", {R"({name="m",offline=true})"}, ""},
-      {"printerValueBChanged", {"2"}, ""},
-      {"maintenanceRequired", {"{value=3}"}, ""},
-      {"consumableStateChanged", {R"("toner")", "3", "{value=2}"}, ""},
-      {"generalInfoChanged", {"{}"}, ""},
-      {"printerValueCChanged", {"4"}, ""},
-      {"scannerStateChanged", {"4"}, ""},
-      {"scanMediaInfoChanged", {"{value=5}"}, ""},
-      {"adfCoverStateChanged", {"{value=1}"}, ""},
-      {"scannerFlagChanged", {"true"}, ""},
-      {"countersChanged", {"{}"}, ""},
-      {"configurationEvent", {}, ""},
-      {"cleaningValueAChanged", {"6"}, ""},
-      {"cleaningValueBChanged", {"7"}, ""},
-  };
+  const auto others = statustest::configEventsOtherThan(
+      {"outputLocationStatusChanged", "finishingConsumableStateChanged", "wasteContainerChanged",
+       "finishingValueAChanged", "finishingValueBChanged", "finishingValueCChanged", "finishingValueDChanged",
+       "finishingNamedValueChanged", "finishingFlagChanged"});
   auto server = registeredServer();
-  for (const auto& c : cases) configsim::fireEvent(c.operation, values(c.args));
+  for (const auto& event : others) configsim::fireEvent(event.operation, values(event.args));
+  EXPECT_TRUE(clientLines().empty());
+}
+
+TEST_F(FinishingTest, NoNotificationReachesTheServerBeforeItsRegistration) {
+  auto server = makeServer();
+  configsim::fireEvent("finishingValueCChanged", values({"1"}));
+  configsim::fireEvent("wasteContainerChanged", values({R"("box")", "2"}));
+  activeobject::waitAllIdle();
+  server->registerClient(simclients::as<tovi::IFinishingClient>(mClient));
   EXPECT_TRUE(clientLines().empty());
 }
 
@@ -294,43 +273,23 @@ TEST_F(FinishingTest, NotificationsReachTheClientInTheOrderTheyCame) {
   EXPECT_EQ(clientLines(), expected);
 }
 
-// Opens when the config connector delivers configurationEvent: by then it has
-// handed every event fired before to every registered client. The
-// consumables server ignores every config event, which makes it a
-// convenient base.
-class EngineMarker : public zelk::ZelkConsumables {
-public:
-  void configurationEvent() override { mReached.set_value(); }
-  std::shared_future<void> reached() { return mFuture; }
-
-private:
-  std::promise<void> mReached;
-  std::shared_future<void> mFuture = mReached.get_future().share();
-};
-
-// On its first value, waits until a waste container notification has been
-// posted behind it and then withdraws the server from within the callback,
-// so that the notification runs after unregisterClient.
-class WithdrawingFinishingClient : public simclients::FinishingClient {
+// Withdraws the server from within its first finishingValueAChanged.
+class WithdrawingFinishingClient : public simclients::FinishingClient,
+                                   public statustest::Withdrawal<ZelkFinishingServer> {
 public:
   explicit WithdrawingFinishingClient(std::shared_future<void> marker)
-      : FinishingClient("A"), mMarker(std::move(marker)) {}
+      : FinishingClient("A"), Withdrawal(std::move(marker)) {}
   void finishingValueAChanged(std::int32_t value) override {
     FinishingClient::finishingValueAChanged(value);
-    mMarker.wait();
-    if (const auto server = mServer.lock()) server->unregisterClient();
+    withdrawOnceMarked();
   }
-  std::weak_ptr<ZelkFinishingServer> mServer;
-
-private:
-  std::shared_future<void> mMarker;
 };
 
 TEST_F(FinishingTest, WasteContainerPostedBeforeUnregisterClientAndRunAfterItReachesNobody) {
   auto marker = std::make_shared<EngineMarker>();
   auto client = std::make_shared<WithdrawingFinishingClient>(marker->reached());
   auto server = makeServer();
-  client->mServer = server;
+  client->watch(server);
   server->registerClient(client);
   configconnector::Connector::getConfigServer()->registerClient(marker);
 

@@ -23,20 +23,17 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "wolt/control.h"
-#include "zelk_consumables.h"
 #include "zelk_printerstatus.h"
+#include "zelk_status_test_support.h"
 
 namespace {
 
 using tovi::PrintEngineState;
 using zelk::ZelkPrinterStatus;
-using Lines = std::vector<std::string>;
-
-std::vector<simcore::Value> values(const Lines& texts) {
-  std::vector<simcore::Value> out;
-  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
-  return out;
-}
+using statustest::ContractChecking;
+using statustest::EngineMarker;
+using statustest::Lines;
+using statustest::values;
 
 class PrinterStatusTest : public ::testing::Test {
 protected:
@@ -86,19 +83,6 @@ protected:
   std::shared_ptr<simclients::RecordingClient> mFinishingClient = simclients::makeClient("finishing", "A");
   std::shared_ptr<simclients::RecordingClient> mCleaningClient = simclients::makeClient("cleaning", "A");
   std::shared_ptr<simclients::RecordingClient> mDfdClient = simclients::makeClient("dfd", "A");
-};
-
-// Switches contract checking for the guard's lifetime; unconditional checks
-// must hold either way.
-class ContractChecking {
-public:
-  explicit ContractChecking(bool enabled) : mWas(DbC::isEnabled()) { DbC::setEnabled(enabled); }
-  ~ContractChecking() { DbC::setEnabled(mWas); }
-  ContractChecking(const ContractChecking&) = delete;
-  ContractChecking& operator=(const ContractChecking&) = delete;
-
-private:
-  const bool mWas;
 };
 
 std::string published(PrintEngineState state, int warmUpTime) {
@@ -281,6 +265,148 @@ TEST_F(PrinterStatusTest, PublishedWarmUpTimeIsTracedAtLevelTwo) {
   EXPECT_EQ(traces[0].message, "zelk: updated device state: 3 and warmup time: 45");
 }
 
+// One event on a server whose stored device state and warm-up time are
+// given: what the client receives, whether the publication is traced, and
+// which warm-up time is stored afterwards (shown by the next entry into
+// warming up, which publishes it).
+struct WarmUpRow {
+  PrintEngineState storedState;
+  std::int32_t storedTime;
+  WarmUpStep::Kind event;
+  std::int32_t value;
+  Lines publishedLines;
+  std::int32_t storedTimeAfter;
+};
+
+const char* stateName(PrintEngineState state) {
+  switch (state) {
+    case PrintEngineState::Off: return "Off";
+    case PrintEngineState::Unknown: return "Unknown";
+    case PrintEngineState::Sleeping: return "Sleeping";
+    case PrintEngineState::WarmingUp: return "WarmingUp";
+    case PrintEngineState::NotReady: return "NotReady";
+    case PrintEngineState::Error: return "Error";
+    case PrintEngineState::Ready: return "Ready";
+  }
+  return "Other";
+}
+
+std::string rowName(const WarmUpRow& r) {
+  return std::string(stateName(r.storedState)) + std::to_string(r.storedTime) + "_" +
+         (r.event == WarmUpStep::Power ? "Power" : "WarmUp") + std::to_string(r.value);
+}
+
+std::ostream& operator<<(std::ostream& out, const WarmUpRow& r) { return out << rowName(r); }
+
+// A power state that leads from any state to STATE (1 is where a new server
+// starts, so it needs none).
+std::int32_t powerStateFor(PrintEngineState state) {
+  switch (state) {
+    case PrintEngineState::Off: return 8;
+    case PrintEngineState::Unknown: return 16;
+    case PrintEngineState::Sleeping: return 13;
+    case PrintEngineState::WarmingUp: return 7;
+    case PrintEngineState::NotReady: return 1;
+    case PrintEngineState::Error: return 9;
+    case PrintEngineState::Ready: return 10;
+  }
+  return 0;
+}
+
+using PS = PrintEngineState;
+constexpr WarmUpStep::Kind kPower = WarmUpStep::Power;
+constexpr WarmUpStep::Kind kWarmUp = WarmUpStep::WarmUp;
+
+const WarmUpRow kWarmUpRows[] = {
+    // power states
+    {PS::Unknown, 0, kPower, 16, {}, 0},
+    {PS::Unknown, 0, kPower, 9, {published(PS::Error, 0)}, 0},
+    {PS::Unknown, 120, kPower, 7, {published(PS::WarmingUp, 120)}, 120},
+    {PS::Unknown, 120, kPower, 6, {published(PS::WarmingUp, 0)}, 0},
+    {PS::NotReady, 120, kPower, 7, {published(PS::WarmingUp, 120)}, 120},
+    {PS::NotReady, 0, kPower, 7, {published(PS::WarmingUp, 0)}, 0},
+    {PS::NotReady, 120, kPower, 6, {published(PS::WarmingUp, 0)}, 0},
+    {PS::NotReady, 120, kPower, 11, {}, 120},
+    {PS::NotReady, 120, kPower, 10, {published(PS::Ready, 0)}, 120},
+    {PS::WarmingUp, 120, kPower, 7, {}, 120},
+    {PS::WarmingUp, 120, kPower, 6, {}, 0},
+    {PS::WarmingUp, 120, kPower, 1, {published(PS::NotReady, 0)}, 120},
+    {PS::WarmingUp, 120, kPower, 10, {published(PS::Ready, 0)}, 120},
+    {PS::WarmingUp, 120, kPower, 8, {published(PS::Off, 0)}, 120},
+    {PS::Ready, 120, kPower, 6, {published(PS::WarmingUp, 0)}, 0},
+    {PS::Ready, 120, kPower, 7, {published(PS::WarmingUp, 120)}, 120},
+    {PS::Sleeping, 120, kPower, 14, {}, 120},
+    {PS::Sleeping, 120, kPower, 16, {published(PS::Unknown, 0)}, 120},
+    {PS::Off, 120, kPower, 12, {}, 120},
+    {PS::Off, 120, kPower, 6, {published(PS::WarmingUp, 0)}, 0},
+    {PS::Error, 0, kPower, 9, {}, 0},
+    {PS::Error, 0, kPower, 5, {published(PS::NotReady, 0)}, 0},
+    // warm-up times
+    {PS::NotReady, 0, kWarmUp, 90, {}, 90},
+    {PS::NotReady, 90, kWarmUp, 90, {}, 90},
+    {PS::WarmingUp, 120, kWarmUp, 120, {}, 120},
+    {PS::WarmingUp, 120, kWarmUp, 60, {published(PS::WarmingUp, 60)}, 60},
+    {PS::WarmingUp, 0, kWarmUp, 45, {published(PS::WarmingUp, 45)}, 45},
+    {PS::WarmingUp, 120, kWarmUp, 0, {published(PS::WarmingUp, 0)}, 0},
+    {PS::WarmingUp, 0, kWarmUp, 0, {}, 0},
+    {PS::Ready, 120, kWarmUp, 30, {}, 30},
+    {PS::Unknown, 0, kWarmUp, 30, {}, 30},
+    {PS::Error, 10, kWarmUp, 20, {}, 20},
+    {PS::Sleeping, 10, kWarmUp, 20, {}, 20},
+    {PS::Off, 10, kWarmUp, 20, {}, 20},
+};
+
+class PrinterWarmUpTable : public PrinterStatusTest, public ::testing::WithParamInterface<WarmUpRow> {
+protected:
+  void apply(ZelkPrinterStatus& server, WarmUpStep::Kind kind, std::int32_t value) {
+    if (kind == WarmUpStep::Power) {
+      server.enginePowerStateChanged(value);
+    } else {
+      fireCross("crossWarmUpTimeChanged", {std::to_string(value)});
+    }
+    activeobject::waitAllIdle();
+  }
+
+  // A registered server with STATE and TIME stored, the lines and traces of
+  // getting there cleared.
+  std::shared_ptr<ZelkPrinterStatus> serverWith(PrintEngineState state, std::int32_t time) {
+    auto server = registeredServer();
+    if (state != PrintEngineState::Unknown) apply(*server, WarmUpStep::Power, powerStateFor(state));
+    if (time != 0) apply(*server, WarmUpStep::WarmUp, time);
+    mRecords.clear();
+    mCapture.clear();
+    return server;
+  }
+};
+
+TEST_P(PrinterWarmUpTable, PublishesTracesAndStoresWhatTheRulesSay) {
+  const WarmUpRow& row = GetParam();
+  auto server = serverWith(row.storedState, row.storedTime);
+
+  apply(*server, row.event, row.value);
+
+  EXPECT_EQ(clientLines(), row.publishedLines);
+  // Only a new warm-up time, published through the warm-up path, is traced.
+  Lines traced;
+  for (const auto& trace : tracesOf(mCapture, "ZelkPrinterStatus::publishPrintEngineState")) {
+    EXPECT_EQ(trace.level, 2);
+    traced.push_back(trace.message);
+  }
+  const bool tracedPublication = row.event == WarmUpStep::WarmUp && !row.publishedLines.empty();
+  EXPECT_EQ(traced, tracedPublication ? Lines{"zelk: updated device state: 3 and warmup time: " +
+                                              std::to_string(row.value)}
+                                      : Lines{});
+  EXPECT_TRUE(mCapture.contracts().empty());
+
+  apply(*server, WarmUpStep::Power, 1);
+  mRecords.clear();
+  apply(*server, WarmUpStep::Power, 7);
+  EXPECT_EQ(clientLines(), Lines{published(PrintEngineState::WarmingUp, row.storedTimeAfter)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PrinterWarmUpTable, ::testing::ValuesIn(kWarmUpRows),
+                         [](const ::testing::TestParamInfo<WarmUpRow>& p) { return rowName(p.param); });
+
 // ---- prepare phase ------------------------------------------------------------------------
 
 TEST_F(PrinterStatusTest, PreparePhasePublishesTheEnginesWarmUpTimeAndWritesGeneralInfoBack) {
@@ -351,32 +477,15 @@ TEST_F(PrinterStatusTest, PrinterNotificationsOfTheConfigConnectorArePostedToThe
 // finishing client: none of these reaches anybody, and nothing touches the
 // device state.
 TEST_F(PrinterStatusTest, OtherConfigConnectorNotificationsReachNobody) {
-  const EventCase cases[] = {
-      {"printerValueCChanged", {"4"}, ""},
-      {"scannerStateChanged", {"4"}, ""},
-      {"scanMediaInfoChanged", {"{value=5}"}, ""},
-      {"adfCoverStateChanged", {"{value=1}"}, ""},
-      {"scannerFlagChanged", {"true"}, ""},
-      {"countersChanged", {"{billing=[{id=4,value=7}],day=[]}"}, ""},
-      {"configurationEvent", {}, ""},
-      {"cleaningValueAChanged", {"6"}, ""},
-      {"cleaningValueBChanged", {"7"}, ""},
-      {"outputLocationStatusChanged", {R"("tray1")", "{value=1}"}, ""},
-      {"finishingConsumableStateChanged", {R"("staples")", "8", "{value=9}"}, ""},
-      {"wasteContainerChanged", {R"("box")", "2"}, ""},
-      {"finishingValueAChanged", {"10"}, ""},
-      {"finishingValueBChanged", {"11"}, ""},
-      {"finishingValueCChanged", {"12"}, ""},
-      {"finishingValueDChanged", {"13"}, ""},
-      {"finishingNamedValueChanged", {R"("glue")", "14"}, ""},
-      {"finishingFlagChanged", {"true"}, ""},
-  };
+  const auto others = statustest::configEventsOtherThan(
+      {"printEngineStateChanged", "printerValueAChanged", "moduleStatusChanged", "printerValueBChanged",
+       "maintenanceRequired", "consumableStateChanged", "generalInfoChanged"});
   auto server = registeredServer();
   server->subscribeDfdSettings(simclients::as<tovi::IDfdSettingsClient>(mDfdClient));
-  for (const auto& c : cases) {
+  for (const auto& event : others) {
     mRecords.clear();
-    fireEngine(c.operation, c.args);
-    EXPECT_TRUE(clientLines().empty()) << c;
+    fireEngine(event.operation, event.args);
+    EXPECT_TRUE(clientLines().empty()) << event.operation;
   }
   server->enginePowerStateChanged(16);
   EXPECT_TRUE(clientLines().empty());
@@ -427,6 +536,27 @@ TEST_F(PrinterStatusTest, NotificationsReachTheClientInTheOrderTheyCame) {
   EXPECT_EQ(clientLines(), expected);
 }
 
+// The config connector's own engine state goes to the client as it is; the
+// state and warm-up time the server publishes from power states stay as they
+// were.
+TEST_F(PrinterStatusTest, ConfigConnectorsEngineStateLeavesTheStoredStateAndTimeAlone) {
+  auto server = registeredServer();
+  server->enginePowerStateChanged(10);
+  EXPECT_EQ(clientLines(), Lines{published(PrintEngineState::Ready, 0)});
+  mRecords.clear();
+
+  fireEngine("printEngineStateChanged", {"{state=3,warmUpTime=50}"});
+  EXPECT_EQ(clientLines(), Lines{"client A printer printEngineStateChanged {state=3,warmUpTime=50}"});
+  mRecords.clear();
+
+  // Still ready: a new warm-up time is only stored, and ready again is no change.
+  fireCross("crossWarmUpTimeChanged", {"70"});
+  server->enginePowerStateChanged(10);
+  EXPECT_TRUE(clientLines().empty());
+  server->enginePowerStateChanged(7);
+  EXPECT_EQ(clientLines(), Lines{published(PrintEngineState::WarmingUp, 70)});
+}
+
 TEST_F(PrinterStatusTest, NoNotificationReachesAServerBeforeItsRegistration) {
   auto server = makeServer();
   fireEngine("printerValueAChanged", {"1"});
@@ -436,42 +566,23 @@ TEST_F(PrinterStatusTest, NoNotificationReachesAServerBeforeItsRegistration) {
   EXPECT_TRUE(clientLines().empty());
 }
 
-// Opens when the config connector delivers configurationEvent: by then it has
-// handed every event fired before to every registered client. The
-// consumables server ignores every config event, which makes it a
-// convenient base.
-class EngineMarker : public zelk::ZelkConsumables {
+// Withdraws the server from within its first printerValueAChanged.
+class WithdrawingPrinterClient : public simclients::PrinterClient,
+                                 public statustest::Withdrawal<ZelkPrinterStatus> {
 public:
-  void configurationEvent() override { mReached.set_value(); }
-  std::shared_future<void> reached() { return mFuture; }
-
-private:
-  std::promise<void> mReached;
-  std::shared_future<void> mFuture = mReached.get_future().share();
-};
-
-// On the first value it receives, waits until a second one has been posted
-// behind it and then withdraws the server from within the callback, so that
-// the second one runs after unregisterClient.
-class WithdrawingPrinterClient : public simclients::PrinterClient {
-public:
-  explicit WithdrawingPrinterClient(std::shared_future<void> marker) : PrinterClient("A"), mMarker(std::move(marker)) {}
+  explicit WithdrawingPrinterClient(std::shared_future<void> marker)
+      : PrinterClient("A"), Withdrawal(std::move(marker)) {}
   void printerValueAChanged(std::int32_t value) override {
     PrinterClient::printerValueAChanged(value);
-    mMarker.wait();
-    if (const auto server = mServer.lock()) server->unregisterClient();
+    withdrawOnceMarked();
   }
-  std::weak_ptr<ZelkPrinterStatus> mServer;
-
-private:
-  std::shared_future<void> mMarker;
 };
 
 TEST_F(PrinterStatusTest, NotificationPostedBeforeUnregisterClientAndRunAfterItReachesNobody) {
   auto marker = std::make_shared<EngineMarker>();
   auto client = std::make_shared<WithdrawingPrinterClient>(marker->reached());
   auto server = makeServer();
-  client->mServer = server;
+  client->watch(server);
   server->registerClient(client);
   configconnector::Connector::getConfigServer()->registerClient(marker);
 
@@ -627,6 +738,23 @@ TEST_F(PrinterStatusTest, UnregisterClientReleasesEveryClientAndNothingReachesTh
   server->enginePowerStateChanged(10);
   EXPECT_TRUE(clientLines().empty());
   EXPECT_TRUE(mCapture.contracts().empty());
+}
+
+// Withdrawal is unregisterClient's work: the destructor only lets go.
+TEST_F(PrinterStatusTest, DestructorUnregistersNothing) {
+  for (const bool registered : {false, true}) {
+    auto server = registered ? registeredServer() : makeServer();
+    if (registered) server->unregisterClient();
+    activeobject::waitAllIdle();
+    mRecords.clear();
+    const std::weak_ptr<ZelkPrinterStatus> watch = server;
+
+    server.reset();
+    activeobject::waitAllIdle();
+
+    EXPECT_TRUE(watch.expired()) << "registered " << registered;
+    EXPECT_TRUE(mRecords.lines().empty()) << "registered " << registered;
+  }
 }
 
 TEST_F(PrinterStatusTest, UnregisterClientTracesAtLevelTwo) {
