@@ -118,6 +118,31 @@ void appendKestroCounters(std::vector<Counter>& list, const std::vector<tovi::Ke
   }
 }
 
+// Adds the Kestro counters of the engine's mappings to target's billing and
+// day lists. FIND_TOTALS finds the totals a rule needs in one list, failing
+// its contract with the message given when one is missing; RULE gives a
+// Kestro id's value from those totals. Both lists are stored back even when
+// nothing was added.
+template <class FindTotals, class Rule>
+void addKestroCounters(CombinedCounters& target, FindTotals findTotals, const char* lifeMessage,
+                       const char* dayMessage, Rule rule) {
+  const std::vector<tovi::KestroCounterMapping> mappings = Connector::getConfigServer()->getKestroCounterMappings();
+  // The totals come from a fresh read, never from the selection in target.
+  CombinedCounters read;
+  Connector::getConfigServer()->getCombinedCounters(read);
+
+  const auto life = findTotals(read.getBillingCounters(), lifeMessage);
+  std::vector<Counter> billing = target.getBillingCounters();
+  appendKestroCounters(billing, mappings, [&](std::int32_t id) { return rule(id, life); });
+
+  const auto day = findTotals(read.getDayCounters(), dayMessage);
+  std::vector<Counter> dayCounters = target.getDayCounters();
+  appendKestroCounters(dayCounters, mappings, [&](std::int32_t id) { return rule(id, day); });
+
+  target.setBillingCounters(std::move(billing));
+  target.setDayCounters(std::move(dayCounters));
+}
+
 }  // namespace
 
 std::string EngineTypetoStr(EngineType engineType) {
@@ -128,8 +153,6 @@ std::string EngineTypetoStr(EngineType engineType) {
       return "Scanner";
   }
   ZELK_CHECK(false, "unknown engine type");
-  // Not reached, as the check never returns; for compilers that cannot see so.
-  return {};
 }
 
 boost::optional<std::int32_t> kestroPrinterCounterValue(std::int32_t kestroId, std::int32_t a4, std::int32_t a3) {
@@ -350,50 +373,21 @@ void ZelkCounters::filterCounters(const CombinedCounters& in, CombinedCounters& 
 bool ZelkCounters::addKestroPrinterCountersIfRequired(CombinedCounters& target) {
   const bool required = Connector::getConfigServer()->areKestroCountersRequired();
   if (!required || mEngineType != EngineType::Printer) return false;
-  const std::vector<tovi::KestroCounterMapping> mappings = Connector::getConfigServer()->getKestroCounterMappings();
-  // The totals come from a fresh read, never from the selection in target.
-  CombinedCounters read;
-  Connector::getConfigServer()->getCombinedCounters(read);
-
-  const PrinterTotals life = printerTotals(read.getBillingCounters(), "lifecounters not found.");
-  std::vector<Counter> billing = target.getBillingCounters();
-  appendKestroCounters(billing, mappings, [&life](std::int32_t id) {
-    return kestroPrinterCounterValue(id, life.a4, life.a3);
-  });
-
-  const PrinterTotals day = printerTotals(read.getDayCounters(), "dayCounters not found while lifecounters were.");
-  std::vector<Counter> dayCounters = target.getDayCounters();
-  appendKestroCounters(dayCounters, mappings, [&day](std::int32_t id) {
-    return kestroPrinterCounterValue(id, day.a4, day.a3);
-  });
-
-  target.setBillingCounters(std::move(billing));
-  target.setDayCounters(std::move(dayCounters));
+  addKestroCounters(target, printerTotals, "lifecounters not found.", "dayCounters not found while lifecounters were.",
+                    [](std::int32_t id, const PrinterTotals& totals) {
+                      return kestroPrinterCounterValue(id, totals.a4, totals.a3);
+                    });
   return true;
 }
 
 bool ZelkCounters::addKestroScannerCountersIfRequired(CombinedCounters& target) {
   const bool required = Connector::getConfigServer()->areKestroCountersRequired();
   if (!required || mEngineType != EngineType::Scanner) return false;
-  const std::vector<tovi::KestroCounterMapping> mappings = Connector::getConfigServer()->getKestroCounterMappings();
-  CombinedCounters read;
-  Connector::getConfigServer()->getCombinedCounters(read);
-
-  const ScannerTotals life = scannerTotals(read.getBillingCounters(), "missing scan lifecounters.");
-  std::vector<Counter> billing = target.getBillingCounters();
-  appendKestroCounters(billing, mappings, [&life](std::int32_t id) {
-    return kestroScannerCounterValue(id, life.c43, life.c45, life.c44, life.c46);
-  });
-
-  const ScannerTotals day =
-      scannerTotals(read.getDayCounters(), "missing scan daycounters while lifecounters were found.");
-  std::vector<Counter> dayCounters = target.getDayCounters();
-  appendKestroCounters(dayCounters, mappings, [&day](std::int32_t id) {
-    return kestroScannerCounterValue(id, day.c43, day.c45, day.c44, day.c46);
-  });
-
-  target.setBillingCounters(std::move(billing));
-  target.setDayCounters(std::move(dayCounters));
+  addKestroCounters(target, scannerTotals, "missing scan lifecounters.",
+                    "missing scan daycounters while lifecounters were found.",
+                    [](std::int32_t id, const ScannerTotals& totals) {
+                      return kestroScannerCounterValue(id, totals.c43, totals.c45, totals.c44, totals.c46);
+                    });
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "configconnector/IConfigServer.h"
@@ -321,6 +322,24 @@ TEST_P(CountersPerEngineTest, SetKestroCounterMappingsPassesThemOn) {
   EXPECT_TRUE(hasTrace(mCapture, 2, "kestro counter mappings [" + tovi::ToString(mappings) + "]"));
 }
 
+// The scoped lock is held across the config connector call, so callers on
+// several threads never overlap in it.
+TEST_P(CountersPerEngineTest, SetKestroCounterMappingsFromSeveralThreadsNeverOverlap) {
+  configsim::setCallHook([](const std::string&) {
+    for (int spin = 0; spin < 20; ++spin) std::this_thread::yield();
+  });
+  const auto server = makeServer();
+  const std::vector<tovi::KestroCounterMapping> mappings = {{101, tovi::CounterId{900}}};
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&server, &mappings] {
+      for (int i = 0; i < 50; ++i) server->setKestroCounterMappings(mappings);
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(1, configsim::maxConcurrentCalls());
+}
+
 TEST_P(CountersPerEngineTest, AvailableKestroIdsWhenRequired) {
   answer("areKestroCountersRequired", "true");
   const auto server = makeServer();
@@ -356,6 +375,7 @@ TEST_P(CountersPerEngineTest, TotalsWithOneKnownId) {
   answer("getCombinedCounters", "{billing=[{id=4,value=10},{id=5,value=3}],day=[]}");
   const auto server = makeServer();
   EXPECT_EQ("[{kestroId=101,value=13}]", tovisim::format(server->getKestroTotalCounters()));
+  EXPECT_TRUE(mCapture.traces().empty()) << "the totals are read without a trace line";
 }
 
 // ---- ownership -------------------------------------------------------------------
