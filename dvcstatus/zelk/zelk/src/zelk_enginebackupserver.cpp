@@ -42,7 +42,7 @@ void ZelkEngineBackupServer::restoreBusy(bool busy) {
   auto notify = [client = mClient, busy] {
     if (client) client->restoreBusy(busy);
   };
-  mActiveObject->postAction(std::make_shared<LoggingAction>("restoreBusy", notify));
+  mActiveObject->postAction(std::shared_ptr<LoggingAction>(new LoggingAction("restoreBusy", notify)));
 }
 
 }  // namespace zelk

@@ -38,7 +38,7 @@ void ZelkSwdlServer::swdlBusy(bool busy) {
   auto notify = [client = mClient, progress] {
     if (client) client->swdlProgressChanged(progress);
   };
-  mActiveObject->postAction(std::make_shared<LoggingAction>("swdlBusy", notify));
+  mActiveObject->postAction(std::shared_ptr<LoggingAction>(new LoggingAction("swdlBusy", notify)));
 }
 
 }  // namespace zelk

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,73 +17,18 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "zelk_enginebackupserver.h"
+#include "zelk_notification_test_support.h"
 
 namespace {
 
 using zelk::ZelkEngineBackupServer;
+using notificationtest::Gate;
 
-// A one-shot gate: wait() blocks until open() was called.
-class BackupGate {
+// Notes every restoreBusy call with its busy flag and thread.
+class BackupClientFake : public tovi::IEngineBackupClient, public notificationtest::CallLog<bool> {
 public:
-  void open() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mOpen = true;
-    }
-    mChanged.notify_all();
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [this] { return mOpen; });
-  }
-
-private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mOpen = false;  // guarded by mMutex
-};
-
-// Notes every restoreBusy call with the thread it came on. With a gate, a
-// call on any thread but the test's waits there before it returns, so the
-// test can show that posting returned first; on the test's thread it never
-// waits, so a call made in place fails the thread check instead of hanging.
-class BackupClientFake : public tovi::IEngineBackupClient {
-public:
-  struct Call {
-    bool busy;
-    std::thread::id thread;
-  };
-
-  explicit BackupClientFake(BackupGate* gate = nullptr) : mGate(gate) {}
-
-  void restoreBusy(bool busy) override {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mCalls.push_back({busy, std::this_thread::get_id()});
-    }
-    if (mGate && std::this_thread::get_id() != mTestThread) mGate->wait();
-    if (mThrows) throw std::runtime_error("client failed");
-  }
-
-  std::vector<Call> calls() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mCalls;
-  }
-
-  std::vector<bool> busyValues() const {
-    std::vector<bool> values;
-    for (const Call& call : calls()) values.push_back(call.busy);
-    return values;
-  }
-
-  void throwOnEveryCall() { mThrows = true; }
-
-private:
-  BackupGate* const mGate;
-  const std::thread::id mTestThread = std::this_thread::get_id();
-  bool mThrows = false;  // set before any call
-  mutable std::mutex mMutex;
-  std::vector<Call> mCalls;  // guarded by mMutex
+  explicit BackupClientFake(Gate* gate = nullptr) : CallLog(gate) {}
+  void restoreBusy(bool busy) override { note(busy); }
 };
 
 class BackupServerTest : public ::testing::Test {
@@ -203,7 +146,7 @@ TEST_F(BackupServerTest, ConstructionAndDestructionTraceAtLevelThreeAndReleaseTh
 // ---- restore notifications --------------------------------------------------
 
 TEST_F(BackupServerTest, RestoreBusyReachesTheClientInOrderOnTheServersThreadAfterPosting) {
-  BackupGate gate;
+  Gate gate;
   const auto client = std::make_shared<BackupClientFake>(&gate);
   auto server = std::make_shared<ZelkEngineBackupServer>(client);
 
@@ -215,8 +158,8 @@ TEST_F(BackupServerTest, RestoreBusyReachesTheClientInOrderOnTheServersThreadAft
 
   const auto calls = client->calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_TRUE(calls[0].busy);
-  EXPECT_FALSE(calls[1].busy);
+  EXPECT_TRUE(calls[0].value);
+  EXPECT_FALSE(calls[1].value);
   EXPECT_NE(calls[0].thread, std::this_thread::get_id());
   EXPECT_EQ(calls[1].thread, calls[0].thread);
   EXPECT_TRUE(mRecords.lines().empty()) << "a notification is no engine call";
@@ -245,7 +188,7 @@ TEST_F(BackupServerTest, DroppingTheServerRightAfterRestoreBusyStillNotifies) {
   server.reset();
   activeobject::waitAllIdle();
 
-  EXPECT_EQ(client->busyValues(), std::vector<bool>{true});
+  EXPECT_EQ(client->values(), std::vector<bool>{true});
   EXPECT_EQ(client.use_count(), 1);
 }
 
@@ -258,7 +201,7 @@ TEST_F(BackupServerTest, FailingClientNeitherReachesTheCallerNorStopsLaterNotifi
   EXPECT_NO_THROW(server.restoreBusy(false));
   activeobject::waitAllIdle();
 
-  EXPECT_EQ(client->busyValues(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(client->values(), (std::vector<bool>{true, false}));
 }
 
 // A session may be asked for the server without a client: restore reports

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,70 +13,27 @@
 #include "activeobject/IObjectFactory.h"
 #include "pell/capture.h"
 #include "simcore/recorder.h"
+#include "zelk_notification_test_support.h"
 #include "zelk_swdlserver.h"
 
 namespace {
 
 using zelk::ZelkSwdlServer;
+using notificationtest::Gate;
 
-// A one-shot gate: wait() blocks until open() was called.
-class SwdlGate {
-public:
-  void open() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mOpen = true;
-    }
-    mChanged.notify_all();
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [this] { return mOpen; });
-  }
-
-private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mOpen = false;  // guarded by mMutex
+struct Progress {
+  bool busy;
+  bool blocking;
 };
 
-// Notes every swdlProgressChanged call with the thread it came on. With a
-// gate, a call on any thread but the test's waits there before it returns, so
-// the test can show that posting returned first; on the test's thread it
-// never waits, so a call made in place fails the thread check instead of
-// hanging.
-class SwdlClientFake : public tovi::ISwdlClient {
+// Notes every swdlProgressChanged call with the progress it carried and its
+// thread.
+class SwdlClientFake : public tovi::ISwdlClient, public notificationtest::CallLog<Progress> {
 public:
-  struct Call {
-    bool busy;
-    bool blocking;
-    std::thread::id thread;
-  };
-
-  explicit SwdlClientFake(SwdlGate* gate = nullptr) : mGate(gate) {}
-
+  explicit SwdlClientFake(Gate* gate = nullptr) : CallLog(gate) {}
   void swdlProgressChanged(const tovi::SwdlProgress& progress) override {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mCalls.push_back({progress.getBusy(), progress.getBlocking(), std::this_thread::get_id()});
-    }
-    if (mGate && std::this_thread::get_id() != mTestThread) mGate->wait();
-    if (mThrows) throw std::runtime_error("client failed");
+    note({progress.getBusy(), progress.getBlocking()});
   }
-
-  std::vector<Call> calls() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mCalls;
-  }
-
-  void throwOnEveryCall() { mThrows = true; }
-
-private:
-  SwdlGate* const mGate;
-  const std::thread::id mTestThread = std::this_thread::get_id();
-  bool mThrows = false;  // set before any call
-  mutable std::mutex mMutex;
-  std::vector<Call> mCalls;  // guarded by mMutex
 };
 
 class SwdlServerTest : public ::testing::Test {
@@ -156,7 +110,7 @@ TEST_F(SwdlServerTest, ConstructionAndDestructionTraceAtLevelThreeAndReleaseTheC
 // ---- busy notifications -------------------------------------------------------
 
 TEST_F(SwdlServerTest, SwdlBusyReachesTheClientInOrderOnTheServersThreadAfterPosting) {
-  SwdlGate gate;
+  Gate gate;
   const auto client = std::make_shared<SwdlClientFake>(&gate);
   auto server = std::make_shared<ZelkSwdlServer>(client);
 
@@ -168,10 +122,10 @@ TEST_F(SwdlServerTest, SwdlBusyReachesTheClientInOrderOnTheServersThreadAfterPos
 
   const auto calls = client->calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_TRUE(calls[0].busy);
-  EXPECT_FALSE(calls[0].blocking);
-  EXPECT_FALSE(calls[1].busy);
-  EXPECT_FALSE(calls[1].blocking);
+  EXPECT_TRUE(calls[0].value.busy);
+  EXPECT_FALSE(calls[0].value.blocking);
+  EXPECT_FALSE(calls[1].value.busy);
+  EXPECT_FALSE(calls[1].value.blocking);
   EXPECT_NE(calls[0].thread, std::this_thread::get_id());
   EXPECT_EQ(calls[1].thread, calls[0].thread);
   EXPECT_TRUE(mCapture.diags().empty());
@@ -202,8 +156,8 @@ TEST_F(SwdlServerTest, DroppingTheServerRightAfterSwdlBusyStillNotifies) {
 
   const auto calls = client->calls();
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_TRUE(calls[0].busy);
-  EXPECT_FALSE(calls[0].blocking);
+  EXPECT_TRUE(calls[0].value.busy);
+  EXPECT_FALSE(calls[0].value.blocking);
   EXPECT_EQ(client.use_count(), 1);
 }
 
@@ -218,8 +172,8 @@ TEST_F(SwdlServerTest, FailingClientNeitherReachesTheCallerNorStopsLaterNotifica
 
   const auto calls = client->calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_TRUE(calls[0].busy);
-  EXPECT_FALSE(calls[1].busy);
+  EXPECT_TRUE(calls[0].value.busy);
+  EXPECT_FALSE(calls[1].value.busy);
 }
 
 // A session may be asked for the server without a client: busy reports then
