@@ -9,11 +9,11 @@ namespace zelksim {
 
 void registerAllCommands(CommandRegistry& registry);
 
-void registerHostCommands(CommandRegistry& registry);     // sim_host_commands.cpp
-void registerControlCommands(CommandRegistry& registry);  // sim_control_commands.cpp
-void registerClientCommands(CommandRegistry& registry);   // sim_client_commands.cpp
-void registerSettingsCommands(CommandRegistry& registry); // sim_settings_commands.cpp
-void registerEngineCommands(CommandRegistry& registry);   // sim_engine_commands.cpp
-void registerPlatformCommands(CommandRegistry& registry); // sim_platform_commands.cpp
+void registerHostCommands(CommandRegistry& registry);      // sim_host_commands.cpp
+void registerControlCommands(CommandRegistry& registry);   // sim_control_commands.cpp
+void registerClientCommands(CommandRegistry& registry);    // sim_client_commands.cpp
+void registerSettingsCommands(CommandRegistry& registry);  // sim_settings_commands.cpp
+void registerEngineCommands(CommandRegistry& registry);    // sim_engine_commands.cpp
+void registerPlatformCommands(CommandRegistry& registry);  // sim_platform_commands.cpp
 
 }  // namespace zelksim

@@ -16,8 +16,8 @@ using simcore::Value;
 
 // Checks the arguments and the answer of one query; empty for an operation
 // without a result.
-using AnswerCheck = std::function<void(const std::string& operation, const std::vector<Value>& args,
-                                       const Value& value)>;
+using AnswerCheck =
+    std::function<void(const std::string& operation, const std::vector<Value>& args, const Value& value)>;
 
 template <class R>
 void checkAnswerValue(const std::string& operation, const Value& value) {
@@ -190,6 +190,12 @@ void checkEngineAnswer(const std::string& operation, const std::vector<Value>& a
   const AnswerCheck check = find(configServerOperations(), operation, "config server");
   if (!check) throw simcore::ParseError(operation + " answers nothing; a config server query expected");
   check(operation, args, value);
+}
+
+std::vector<std::string> configServerOperationNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : configServerOperations()) names.push_back(entry.first);
+  return names;
 }
 
 void checkEngineOperation(const std::string& operation) { find(configServerOperations(), operation, "config server"); }

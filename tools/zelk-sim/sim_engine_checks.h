@@ -16,6 +16,8 @@ void checkEngineAnswer(const std::string& operation, const std::vector<simcore::
                        const simcore::Value& value);
 // `engine fail OPERATION ...`: OPERATION is an IConfigServer operation.
 void checkEngineOperation(const std::string& operation);
+// Every IConfigServer operation, sorted.
+std::vector<std::string> configServerOperationNames();
 // `engine event OPERATION ARG ...`: an IConfigClient operation and its arguments.
 void checkEngineEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 // `cross event OPERATION ARG ...`: an IZelkWoltObserver operation and its arguments.

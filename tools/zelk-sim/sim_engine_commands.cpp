@@ -1,7 +1,6 @@
 // The simulated engine behind the config connector and the cross connectors:
 // answers, failures, engine items and the events they fire.
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,7 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_engine_checks.h"
-#include "sim_usage_error.h"
+#include "sim_stand_in_control.h"
 #include "tovi/notation.h"
 #include "wolt/control.h"
 
@@ -36,17 +35,6 @@ void checked(const CommandLine& command, Check check) {
   }
 }
 
-// Runs a stand-in's control operation. The line was checked when it was
-// prepared; should the stand-in still reject it, that is a usage error too.
-template <class Control>
-void control(const std::string& commandName, Control run) {
-  try {
-    run();
-  } catch (const std::invalid_argument& e) {
-    throw UsageError(commandName + ": " + e.what());
-  }
-}
-
 // "MESSAGE" or off, for the fail commands: empty when off.
 struct Failure {
   bool off;
@@ -65,7 +53,7 @@ Action prepareItem(const CommandLine& command) {
   const std::vector<Value> args = {command.value(1, "a resource"), command.value(2, "an item")};
   const Value value = command.value(3, "a value");
   checked(command, [&] { checkEngineAnswer("getEiItem", args, value); });
-  return [args, value](SimContext&) { control("engine", [&] { configsim::setAnswer("getEiItem", args, value); }); };
+  return [args, value](SimContext&) { runControl("engine", [&] { configsim::setAnswer("getEiItem", args, value); }); };
 }
 
 Action prepareItemList(const CommandLine& command) {
@@ -73,9 +61,8 @@ Action prepareItemList(const CommandLine& command) {
   const std::vector<Value> args = {command.value(1, "a resource"), command.value(2, "an item")};
   const Value value = command.value(3, "a list");
   checked(command, [&] { checkEngineAnswer("getEiItemList", args, value); });
-  return [args, value](SimContext&) {
-    control("engine", [&] { configsim::setAnswer("getEiItemList", args, value); });
-  };
+  return
+      [args, value](SimContext&) { runControl("engine", [&] { configsim::setAnswer("getEiItemList", args, value); }); };
 }
 
 Action prepareAnswer(const CommandLine& command) {
@@ -85,7 +72,7 @@ Action prepareAnswer(const CommandLine& command) {
   const Value value = command.value(command.argCount() - 1, "a value");
   checked(command, [&] { checkEngineAnswer(operation, args, value); });
   return [operation, args, value](SimContext&) {
-    control("engine", [&] { configsim::setAnswer(operation, args, value); });
+    runControl("engine", [&] { configsim::setAnswer(operation, args, value); });
   };
 }
 
@@ -95,7 +82,7 @@ Action prepareFail(const CommandLine& command) {
   checked(command, [&] { checkEngineOperation(operation); });
   const Failure failure = failureArgument(command, 2);
   return [operation, failure](SimContext&) {
-    control("engine", [&] {
+    runControl("engine", [&] {
       if (failure.off) {
         configsim::clearFailure(operation);
       } else {
@@ -110,7 +97,7 @@ Action prepareEvent(const CommandLine& command) {
   const std::string operation = command.word(1, "a config client operation");
   const std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
   checked(command, [&] { checkEngineEvent(operation, args); });
-  return [operation, args](SimContext&) { control("engine", [&] { configsim::fireEvent(operation, args); }); };
+  return [operation, args](SimContext&) { runControl("engine", [&] { configsim::fireEvent(operation, args); }); };
 }
 
 Action prepareBusy(const CommandLine& command, void (*fire)(bool)) {
@@ -138,7 +125,7 @@ Action prepareCrossEvent(const CommandLine& command) {
   const std::string operation = command.word(1, "a cross observer operation");
   const std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
   checked(command, [&] { checkCrossEvent(operation, args); });
-  return [operation, args](SimContext&) { control("cross", [&] { woltsim::fireEvent(operation, args); }); };
+  return [operation, args](SimContext&) { runControl("cross", [&] { woltsim::fireEvent(operation, args); }); };
 }
 
 Action prepareCross(const CommandLine& command) {

@@ -11,6 +11,7 @@
 #include "kalmi/control.h"
 #include "sim_commands.h"
 #include "sim_context.h"
+#include "sim_stand_in_control.h"
 #include "sorn/control.h"
 #include "tovi/control.h"
 #include "tovi/notation.h"
@@ -74,8 +75,7 @@ Action preparePower(const CommandLine& command) {
 // ---- system ------------------------------------------------------------
 
 Action prepareSystem(const CommandLine& command) {
-  const std::string& verb =
-      command.word(0, "mode, request, absent, refuse-session, refuse-registration or present");
+  const std::string& verb = command.word(0, "mode, request, absent, refuse-session, refuse-registration or present");
   if (verb == "mode") {
     command.requireArgs(2, 2, "system mode N");
     const int mode = command.integer(1, "a system mode");
@@ -104,7 +104,8 @@ Action prepareSibling(const CommandLine& command) {
   const std::string& state = command.word(1, "present or absent");
   if (state != "present" && state != "absent") command.fail("present or absent expected, got " + state);
   const bool present = state == "present";
-  return [library, present](SimContext&) { tovisim::setSiblingPresent(library, present); };
+  return
+      [library, present](SimContext&) { runControl("sibling", [&] { tovisim::setSiblingPresent(library, present); }); };
 }
 
 // ---- repo --------------------------------------------------------------
@@ -128,11 +129,13 @@ Action prepareRepo(const CommandLine& command) {
   const std::string operation = operationArgument(command, 1, repositoryOperations());
   const Failure failure = failureArgument(command, 2);
   return [operation, failure](SimContext&) {
-    if (failure.off) {
-      sornsim::clearFailure(operation);
-    } else {
-      sornsim::setFailure(operation, failure.message);
-    }
+    runControl("repo", [&] {
+      if (failure.off) {
+        sornsim::clearFailure(operation);
+      } else {
+        sornsim::setFailure(operation, failure.message);
+      }
+    });
   };
 }
 
@@ -161,27 +164,27 @@ Action prepareBilling(const CommandLine& command) {
   const std::string operation = operationArgument(command, 1, billingOperations());
   const Failure failure = failureArgument(command, 2);
   return [operation, failure](SimContext&) {
-    if (failure.off) {
-      billingsim::clearFailure(operation);
-    } else {
-      billingsim::setFailure(operation, failure.message);
-    }
+    runControl("billing", [&] {
+      if (failure.off) {
+        billingsim::clearFailure(operation);
+      } else {
+        billingsim::setFailure(operation, failure.message);
+      }
+    });
   };
 }
 
 }  // namespace
 
 void registerPlatformCommands(CommandRegistry& registry) {
-  registry.add({"power",
-                "power ENGINE STATE\npower second ENGINE STATE\npower request\npower absent|refuse|present",
+  registry.add({"power", "power ENGINE STATE\npower second ENGINE STATE\npower request\npower absent|refuse|present",
                 "The simulated power control manager (engine 0 is the scanner, 1 the printer).\n"
                 "ENGINE STATE: from its own thread, the first notification on every registered listener, in\n"
                 "  registration order. second: the second notification. request: the third operation.\n"
                 "absent: Connect() returns no manager from now on; refuse: registration returns an empty\n"
                 "  handle; present: both work again (the default).",
                 preparePower});
-  registry.add({"system",
-                "system mode N\nsystem request\nsystem absent|refuse-session|refuse-registration|present",
+  registry.add({"system", "system mode N\nsystem request\nsystem absent|refuse-session|refuse-registration|present",
                 "The simulated system state manager.\n"
                 "mode: from its own thread, systemModeChanged(N) on every registered system-mode client.\n"
                 "request: their first operation.\n"

@@ -71,20 +71,13 @@ const Operations<tovi::IServerSession>& sessionOperations() {
 const Operations<tovi::IPrinterStatusServer>& printerOperations() {
   using I = tovi::IPrinterStatusServer;
   static const Operations<I> table = {
-      ZELK_SIM_OPERATION(I, getFinishingServer),
-      ZELK_SIM_OPERATION(I, getConsumableServer),
-      ZELK_SIM_OPERATION(I, getCleaningServer),
-      ZELK_SIM_OPERATION(I, printerRequestA),
-      ZELK_SIM_OPERATION(I, crossRequestA),
-      ZELK_SIM_OPERATION(I, crossRequestB),
-      ZELK_SIM_OPERATION(I, printerRequestB),
-      ZELK_SIM_OPERATION(I, printerRequestC),
-      ZELK_SIM_OPERATION(I, printerRequestD),
-      ZELK_SIM_OPERATION(I, flushEngineLogging),
-      ZELK_SIM_OPERATION(I, setGeneralInfo),
-      ZELK_SIM_OPERATION(I, printerRequestE),
-      ZELK_SIM_OPERATION(I, subscribeDfdSettings),
-      ZELK_SIM_OPERATION(I, setPartState),
+      ZELK_SIM_OPERATION(I, getFinishingServer),   ZELK_SIM_OPERATION(I, getConsumableServer),
+      ZELK_SIM_OPERATION(I, getCleaningServer),    ZELK_SIM_OPERATION(I, printerRequestA),
+      ZELK_SIM_OPERATION(I, crossRequestA),        ZELK_SIM_OPERATION(I, crossRequestB),
+      ZELK_SIM_OPERATION(I, printerRequestB),      ZELK_SIM_OPERATION(I, printerRequestC),
+      ZELK_SIM_OPERATION(I, printerRequestD),      ZELK_SIM_OPERATION(I, flushEngineLogging),
+      ZELK_SIM_OPERATION(I, setGeneralInfo),       ZELK_SIM_OPERATION(I, printerRequestE),
+      ZELK_SIM_OPERATION(I, subscribeDfdSettings), ZELK_SIM_OPERATION(I, setPartState),
   };
   return table;
 }
@@ -100,9 +93,12 @@ const Operations<tovi::IScannerStatusServer>& scannerOperations() {
 const Operations<tovi::IFinishingServer>& finishingOperations() {
   using I = tovi::IFinishingServer;
   static const Operations<I> table = {
-      ZELK_SIM_OPERATION(I, keepGlueWarm),    ZELK_SIM_OPERATION(I, setMaxStackerFillHeight),
-      ZELK_SIM_OPERATION(I, getMaxStackerFillHeight), ZELK_SIM_OPERATION(I, setMinFillLevel),
-      ZELK_SIM_OPERATION(I, getMinFillLevel), ZELK_SIM_OPERATION(I, ejectStack),
+      ZELK_SIM_OPERATION(I, keepGlueWarm),
+      ZELK_SIM_OPERATION(I, setMaxStackerFillHeight),
+      ZELK_SIM_OPERATION(I, getMaxStackerFillHeight),
+      ZELK_SIM_OPERATION(I, setMinFillLevel),
+      ZELK_SIM_OPERATION(I, getMinFillLevel),
+      ZELK_SIM_OPERATION(I, ejectStack),
   };
   return table;
 }
@@ -308,12 +304,12 @@ const std::vector<std::pair<std::string, CallRole>>& callRoleTable() {
        keptRole("colorcalibrationserver", noOperations<tovicolorcalibration::IColorCalibrationServer>())},
       {"consumableblacklist",
        keptRole("consumableblacklist", noOperations<toviconsumableblacklist::IConsumableBlacklistServer>())},
-      {"session", callRole<tovi::IServerSession>(
-                      sessionOperations(), [](ClientHandle& handle, SimContext&) { return handle.session(); })},
+      {"session", callRole<tovi::IServerSession>(sessionOperations(),
+                                                 [](ClientHandle& handle, SimContext&) { return handle.session(); })},
       {"tovi", callRole<tovi::ITovi>(toviOperations(), [](ClientHandle&, SimContext&) { return centralServer(); })},
-      {"settings", callRole<tovi::ISettings>(settingsOperations(), [](ClientHandle&, SimContext& context) {
-         return context.state<SettingsState>().server();
-       })},
+      {"settings", callRole<tovi::ISettings>(
+                       settingsOperations(),
+                       [](ClientHandle&, SimContext& context) { return context.state<SettingsState>().server(); })},
   };
   return table;
 }
@@ -327,94 +323,69 @@ const CallRole* findCallRole(const std::string& role) {
 
 // ---- get ---------------------------------------------------------------
 
-template <class I>
-std::string keepGot(ClientHandle& handle, const std::string& role, std::shared_ptr<I> server) {
-  const std::string got = simcore::objectRef(server);
-  handle.keep(role, std::move(server));
-  return got;
+// What a getter is called on: the handle's session, its kept printer
+// server or the central server.
+std::shared_ptr<tovi::IServerSession> sessionOf(ClientHandle& handle) { return handle.session(); }
+std::shared_ptr<tovi::IPrinterStatusServer> printerOf(ClientHandle& handle) {
+  return handle.kept<tovi::IPrinterStatusServer>("printer");
+}
+std::shared_ptr<tovi::ITovi> centralOf(ClientHandle&) { return centralServer(); }
+
+// A getter's argument: the handle's client of the role got, or 0 for an
+// unused one.
+template <class A>
+A getArgument(ClientHandle& handle, const std::string& role) {
+  if constexpr (IsClientArgument<A>::value) {
+    return handle.clientAs<typename A::element_type>(ClientArgumentRole<typename A::element_type>::of(role));
+  } else {
+    return A{0};
+  }
 }
 
-// A server of the handle's session.
-template <class I>
-ServerGet fromSession(const std::string& role, std::function<std::shared_ptr<I>(tovi::IServerSession&, ClientHandle&)> get) {
-  return [role, get](ClientHandle& handle) { return keepGot(handle, role, get(*handle.session(), handle)); };
-}
-
-// A server of the handle's kept printer server.
-template <class I>
-ServerGet fromPrinter(const std::string& role,
-                      std::function<std::shared_ptr<I>(tovi::IPrinterStatusServer&, ClientHandle&)> get) {
-  return [role, get](ClientHandle& handle) {
-    return keepGot(handle, role, get(*handle.kept<tovi::IPrinterStatusServer>("printer"), handle));
+// `get ROLE` through GETTER of what OWNER gives; keeps the server got.
+template <class Owner, class I, class... A>
+ServerGet obtain(const std::string& role, std::shared_ptr<Owner> (*owner)(ClientHandle&),
+                 std::shared_ptr<I> (Owner::*getter)(A...)) {
+  return [role, owner, getter](ClientHandle& handle) {
+    const std::shared_ptr<Owner> from = owner(handle);
+    std::shared_ptr<I> server = ((*from).*getter)(getArgument<std::decay_t<A>>(handle, role)...);
+    const std::string got = simcore::objectRef(server);
+    handle.keep(role, std::move(server));
+    return got;
   };
-}
-
-// A server of the central server; its getters take one unused argument.
-template <class I>
-ServerGet fromCentral(const std::string& role, std::shared_ptr<I> (tovi::ITovi::*getter)(std::int32_t)) {
-  return [role, getter](ClientHandle& handle) { return keepGot(handle, role, ((*centralServer()).*getter)(0)); };
 }
 
 // The DFD settings subscription hands out no server: nothing is kept.
 std::string subscribeDfd(ClientHandle& handle) {
-  handle.kept<tovi::IPrinterStatusServer>("printer")->subscribeDfdSettings(
-      handle.clientAs<tovi::IDfdSettingsClient>("dfd"));
+  printerOf(handle)->subscribeDfdSettings(handle.clientAs<tovi::IDfdSettingsClient>("dfd"));
   return "null";
 }
 
 const std::vector<std::pair<std::string, ServerGet>>& getTable() {
   using Session = tovi::IServerSession;
   using Printer = tovi::IPrinterStatusServer;
-  using tovi::ITovi;
+  using Central = tovi::ITovi;
   static const std::vector<std::pair<std::string, ServerGet>> table = {
-      {"printer", fromSession<tovi::IPrinterStatusServer>("printer",
-                                                          [](Session& session, ClientHandle& handle) {
-                                                            return session.getPrinterStatus(
-                                                                handle.clientAs<tovi::IPrinterStatusClient>("printer"));
-                                                          })},
-      {"scanner", fromSession<tovi::IScannerStatusServer>("scanner",
-                                                          [](Session& session, ClientHandle& handle) {
-                                                            return session.getScannerStatus(
-                                                                handle.clientAs<tovi::IScannerStatusClient>("scanner"));
-                                                          })},
-      {"swdl", fromSession<tovi::ISwdlServer>("swdl",
-                                              [](Session& session, ClientHandle& handle) {
-                                                return session.getSwdlServer(handle.clientAs<tovi::ISwdlClient>("swdl"));
-                                              })},
-      {"backup", fromSession<tovi::IEngineBackupServer>("backup",
-                                                        [](Session& session, ClientHandle& handle) {
-                                                          return session.getEngineBackupServer(
-                                                              handle.clientAs<tovi::IEngineBackupClient>("backup"));
-                                                        })},
-      {"serial", fromSession<tovi::ISerial>("serial", [](Session& session, ClientHandle&) { return session.getSerial(); })},
-      {"ei", fromSession<tovi::IEiServer>("ei", [](Session& session, ClientHandle&) { return session.getEiServer(0); })},
-      {"colorcalibration", fromSession<tovi::IColorCalibration>(
-                               "colorcalibration",
-                               [](Session& session, ClientHandle&) { return session.getColorCalibration(); })},
-      {"maintenance", fromSession<tovi::IMaintenanceCounterServer>(
-                          "maintenance",
-                          [](Session& session, ClientHandle&) { return session.getMaintenanceCounterServer(); })},
-      {"finishing", fromPrinter<tovi::IFinishingServer>("finishing",
-                                                        [](Printer& printer, ClientHandle& handle) {
-                                                          return printer.getFinishingServer(
-                                                              handle.clientAs<tovi::IFinishingClient>("finishing"));
-                                                        })},
-      {"cleaning", fromPrinter<tovi::ICleaningServer>("cleaning",
-                                                      [](Printer& printer, ClientHandle& handle) {
-                                                        return printer.getCleaningServer(
-                                                            handle.clientAs<tovi::ICleaningClient>("cleaning"));
-                                                      })},
-      {"consumables", fromPrinter<tovi::IConsumableServer>(
-                          "consumables", [](Printer& printer, ClientHandle&) { return printer.getConsumableServer(); })},
+      {"printer", obtain("printer", sessionOf, &Session::getPrinterStatus)},
+      {"scanner", obtain("scanner", sessionOf, &Session::getScannerStatus)},
+      {"swdl", obtain("swdl", sessionOf, &Session::getSwdlServer)},
+      {"backup", obtain("backup", sessionOf, &Session::getEngineBackupServer)},
+      {"serial", obtain("serial", sessionOf, &Session::getSerial)},
+      {"ei", obtain("ei", sessionOf, &Session::getEiServer)},
+      {"colorcalibration", obtain("colorcalibration", sessionOf, &Session::getColorCalibration)},
+      {"maintenance", obtain("maintenance", sessionOf, &Session::getMaintenanceCounterServer)},
+      {"finishing", obtain("finishing", printerOf, &Printer::getFinishingServer)},
+      {"cleaning", obtain("cleaning", printerOf, &Printer::getCleaningServer)},
+      {"consumables", obtain("consumables", printerOf, &Printer::getConsumableServer)},
       {"dfd", subscribeDfd},
-      {"counters-printer", fromCentral("counters-printer", &ITovi::getPrinterBillingCounterServer)},
-      {"counters-scanner", fromCentral("counters-scanner", &ITovi::getScannerBillingCounterServer)},
-      {"tray", fromCentral("tray", &ITovi::getTrayServer)},
-      {"printererror", fromCentral("printererror", &ITovi::getPrinterErrorServer)},
-      {"scannererror", fromCentral("scannererror", &ITovi::getScannerErrorServer)},
-      {"waitinfo", fromCentral("waitinfo", &ITovi::getWaitInfoServer)},
-      {"colorcalibrationserver", fromCentral("colorcalibrationserver", &ITovi::getColorCalibrationServer)},
-      {"consumableblacklist", fromCentral("consumableblacklist", &ITovi::getConsumableBlacklistServer)},
+      {"counters-printer", obtain("counters-printer", centralOf, &Central::getPrinterBillingCounterServer)},
+      {"counters-scanner", obtain("counters-scanner", centralOf, &Central::getScannerBillingCounterServer)},
+      {"tray", obtain("tray", centralOf, &Central::getTrayServer)},
+      {"printererror", obtain("printererror", centralOf, &Central::getPrinterErrorServer)},
+      {"scannererror", obtain("scannererror", centralOf, &Central::getScannerErrorServer)},
+      {"waitinfo", obtain("waitinfo", centralOf, &Central::getWaitInfoServer)},
+      {"colorcalibrationserver", obtain("colorcalibrationserver", centralOf, &Central::getColorCalibrationServer)},
+      {"consumableblacklist", obtain("consumableblacklist", centralOf, &Central::getConsumableBlacklistServer)},
   };
   return table;
 }

@@ -113,26 +113,25 @@ TEST_P(AcceptedLine, Prepares) { EXPECT_EQ(prepareError(GetParam()), "") << GetP
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, AcceptedLine,
-    ::testing::Values("client A register", "client panel-2 register \"Operator panel\"", "client A register panel",
-                      "client A get dfd", "client A get consumableblacklist", "client A subscribe counters-scanner",
-                      "client A call counters-printer subscribe 0", "client A call colorcalibration requestCalibration",
-                      "client A call consumables openTonerBottleCover 3", "client A call tovi getTrayServer 0",
-                      "client A call tovi registerClient \"B\"", "client A call session getPrinterStatus",
-                      "client A call settings getSetting [\"setting:/a\",\"rem:/b\"]",
-                      "client A call cleaning setCleaningLevel 2", "client A call maintenance setMaintenanceCounter 1 2 3",
-                      "client A call printer setGeneralInfo {DoubleSheetDetectionEnabled=false}",
-                      "client A throw sessionid engineSessionIdentifierChanged \"boom\"",
-                      "client A throw counters-scanner countersChanged off", "same A printer B session",
-                      "settings get", "settings set \"a\" \"1\" \"b\" \"2\"",
-                      "engine answer getCombinedCounters {billing=[{id=4,value=7}],day=[]}",
-                      "engine answer getBillingCounter 9 4711", "engine answer getEiItem 5",
-                      "engine answer getGeneralInfo {LowTemperatureModeEnabled=true}",
-                      "engine itemlist \"/printer\" \"list\" [1,-2]", "engine event configurationEvent",
-                      "engine event wasteContainerChanged \"bin\" 2", "engine fail getEiItem \"engine down\"",
-                      "cross event crossPrinterValuesChanged 1 2 3", "cross scanner absent", "power -1 16",
-                      "power second 1 3", "power refuse", "system refuse-registration", "sibling scannerbillingcounter absent",
-                      "repo protocol \"x:1\" \"rem\"", "repo fail keyType \"gone\"",
-                      "billing answer getSerialAndBillingInfo {billing=\"B\"}", "billing fail resetSerial off"));
+    ::testing::Values(
+        "client A register", "client panel-2 register \"Operator panel\"", "client A register panel",
+        "client A get dfd", "client A get consumableblacklist", "client A subscribe counters-scanner",
+        "client A call counters-printer subscribe 0", "client A call colorcalibration requestCalibration",
+        "client A call consumables openTonerBottleCover 3", "client A call tovi getTrayServer 0",
+        "client A call tovi registerClient \"B\"", "client A call session getPrinterStatus",
+        "client A call settings getSetting [\"setting:/a\",\"rem:/b\"]", "client A call cleaning setCleaningLevel 2",
+        "client A call maintenance setMaintenanceCounter 1 2 3",
+        "client A call printer setGeneralInfo {DoubleSheetDetectionEnabled=false}",
+        "client A throw sessionid engineSessionIdentifierChanged \"boom\"",
+        "client A throw counters-scanner countersChanged off", "same A printer B session", "settings get",
+        "settings set \"a\" \"1\" \"b\" \"2\"", "engine answer getCombinedCounters {billing=[{id=4,value=7}],day=[]}",
+        "engine answer getBillingCounter 9 4711", "engine answer getEiItem 5",
+        "engine answer getGeneralInfo {LowTemperatureModeEnabled=true}", "engine itemlist \"/printer\" \"list\" [1,-2]",
+        "engine event configurationEvent", "engine event wasteContainerChanged \"bin\" 2",
+        "engine fail getEiItem \"engine down\"", "cross event crossPrinterValuesChanged 1 2 3", "cross scanner absent",
+        "power -1 16", "power second 1 3", "power refuse", "system refuse-registration",
+        "sibling scannerbillingcounter absent", "repo protocol \"x:1\" \"rem\"", "repo fail keyType \"gone\"",
+        "billing answer getSerialAndBillingInfo {billing=\"B\"}", "billing fail resetSerial off"));
 
 // Every recording client role can be told to throw: a role missing from the
 // command's table would be refused as unknown.

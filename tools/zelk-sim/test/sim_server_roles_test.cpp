@@ -3,6 +3,8 @@
 // results are written in the notation, and the settings server obtained
 // through the central server is the one the settings commands keep.
 
+#include "sim_server_roles.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "sim_context.h"
-#include "sim_server_roles.h"
 #include "sim_settings_state.h"
 #include "sim_transcript.h"
 #include "sim_usage_error.h"
@@ -81,8 +82,12 @@ public:
   }
   std::shared_ptr<tovi::IServerSession> registerClient(const std::string&) override { return nullptr; }
   std::shared_ptr<tovitray::ITrayServer> getTrayServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<toviprintererror::IPrinterErrorServer> getPrinterErrorServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<toviscannererror::IScannerErrorServer> getScannerErrorServer(std::int32_t) override { return nullptr; }
+  std::shared_ptr<toviprintererror::IPrinterErrorServer> getPrinterErrorServer(std::int32_t) override {
+    return nullptr;
+  }
+  std::shared_ptr<toviscannererror::IScannerErrorServer> getScannerErrorServer(std::int32_t) override {
+    return nullptr;
+  }
   std::shared_ptr<tovi::ICounterServer> getPrinterBillingCounterServer(std::int32_t) override { return counters; }
   std::shared_ptr<tovi::ICounterServer> getScannerBillingCounterServer(std::int32_t) override { return nullptr; }
   std::shared_ptr<toviwaitinfo::IWaitInfoServer> getWaitInfoServer(std::int32_t) override { return nullptr; }
@@ -128,8 +133,8 @@ TEST_F(ServerCalls, PassArgumentsInTheirTypesAndWriteTheResult) {
   EXPECT_FALSE(call("ei", "setEiItem", {"\"/r\"", "\"i\"", "5"}).hasResult);
   call("ei", "setEiItemList", {"\"/r\"", "\"i\"", "[1,2,3]"});
   EXPECT_EQ(call("ei", "getEiItemList", {"\"/r\"", "\"i\""}).text, "[1,2]");
-  EXPECT_EQ(ei->calls, (std::vector<std::string>{"getEiItem /printer waxMode", "setEiItem /r i 5",
-                                                 "setEiItemList /r i 3"}));
+  EXPECT_EQ(ei->calls,
+            (std::vector<std::string>{"getEiItem /printer waxMode", "setEiItem /r i 5", "setEiItemList /r i 3"}));
 }
 
 TEST_F(ServerCalls, FillClientArgumentsWithTheHandlesClientOfTheCalledRole) {
@@ -196,9 +201,12 @@ TEST(ServerRoles, CallReachesEveryRoleOfGetButDfd) {
 // A sample of operations of each interface, so that a table left short shows.
 TEST(ServerRoles, KnowTheOperationsOfEachInterface) {
   const std::vector<std::pair<std::string, std::size_t>> counts = {
-      {"printer", 14}, {"scanner", 1}, {"finishing", 6}, {"cleaning", 4}, {"consumables", 2},
-      {"counters-printer", 7}, {"serial", 3}, {"ei", 4}, {"colorcalibration", 17}, {"backup", 3},
-      {"swdl", 2}, {"maintenance", 2}, {"session", 13}, {"tovi", 10}, {"settings", 3}, {"tray", 0}};
+      {"printer", 14}, {"scanner", 1},     {"finishing", 6},
+      {"cleaning", 4}, {"consumables", 2}, {"counters-printer", 7},
+      {"serial", 3},   {"ei", 4},          {"colorcalibration", 17},
+      {"backup", 3},   {"swdl", 2},        {"maintenance", 2},
+      {"session", 13}, {"tovi", 10},       {"settings", 3},
+      {"tray", 0}};
   for (const auto& entry : counts) {
     EXPECT_EQ(zelksim::callOperations(entry.first).size(), entry.second) << entry.first;
   }
