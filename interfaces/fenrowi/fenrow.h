@@ -9,12 +9,15 @@
 // get or set on its own thread.
 //
 // Value texts: integers in decimal, booleans as "1"/"0", texts unchanged and
-// any other type through its stream operators. A setter entry reads its value
-// with the stream's formatted input (leading white space skipped, the rest
-// after the value ignored; a text value is the first word); a text that holds
-// no value of the setter's type is reported and not passed on.
+// any other type through its stream operators, always in the classic locale
+// whatever locale the process has made global (no digit grouping). A setter
+// entry reads its value with the stream's formatted input (leading white
+// space skipped, the rest after the value ignored; a text value is the first
+// word); a text that holds no value of the setter's type is reported and not
+// passed on.
 
 #include <functional>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -52,6 +55,7 @@ void reportInvalidValue(const std::string& key, const std::string& text);
 template <class T>
 std::string toText(const T& value) {
   std::ostringstream out;
+  out.imbue(std::locale::classic());
   out << value;
   return out.str();
 }
@@ -62,6 +66,7 @@ inline std::string toText(const std::string& value) { return value; }
 template <class T>
 bool fromText(const std::string& text, T& value) {
   std::istringstream in(text);
+  in.imbue(std::locale::classic());
   in >> value;
   return !in.fail();
 }
@@ -70,6 +75,7 @@ bool fromText(const std::string& text, T& value) {
 // word, which is still passed on: the accessor judges its own words.
 inline bool fromText(const std::string& text, std::string& value) {
   std::istringstream in(text);
+  in.imbue(std::locale::classic());
   in >> value;
   return true;
 }

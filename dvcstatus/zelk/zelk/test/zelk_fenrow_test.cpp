@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
+#include <locale>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -171,6 +172,39 @@ TEST_P(FenrowWrite, SetterReadsTheValueFromTheTextOrReportsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Types, FenrowWrite, ::testing::ValuesIn(kWriteCases),
                          [](const ::testing::TestParamInfo<WriteCase>& p) { return std::string(p.param.name); });
+
+// A global locale that groups digits in threes with a comma, as a host
+// program may set one for its own output; restored when the test ends.
+class GroupedDigits : public std::numpunct<char> {
+protected:
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+class GlobalLocale {
+public:
+  explicit GlobalLocale(const std::locale& locale) : mPrevious(std::locale::global(locale)) {}
+  ~GlobalLocale() { std::locale::global(mPrevious); }
+  GlobalLocale(const GlobalLocale&) = delete;
+  GlobalLocale& operator=(const GlobalLocale&) = delete;
+
+private:
+  std::locale mPrevious;
+};
+
+TEST_F(FenrowRegistry, ValueTextsDoNotFollowTheGlobalLocale) {
+  const GlobalLocale grouped(std::locale(std::locale::classic(), new GroupedDigits));
+  mAccessor->mInteger = 1234567;
+  mAccessor->mMode = static_cast<tovi::CleanMode>(1000);
+  registerTyped("method:/i", mAccessor, Type::Integer);
+  registerTyped("method:/m", mAccessor, Type::CleanMode);
+
+  EXPECT_EQ(fenrow::get("method:/i"), "1234567");
+  EXPECT_EQ(fenrow::get("method:/m"), "1000");
+  fenrow::set("method:/i", "1,234");
+  fenrow::set("method:/m", "2,000");
+  EXPECT_EQ(mAccessor->received, (std::vector<std::string>{"integer 1", "mode 2"}));
+}
 
 // ---- registration and lookup ------------------------------------------------
 
