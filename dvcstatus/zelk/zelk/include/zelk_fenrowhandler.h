@@ -26,7 +26,8 @@ public:
   static void registerKeys(const std::shared_ptr<FenrowHandler>& handler);
 
   // The engine item keys. ROW picks the key's entry in the engine item table,
-  // which fixes the item and the resources read and written.
+  // which fixes the item and the resources read and written; the table and
+  // the only instantiations are in registerKeys' source file.
   template <std::size_t Row>
   std::int32_t getEngineItem();
   template <std::size_t Row>
@@ -46,7 +47,8 @@ public:
   bool getHighVolumeModeEnabledIfPossible();
   void setHighVolumeModeEnabledIfPossible(bool value);
 
-  // The billing counter with the engine's counter NUMBER.
+  // The billing counter with the engine's counter NUMBER; instantiated by
+  // registerKeys for the numbers of its counter table.
   template <std::int32_t Number>
   std::int32_t getBillingCounter();
 

@@ -4,7 +4,7 @@
 
 #include "fenrowi/fenrow.h"
 #include "sorn/sorn.h"
-#include "tovi/to_string.h"
+#include "tovi/to_string.h"  // the CleanMode stream operators behind the cleaning level's text
 #include "zelk_cleaning.h"
 #include "zelk_conventions.h"
 #include "zelk_enginesettingshandler.h"

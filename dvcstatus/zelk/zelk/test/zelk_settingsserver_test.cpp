@@ -472,16 +472,21 @@ protected:
 
 TEST_P(SettingsThreads, EngineCallsOfTwoThreadsNeverOverlap) {
   const OverlapCase& c = GetParam();
+  // Both threads may ask for the same key's protocol: only the second
+  // thread's question lets the first thread's engine call go on.
+  std::atomic<std::thread::id> firstThread{};
   std::vector<std::string> lines;
   simcore::setRecorder([&](const std::string& line) {
     if (line.compare(0, 7, "engine ") == 0) lines.push_back(line);
-    if (line == repoKeyType(c.secondKey, c.secondKey.substr(0, c.secondKey.find(':')))) signal(mSecondStarting);
+    if (std::this_thread::get_id() != firstThread.load() &&
+        line == repoKeyType(c.secondKey, c.secondKey.substr(0, c.secondKey.find(':')))) {
+      signal(mSecondStarting);
+    }
   });
 
-  std::thread::id firstThread;
   std::atomic<bool> held{false};
   configsim::setCallHook([&](const std::string&) {
-    if (std::this_thread::get_id() != firstThread) {
+    if (std::this_thread::get_id() != firstThread.load()) {
       mSecondInEngine = true;
       return;
     }
