@@ -153,6 +153,8 @@ std::string EngineTypetoStr(EngineType engineType) {
       return "Scanner";
   }
   ZELK_CHECK(false, "unknown engine type");
+  // Not reached, as the check never returns; for compilers that cannot see so.
+  return {};
 }
 
 boost::optional<std::int32_t> kestroPrinterCounterValue(std::int32_t kestroId, std::int32_t a4, std::int32_t a3) {
