@@ -52,3 +52,9 @@ endforeach()
 # ctest, and gtest_discover_tests at test time, run every program through Wine,
 # in a Wine prefix of this build folder.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
+
+# Test programs end without the DLL teardown that threads killed at exit can
+# hang (win32/test_main.cpp); it is their main() in place of gtest_main.
+add_library(zelk_win32_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/win32/test_main.cpp)
+target_link_libraries(zelk_win32_test_main PUBLIC GTest::gmock)
+set(ZELK_TEST_MAIN zelk_win32_test_main)

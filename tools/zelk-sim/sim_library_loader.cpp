@@ -13,6 +13,9 @@
 #include <unistd.h>
 #endif
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <vector>
 
 namespace zelksim {
@@ -43,6 +46,11 @@ void* openLibrary(const std::string& path, std::string& error) {
 }
 
 void closeLibrary(void* handle) { FreeLibrary(reinterpret_cast<HMODULE>(handle)); }
+
+[[noreturn]] void endNow(int status) {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  std::_Exit(status);  // not reached
+}
 
 void* findSymbol(void* handle, const std::string& name, std::string& error) {
   FARPROC address = GetProcAddress(reinterpret_cast<HMODULE>(handle), name.c_str());
@@ -78,6 +86,8 @@ void* openLibrary(const std::string& path, std::string& error) {
 }
 
 void closeLibrary(void* handle) { dlclose(handle); }
+
+[[noreturn]] void endNow(int status) { std::_Exit(status); }
 
 void* findSymbol(void* handle, const std::string& name, std::string& error) {
   dlerror();  // clears an earlier error
@@ -152,6 +162,13 @@ std::string moduleFileName() {
 std::string defaultModulePath() {
   const std::string directory = executableDirectory();
   return (directory.empty() ? std::string(".") : directory) + kSeparator + moduleFileName();
+}
+
+void endProcessNow(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  endNow(status);
 }
 
 }  // namespace zelksim

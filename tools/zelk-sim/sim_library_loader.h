@@ -53,4 +53,10 @@ std::string moduleFileName();
 // The module library beside the running program (the simulator's default).
 std::string defaultModulePath();
 
+// Flushes the standard streams and ends the process at once with the status,
+// as a host process ends: no destructor runs, not even the libraries'. (On
+// Windows std::_Exit would still run every DLL's teardown, after the other
+// threads were killed wherever they were, and that can hang.)
+[[noreturn]] void endProcessNow(int status);
+
 }  // namespace zelksim
