@@ -32,9 +32,7 @@ constexpr int kUsage = 2;
 // Ends the process at once, as a host process ends: the lifecycle is not
 // driven further and nothing the scenario left alive is destroyed.
 [[noreturn]] void endProcess(int status) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::_Exit(status);
+  zelksim::endProcessNow(status);
 }
 
 // Runs the scenarios in turn; false after a usage error or an unreadable file.
