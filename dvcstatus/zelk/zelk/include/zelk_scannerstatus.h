@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,9 +63,10 @@ public:
 
 private:
   static tovi::ScannerState convertKALMToScannerState(std::int32_t powerState);
-  // Runs CALL with the client on the active object's thread, under the scoped
-  // lock, if a client is registered by then.
-  void postToClient(std::function<void(tovi::IScannerStatusClient&)> call);
+  // Runs DELIVER with the client on the active object's thread, under the
+  // scoped lock, if a client is registered by then.
+  template <class Deliver>
+  void postToClient(Deliver deliver);
   void publishPowerState(std::int32_t powerState);
 
   std::shared_ptr<IActiveObject> mActiveObject;

@@ -7,6 +7,7 @@
 #include "tovi/to_string.h"
 #include "zelk_conventions.h"
 #include "zelk_counters.h"
+#include "zelk_posteddelivery.h"
 
 namespace zelk {
 
@@ -44,6 +45,11 @@ void ZelkScannerStatus::unregisterClient() {
   mClient.reset();
 }
 
+template <class Deliver>
+void ZelkScannerStatus::postToClient(Deliver deliver) {
+  postDelivery(this, &ZelkScannerStatus::mActiveObject, &ZelkScannerStatus::mClient, std::move(deliver));
+}
+
 // The state sent is the one stored when the posted function runs.
 void ZelkScannerStatus::preparePhase() {
   ZELK_TRACE(2, "current device state [%s]", tovi::ToString(mScannerState.load()).c_str());
@@ -60,7 +66,8 @@ void ZelkScannerStatus::publishPowerState(std::int32_t powerState) {
   const tovi::ScannerState newState = convertKALMToScannerState(powerState);
   if (newState == mScannerState) return;
   mScannerState = newState;
-  if (mClient) mClient->scannerStateChanged(newState);
+  // A copy: the client may withdraw from within its own callback.
+  if (const auto client = mClient) client->scannerStateChanged(newState);
 }
 
 tovi::ScannerState ZelkScannerStatus::convertKALMToScannerState(std::int32_t powerState) {
@@ -94,14 +101,6 @@ tovi::ScannerState ZelkScannerStatus::convertKALMToScannerState(std::int32_t pow
 void ZelkScannerStatus::scannerRequestA(std::int32_t value) {
   IActiveObject::scoped_lock lock(mActiveObject);
   Connector::getConfigServer()->scannerRequestA(value);
-}
-
-void ZelkScannerStatus::postToClient(std::function<void(tovi::IScannerStatusClient&)> call) {
-  const std::shared_ptr<ZelkScannerStatus> self = shared_from_this();
-  mActiveObject->postFunction([this, self, call = std::move(call)] {
-    IActiveObject::scoped_lock lock(mActiveObject);
-    if (mClient) call(*mClient);
-  });
 }
 
 // The config connector's scanner state goes to the client as it is; the state

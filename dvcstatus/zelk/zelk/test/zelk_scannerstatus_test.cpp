@@ -6,18 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
 #include "simclients/make_client.h"
+#include "simclients/role_clients.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "tovi/scanner.h"
 #include "zelk_scannerstatus.h"
+#include "zelk_status_test_support.h"
 
 namespace {
 
@@ -182,18 +186,9 @@ TEST_F(ScannerStatusTest, ConnectorScannerStateLeavesTheStoredStateAlone) {
 
 TEST_F(ScannerStatusTest, OtherNotificationsReachNobody) {
   const auto server = makeRegisteredServer();
-  const std::vector<std::pair<const char*, const char*>> others = {
-      {"printEngineStateChanged", "{state=6,warmUpTime=3}"},
-      {"printerValueAChanged", "1"},
-      {"moduleStatusChanged", "{name=\"m\",offline=true}"},
-      {"printerValueCChanged", "1"},
-      {"generalInfoChanged", "{}"},
-      {"countersChanged", "{billing=[{id=43,value=1}]}"},
-      {"cleaningValueAChanged", "1"},
-      {"finishingValueAChanged", "1"},
-  };
-  for (const auto& other : others) configsim::fireEvent(other.first, {simcore::parseValue(other.second)});
-  configsim::fireEvent("configurationEvent", {});
+  const auto others = statustest::configEventsOtherThan(
+      {"scannerStateChanged", "scanMediaInfoChanged", "adfCoverStateChanged", "scannerFlagChanged"});
+  for (const auto& event : others) configsim::fireEvent(event.operation, statustest::values(event.args));
   settle();
   EXPECT_TRUE(clientLines().empty());
   server->unregisterClient();
@@ -212,6 +207,40 @@ TEST_F(ScannerStatusTest, NotificationRunningAfterUnregisterReachesNobody) {
   configsim::setCallHook(nullptr);
   settle();
   EXPECT_TRUE(clientLines().empty());
+}
+
+// Withdraws the server from within its first scannerStateChanged and records
+// the call only afterwards, when the server has let go of it.
+class WithdrawingScannerClient : public simclients::ScannerClient {
+public:
+  explicit WithdrawingScannerClient(std::weak_ptr<ZelkScannerStatus> server)
+      : ScannerClient("S"), mServer(std::move(server)) {}
+  void scannerStateChanged(tovi::ScannerState state) override {
+    if (const auto server = mServer.lock()) server->unregisterClient();
+    ScannerClient::scannerStateChanged(state);
+  }
+
+private:
+  const std::weak_ptr<ZelkScannerStatus> mServer;
+};
+
+// The server holds the only reference to its client, which withdraws while it
+// is being called: it must live until its callback has returned, on both the
+// power-state path and the posted-delivery path.
+TEST_F(ScannerStatusTest, ClientMayWithdrawFromWithinItsCallback) {
+  const std::vector<std::function<void(ZelkScannerStatus&)>> triggers = {
+      [](ZelkScannerStatus& server) { server.enginePowerStateChanged(10); },
+      [](ZelkScannerStatus&) { configsim::fireEvent("scannerStateChanged", {simcore::parseValue("2")}); },
+  };
+  for (const auto& trigger : triggers) {
+    const auto server = makeServer();
+    server->registerClient(std::make_shared<WithdrawingScannerClient>(server));
+    mRecords.clear();
+    trigger(*server);
+    settle();
+    EXPECT_EQ(1u, clientLines().size());
+    EXPECT_EQ(0u, configsim::registeredClientCount());
+  }
 }
 
 // ---- registration ------------------------------------------------------------------
@@ -277,6 +306,43 @@ TEST_F(ScannerStatusTest, ScannerRequestAIsForwarded) {
   const auto server = makeServer();
   server->scannerRequestA(-42);
   EXPECT_EQ(std::vector<std::string>{"engine scannerRequestA -42"}, mRecords.linesStartingWith("engine "));
+}
+
+// The forwarded request holds the server's scoped lock across the config
+// connector call, so callers on several threads never overlap in it.
+TEST_F(ScannerStatusTest, ScannerRequestsFromSeveralThreadsNeverOverlap) {
+  configsim::setCallHook([](const std::string&) {
+    for (int spin = 0; spin < 20; ++spin) std::this_thread::yield();
+  });
+  const auto server = makeServer();
+  std::vector<std::thread> callers;
+  for (std::int32_t t = 0; t < 4; ++t) {
+    callers.emplace_back([server, t] {
+      for (int i = 0; i < 50; ++i) server->scannerRequestA(t);
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(1, configsim::maxConcurrentCalls());
+}
+
+// ---- trace lines ---------------------------------------------------------------------
+
+// Construction traces at level 3 and the session's registration calls at
+// level 2, each with an empty message; the forwarded request writes none.
+TEST_F(ScannerStatusTest, TraceLines) {
+  const auto server = makeRegisteredServer();
+  server->scannerRequestA(1);
+  server->unregisterClient();
+
+  std::vector<std::string> seen;
+  for (const auto& trace : mCapture.traces()) {
+    seen.push_back(std::to_string(trace.level) + " " + pell::shortFunctionName(trace.function) + " [" +
+                   trace.message + "]");
+  }
+  EXPECT_EQ((std::vector<std::string>{"3 ZelkScannerStatus::ZelkScannerStatus []",
+                                      "2 ZelkScannerStatus::registerClient []",
+                                      "2 ZelkScannerStatus::unregisterClient []"}),
+            seen);
 }
 
 // Posted work holds the server: dropping the last other reference while it
