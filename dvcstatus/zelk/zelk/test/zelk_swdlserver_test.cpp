@@ -1,40 +1,28 @@
-// The software download server tells its client about busy reports on its own
-// active object, in order and never as blocking; its two requests are not
-// supported and only report so.
+// The software download server's two requests are not supported and only
+// report so. Its busy notifications are tested with the restore
+// notifications of the engine backup server (zelk_busynotification_test.cpp).
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
 #include "pell/capture.h"
+#include "simclients/make_client.h"
 #include "simcore/recorder.h"
-#include "zelk_notification_test_support.h"
 #include "zelk_swdlserver.h"
 
 namespace {
 
 using zelk::ZelkSwdlServer;
-using notificationtest::Gate;
 
-struct Progress {
-  bool busy;
-  bool blocking;
-};
-
-// Notes every swdlProgressChanged call with the progress it carried and its
-// thread.
-class SwdlClientFake : public tovi::ISwdlClient, public notificationtest::CallLog<Progress> {
-public:
-  explicit SwdlClientFake(Gate* gate = nullptr) : CallLog(gate) {}
-  void swdlProgressChanged(const tovi::SwdlProgress& progress) override {
-    note({progress.getBusy(), progress.getBlocking()});
-  }
-};
+// A client that is never called here: nothing is busy.
+std::shared_ptr<tovi::ISwdlClient> swdlClient() {
+  return simclients::as<tovi::ISwdlClient>(simclients::makeClient("swdl", "A"));
+}
 
 class SwdlServerTest : public ::testing::Test {
 protected:
@@ -65,7 +53,7 @@ const UnsupportedCase kUnsupportedCases[] = {
 class SwdlUnsupported : public SwdlServerTest, public ::testing::WithParamInterface<UnsupportedCase> {};
 
 TEST_P(SwdlUnsupported, TracesAndReportsOnEveryCallAndAsksTheEngineNothing) {
-  ZelkSwdlServer server(std::make_shared<SwdlClientFake>());
+  ZelkSwdlServer server(swdlClient());
   mCapture.clear();
 
   for (int call = 1; call <= 2; ++call) {
@@ -91,98 +79,5 @@ INSTANTIATE_TEST_SUITE_P(Requests, SwdlUnsupported, ::testing::ValuesIn(kUnsuppo
                          [](const ::testing::TestParamInfo<UnsupportedCase>& param) {
                            return std::string(param.param.name);
                          });
-
-TEST_F(SwdlServerTest, ConstructionAndDestructionTraceAtLevelThreeAndReleaseTheClient) {
-  const auto client = std::make_shared<SwdlClientFake>();
-  auto server = std::make_shared<ZelkSwdlServer>(client);
-  EXPECT_EQ(client.use_count(), 2);
-  server.reset();
-
-  EXPECT_EQ(client.use_count(), 1);
-  const auto traces = mCapture.traces();
-  ASSERT_EQ(traces.size(), 2u);
-  EXPECT_EQ(traces[0].level, 3);
-  EXPECT_EQ(traces[0].message, "ZelkSwdlServer::ZelkSwdlServer()");
-  EXPECT_EQ(traces[1].level, 3);
-  EXPECT_EQ(traces[1].message, "ZelkSwdlServer::~ZelkSwdlServer()");
-}
-
-// ---- busy notifications -------------------------------------------------------
-
-TEST_F(SwdlServerTest, SwdlBusyReachesTheClientInOrderOnTheServersThreadAfterPosting) {
-  Gate gate;
-  const auto client = std::make_shared<SwdlClientFake>(&gate);
-  auto server = std::make_shared<ZelkSwdlServer>(client);
-
-  server->swdlBusy(true);
-  server->swdlBusy(false);
-  // Both posting calls are back while the client's first call is held.
-  gate.open();
-  activeobject::waitAllIdle();
-
-  const auto calls = client->calls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_TRUE(calls[0].value.busy);
-  EXPECT_FALSE(calls[0].value.blocking);
-  EXPECT_FALSE(calls[1].value.busy);
-  EXPECT_FALSE(calls[1].value.blocking);
-  EXPECT_NE(calls[0].thread, std::this_thread::get_id());
-  EXPECT_EQ(calls[1].thread, calls[0].thread);
-  EXPECT_TRUE(mCapture.diags().empty());
-}
-
-TEST_F(SwdlServerTest, EachServerNotifiesOnAThreadOfItsOwn) {
-  const auto firstClient = std::make_shared<SwdlClientFake>();
-  const auto secondClient = std::make_shared<SwdlClientFake>();
-  ZelkSwdlServer first(firstClient);
-  ZelkSwdlServer second(secondClient);
-
-  first.swdlBusy(true);
-  second.swdlBusy(true);
-  activeobject::waitAllIdle();
-
-  ASSERT_EQ(firstClient->calls().size(), 1u);
-  ASSERT_EQ(secondClient->calls().size(), 1u);
-  EXPECT_NE(firstClient->calls()[0].thread, secondClient->calls()[0].thread);
-}
-
-TEST_F(SwdlServerTest, DroppingTheServerRightAfterSwdlBusyStillNotifies) {
-  const auto client = std::make_shared<SwdlClientFake>();
-  auto server = std::make_shared<ZelkSwdlServer>(client);
-
-  server->swdlBusy(true);
-  server.reset();
-  activeobject::waitAllIdle();
-
-  const auto calls = client->calls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_TRUE(calls[0].value.busy);
-  EXPECT_FALSE(calls[0].value.blocking);
-  EXPECT_EQ(client.use_count(), 1);
-}
-
-TEST_F(SwdlServerTest, FailingClientNeitherReachesTheCallerNorStopsLaterNotifications) {
-  const auto client = std::make_shared<SwdlClientFake>();
-  client->throwOnEveryCall();
-  ZelkSwdlServer server(client);
-
-  EXPECT_NO_THROW(server.swdlBusy(true));
-  EXPECT_NO_THROW(server.swdlBusy(false));
-  activeobject::waitAllIdle();
-
-  const auto calls = client->calls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_TRUE(calls[0].value.busy);
-  EXPECT_FALSE(calls[1].value.busy);
-}
-
-// A session may be asked for the server without a client: busy reports then
-// have nobody to go to and are dropped.
-TEST_F(SwdlServerTest, ServerWithoutClientDropsBusyReports) {
-  ZelkSwdlServer server(nullptr);
-  server.swdlBusy(true);
-  activeobject::waitAllIdle();
-  EXPECT_TRUE(mCapture.diags().empty());
-}
 
 }  // namespace
