@@ -24,6 +24,7 @@ namespace {
 using counterstest::answer;
 using counterstest::counterClient;
 using counterstest::fire;
+using counterstest::hasTrace;
 using counterstest::makeCounters;
 using zelk::EngineType;
 using zelk::ZelkCounters;
@@ -32,13 +33,6 @@ using CountersTest = counterstest::CountersFixture;
 
 std::size_t countLines(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-}
-
-bool hasTrace(const pell::Capture& capture, int level, const std::string& message) {
-  for (const auto& trace : capture.traces()) {
-    if (trace.level == level && trace.message == message) return true;
-  }
-  return false;
 }
 
 // ---- engine types ------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the counter server tests: a fixture that starts every test from a
-// quiet simulated engine, and short ways to set its answers and fire its
-// events in transcript notation.
+// quiet simulated engine, short ways to set its answers and fire its events
+// in transcript notation, and a look for one trace line.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,14 @@ inline std::shared_ptr<zelk::ZelkCounters> makeCounters(std::shared_ptr<IActiveO
 
 inline std::shared_ptr<tovi::ICounterClient> counterClient(const std::string& role, const std::string& handle) {
   return simclients::as<tovi::ICounterClient>(simclients::makeClient(role, handle));
+}
+
+// Whether CAPTURE holds a trace line at LEVEL with exactly MESSAGE.
+inline bool hasTrace(const pell::Capture& capture, int level, const std::string& message) {
+  for (const auto& trace : capture.traces()) {
+    if (trace.level == level && trace.message == message) return true;
+  }
+  return false;
 }
 
 class CountersFixture : public ::testing::Test {

@@ -20,6 +20,7 @@ namespace {
 using counterstest::answer;
 using counterstest::counterClient;
 using counterstest::fire;
+using counterstest::hasTrace;
 using counterstest::makeCounters;
 using zelk::EngineType;
 
@@ -178,18 +179,8 @@ TEST_P(KestroAddedTest, GetCountersAddsTheKestroCounters) {
             tovisim::format(counters(GetParam().engineType)));
 
   const bool printer = GetParam().engineType == EngineType::Printer;
-  EXPECT_EQ(printer, [&] {
-    for (const auto& m : mCapture.traceMessages()) {
-      if (m == "Kestro printer counters added: product Pelmora") return true;
-    }
-    return false;
-  }());
-  EXPECT_EQ(!printer, [&] {
-    for (const auto& m : mCapture.traceMessages()) {
-      if (m == "Kestro scanner counters added: product Pelmora") return true;
-    }
-    return false;
-  }());
+  EXPECT_EQ(printer, hasTrace(mCapture, 2, "Kestro printer counters added: product Pelmora"));
+  EXPECT_EQ(!printer, hasTrace(mCapture, 2, "Kestro scanner counters added: product Pelmora"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KestroAddedTest, ::testing::ValuesIn(kAddedCases),
