@@ -102,18 +102,18 @@ std::string keyOf(const std::string& operation, const std::vector<std::string>& 
 
 void AnswerBook::setAnswer(const std::string& operation, const std::vector<simcore::Value>& args,
                            const simcore::Value& value) {
-  const OperationSpec& spec = specOf(operation);
-  if (!spec.result) throw std::invalid_argument(operation + " answers nothing");
+  const OperationSpec& signature = specOf(operation);
+  if (!signature.result) throw std::invalid_argument(operation + " answers nothing");
   // No arguments: the answer for every argument list.
-  if (!args.empty() && args.size() != spec.args.size()) {
-    throw std::invalid_argument(operation + " takes " + std::to_string(spec.args.size()) + " argument(s), got " +
+  if (!args.empty() && args.size() != signature.args.size()) {
+    throw std::invalid_argument(operation + " takes " + std::to_string(signature.args.size()) + " argument(s), got " +
                                 std::to_string(args.size()));
   }
   std::vector<std::string> argTexts;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    argTexts.push_back(spec.args[i](args[i], operation + ": argument " + std::to_string(i + 1)));
+    argTexts.push_back(signature.args[i](args[i], operation + ": argument " + std::to_string(i + 1)));
   }
-  keep(operation, argTexts, spec.result(value, operation + ": answer"));
+  keep(operation, argTexts, signature.result(value, operation + ": answer"));
 }
 
 void AnswerBook::keep(const std::string& operation, const std::vector<std::string>& argTexts,
