@@ -260,7 +260,7 @@ void ZelkCounters::releaseBillingCounterServer() {
   if (plugin) plugin->unregisterServer();
 }
 
-// An empty client would only be called back; it is not subscribed.
+// An empty client could never be called back, so it is not subscribed.
 void ZelkCounters::subscribe(std::int32_t /*reserved*/, std::shared_ptr<tovi::ICounterClient> client) {
   const std::shared_ptr<IConfigClient> self = shared_from_this();
   if (!client) return;
