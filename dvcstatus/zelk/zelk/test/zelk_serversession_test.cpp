@@ -144,7 +144,9 @@ TEST_F(SessionTest, ReleaseUnregistersThePrinterStatusAndANewOneRegistersTheNewC
 
   powerState(1, 10);
 
-  EXPECT_EQ(clientLines(), std::vector<std::string>{"client A2 printer printEngineStateChanged {state=6,warmUpTime=0}"});
+  EXPECT_NE(second, first);
+  EXPECT_EQ(clientLines(),
+            std::vector<std::string>{"client A2 printer printEngineStateChanged {state=6,warmUpTime=0}"});
   EXPECT_EQ(configsim::registeredClientCount(), 1u);
 }
 
