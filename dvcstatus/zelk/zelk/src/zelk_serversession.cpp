@@ -29,10 +29,16 @@ ZelkServerSession::ZelkServerSession(std::shared_ptr<ZelkServer> server, const s
       mColorCalibration(std::move(calibrationControl)),
       mSessionIdentifierServer(std::move(sessionIdentifierServer)) {}
 
+// A destructor must not throw: a session that still holds servers has its
+// post-condition failure reported and is destroyed all the same, rather than
+// ending the whole process through std::terminate.
 ZelkServerSession::~ZelkServerSession() {
   ZELK_TRACE_EMPTY(3);
-  ZELK_POST(!mSerial && !mEiServer && !mEngineBackupServer && !mPrinterStatusServer && !mScannerStatusServer &&
-            !mSwdlServer && !mColorCalibration);
+  try {
+    ZELK_POST(!mSerial && !mEiServer && !mEngineBackupServer && !mPrinterStatusServer && !mScannerStatusServer &&
+              !mSwdlServer && !mColorCalibration);
+  } catch (const ContractViolation&) {
+  }
 }
 
 // The fields are emptied under the lock, so that the power-state fan-out sees

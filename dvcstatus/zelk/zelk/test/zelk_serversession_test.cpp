@@ -417,6 +417,30 @@ TEST_F(SessionTest, ReleasedSessionIsDestroyedQuietly) {
   EXPECT_EQ(mCapture.traces()[0].message, "");
 }
 
+// The session goes all the same: its destructor cannot throw.
+TEST_F(SessionTest, DestroyingAnUnreleasedSessionReportsItsPostCondition) {
+  auto session = makeSession("B");
+  session->getSerial();
+
+  session.reset();
+
+  ASSERT_EQ(mCapture.contracts().size(), 1u);
+  EXPECT_EQ(mCapture.contracts()[0].message,
+            "post-condition failure: !mSerial && !mEiServer && !mEngineBackupServer && !mPrinterStatusServer && "
+            "!mScannerStatusServer && !mSwdlServer && !mColorCalibration");
+  EXPECT_EQ(pell::shortFunctionName(mCapture.contracts()[0].function), "ZelkServerSession::~ZelkServerSession");
+}
+
+TEST_F(SessionTest, DestroyingAnUnreleasedSessionWithoutCheckingIsQuiet) {
+  auto session = makeSession("B");
+  DbC::setEnabled(false);
+
+  session.reset();
+
+  DbC::setEnabled(true);
+  EXPECT_TRUE(mCapture.contracts().empty());
+}
+
 // Death tests run without a capture, so that the report reaches stderr.
 class SessionDeathTest : public ::testing::Test, protected SessionParts {
 protected:
@@ -425,16 +449,6 @@ protected:
     servertest::resetStandIns();
   }
 };
-
-TEST_F(SessionDeathTest, DestroyingAnUnreleasedSessionFailsItsPostCondition) {
-  EXPECT_DEATH(
-      {
-        auto session = makeSession("A");
-        session.reset();
-      },
-      "post-condition failure: !mSerial && !mEiServer && !mEngineBackupServer && !mPrinterStatusServer && "
-      "!mScannerStatusServer && !mSwdlServer && !mColorCalibration");
-}
 
 TEST_F(SessionDeathTest, ServiceServerIsNotAvailableAndEndsTheProcess) {
   const auto session = makeSession("A");
