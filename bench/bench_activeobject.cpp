@@ -13,8 +13,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "activeobject/IObjectFactory.h"
 
@@ -63,13 +65,27 @@ private:
   std::thread mThread;
 };
 
+// Our active object behind the same post() as the strand.
+class ActiveObject {
+public:
+  template <class F>
+  void post(F&& function) {
+    mObject->postFunction(std::forward<F>(function));
+  }
+
+private:
+  std::shared_ptr<IActiveObject> mObject = IObjectFactory::GetObjectFactory()->create();
+};
+
 // A trivial item, as std::function, so both sides copy the same callable.
 std::function<void()> counting(Completion& completion) {
   return [&completion] { completion.done(); };
 }
 
-void ActiveObjectPostThroughput(benchmark::State& state) {
-  auto ao = IObjectFactory::GetObjectFactory()->create();
+// Batches of state.range(0) posts, each until its last item has run.
+template <class Executor>
+void PostThroughput(benchmark::State& state) {
+  Executor executor;
   Completion completion;
   const auto item = counting(completion);
   const std::int64_t batch = state.range(0);
@@ -77,57 +93,31 @@ void ActiveObjectPostThroughput(benchmark::State& state) {
   for (auto _ : state) {
     posted += batch;
     completion.expect(posted);
-    for (std::int64_t i = 0; i < batch; ++i) ao->postFunction(item);
+    for (std::int64_t i = 0; i < batch; ++i) executor.post(item);
     completion.wait();
   }
   state.SetItemsProcessed(posted);
 }
 
-void AsioStrandPostThroughput(benchmark::State& state) {
-  AsioStrand strand;
-  Completion completion;
-  const auto item = counting(completion);
-  const std::int64_t batch = state.range(0);
-  std::int64_t posted = 0;
-  for (auto _ : state) {
-    posted += batch;
-    completion.expect(posted);
-    for (std::int64_t i = 0; i < batch; ++i) strand.post(item);
-    completion.wait();
-  }
-  state.SetItemsProcessed(posted);
-}
-
-void ActiveObjectPostWaitLatency(benchmark::State& state) {
-  auto ao = IObjectFactory::GetObjectFactory()->create();
+// One post at a time, each until its item has run.
+template <class Executor>
+void PostWaitLatency(benchmark::State& state) {
+  Executor executor;
   Completion completion;
   const auto item = counting(completion);
   std::int64_t posted = 0;
   for (auto _ : state) {
     completion.expect(++posted);
-    ao->postFunction(item);
+    executor.post(item);
     completion.wait();
   }
   state.SetItemsProcessed(posted);
 }
 
-void AsioStrandPostWaitLatency(benchmark::State& state) {
-  AsioStrand strand;
-  Completion completion;
-  const auto item = counting(completion);
-  std::int64_t posted = 0;
-  for (auto _ : state) {
-    completion.expect(++posted);
-    strand.post(item);
-    completion.wait();
-  }
-  state.SetItemsProcessed(posted);
-}
-
-BENCHMARK(ActiveObjectPostThroughput)->Arg(1000)->UseRealTime();
-BENCHMARK(AsioStrandPostThroughput)->Arg(1000)->UseRealTime();
-BENCHMARK(ActiveObjectPostWaitLatency)->UseRealTime();
-BENCHMARK(AsioStrandPostWaitLatency)->UseRealTime();
+BENCHMARK_TEMPLATE(PostThroughput, ActiveObject)->Name("ActiveObjectPostThroughput")->Arg(1000)->UseRealTime();
+BENCHMARK_TEMPLATE(PostThroughput, AsioStrand)->Name("AsioStrandPostThroughput")->Arg(1000)->UseRealTime();
+BENCHMARK_TEMPLATE(PostWaitLatency, ActiveObject)->Name("ActiveObjectPostWaitLatency")->UseRealTime();
+BENCHMARK_TEMPLATE(PostWaitLatency, AsioStrand)->Name("AsioStrandPostWaitLatency")->UseRealTime();
 
 }  // namespace
 
