@@ -35,17 +35,6 @@ void checked(const CommandLine& command, Check check) {
   }
 }
 
-// "MESSAGE" or off, for the fail commands: empty when off.
-struct Failure {
-  bool off;
-  std::string message;
-};
-
-Failure failureArgument(const CommandLine& command, size_t index) {
-  if (command.token(index, "a message or off") == "off") return {true, {}};
-  return {false, command.quoted(index, "a message or off")};
-}
-
 // ---- engine ------------------------------------------------------------
 
 Action prepareItem(const CommandLine& command) {
@@ -80,16 +69,7 @@ Action prepareFail(const CommandLine& command) {
   command.requireArgs(3, 3, "engine fail OPERATION \"MESSAGE\"|off");
   const std::string operation = command.word(1, "a config server operation");
   checked(command, [&] { checkEngineOperation(operation); });
-  const Failure failure = failureArgument(command, 2);
-  return [operation, failure](SimContext&) {
-    runControl("engine", [&] {
-      if (failure.off) {
-        configsim::clearFailure(operation);
-      } else {
-        configsim::setFailure(operation, failure.message);
-      }
-    });
-  };
+  return failureAction(command, operation, &configsim::setFailure, &configsim::clearFailure);
 }
 
 Action prepareEvent(const CommandLine& command) {

@@ -25,17 +25,6 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
-// "MESSAGE" or off.
-struct Failure {
-  bool off;
-  std::string message;
-};
-
-Failure failureArgument(const CommandLine& command, size_t index) {
-  if (command.token(index, "a message or off") == "off") return {true, {}};
-  return {false, command.quoted(index, "a message or off")};
-}
-
 // An operation name that must be one of OPERATIONS.
 std::string operationArgument(const CommandLine& command, size_t index, const std::vector<std::string>& operations) {
   const std::string& operation = command.word(index, "an operation");
@@ -127,16 +116,7 @@ Action prepareRepo(const CommandLine& command) {
   if (verb != "fail") command.fail("protocol, set or fail expected, got " + verb);
   command.requireArgs(3, 3, "repo fail OPERATION \"MESSAGE\"|off");
   const std::string operation = operationArgument(command, 1, repositoryOperations());
-  const Failure failure = failureArgument(command, 2);
-  return [operation, failure](SimContext&) {
-    runControl("repo", [&] {
-      if (failure.off) {
-        sornsim::clearFailure(operation);
-      } else {
-        sornsim::setFailure(operation, failure.message);
-      }
-    });
-  };
+  return failureAction(command, operation, &sornsim::setFailure, &sornsim::clearFailure);
 }
 
 // ---- billing -----------------------------------------------------------
@@ -162,16 +142,7 @@ Action prepareBilling(const CommandLine& command) {
   if (verb != "fail") command.fail("answer or fail expected, got " + verb);
   command.requireArgs(3, 3, "billing fail OPERATION \"MESSAGE\"|off");
   const std::string operation = operationArgument(command, 1, billingOperations());
-  const Failure failure = failureArgument(command, 2);
-  return [operation, failure](SimContext&) {
-    runControl("billing", [&] {
-      if (failure.off) {
-        billingsim::clearFailure(operation);
-      } else {
-        billingsim::setFailure(operation, failure.message);
-      }
-    });
-  };
+  return failureAction(command, operation, &billingsim::setFailure, &billingsim::clearFailure);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim_command_registry.h"
 #include "sim_usage_error.h"
 
 namespace zelksim {
@@ -18,6 +19,28 @@ void runControl(const std::string& commandName, Control control) {
   } catch (const std::invalid_argument& e) {
     throw UsageError(commandName + ": " + e.what());
   }
+}
+
+// The stand-ins' failure switch, as their setFailure and clearFailure take it.
+using SetFailure = void (*)(const std::string& operation, const std::string& message);
+using ClearFailure = void (*)(const std::string& operation);
+
+// The action of a `NAME fail OPERATION "MESSAGE"|off` line whose OPERATION the
+// caller has read and checked: from then on the stand-in's OPERATION throws
+// std::runtime_error(MESSAGE), or, for off, no longer does.
+inline Action failureAction(const CommandLine& command, const std::string& operation, SetFailure setFailure,
+                            ClearFailure clearFailure) {
+  const bool off = command.token(2, "a message or off") == "off";
+  const std::string message = off ? std::string() : command.quoted(2, "a message or off");
+  return [name = command.name(), operation, off, message, setFailure, clearFailure](SimContext&) {
+    runControl(name, [&] {
+      if (off) {
+        clearFailure(operation);
+      } else {
+        setFailure(operation, message);
+      }
+    });
+  };
 }
 
 }  // namespace zelksim
