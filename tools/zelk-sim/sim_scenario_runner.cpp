@@ -1,5 +1,6 @@
 #include "sim_scenario_runner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <istream>
@@ -139,16 +140,12 @@ void ScenarioRunner::runCommand(const Action& action) {
 std::vector<std::string> ScenarioRunner::splitCommands(const std::string& line) {
   std::vector<std::string> commands;
   std::string current;
-  bool inText = false;
   for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (inText) {
-      current += c;
-      if (c == '\\' && i + 1 < line.size()) {
-        current += line[++i];
-      } else if (c == '"') {
-        inText = false;
-      }
+    if (line[i] == '"') {
+      // An unterminated text runs to the end of the line.
+      const size_t end = std::min(simcore::quotedTextEnd(line, i), line.size());
+      current.append(line, i, end - i);
+      i = end - 1;
       continue;
     }
     if (line.compare(i, kSeparator.size(), kSeparator) == 0) {
@@ -157,8 +154,7 @@ std::vector<std::string> ScenarioRunner::splitCommands(const std::string& line) 
       i += kSeparator.size() - 1;
       continue;
     }
-    if (c == '"') inText = true;
-    current += c;
+    current += line[i];
   }
   commands.push_back(trimmed(current));
   return commands;

@@ -280,16 +280,13 @@ std::vector<std::string> splitTokens(const std::string& line) {
   std::vector<std::string> tokens;
   std::string current;
   int depth = 0;
-  bool inText = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (inText) {
-      current += c;
-      if (c == '\\' && i + 1 < line.size()) {
-        current += line[++i];
-      } else if (c == '"') {
-        inText = false;
-      }
+    if (c == '"') {
+      const size_t end = quotedTextEnd(line, i);
+      if (end == std::string::npos) throw ParseError("unterminated text in " + line);
+      current.append(line, i, end - i);
+      i = end - 1;
       continue;
     }
     if (std::isspace(static_cast<unsigned char>(c)) && depth == 0) {
@@ -297,16 +294,25 @@ std::vector<std::string> splitTokens(const std::string& line) {
       current.clear();
       continue;
     }
-    if (c == '"') inText = true;
     if (c == '[' || c == '{') ++depth;
     if (c == ']' || c == '}') --depth;
     if (depth < 0) throw ParseError("unbalanced ']' or '}' in " + line);
     current += c;
   }
-  if (inText) throw ParseError("unterminated text in " + line);
   if (depth != 0) throw ParseError("unterminated list or record in " + line);
   if (!current.empty()) tokens.push_back(current);
   return tokens;
+}
+
+std::size_t quotedTextEnd(const std::string& line, std::size_t start) {
+  for (std::size_t i = start + 1; i < line.size(); ++i) {
+    if (line[i] == '\\') {
+      ++i;  // past the escaped character
+    } else if (line[i] == '"') {
+      return i + 1;
+    }
+  }
+  return std::string::npos;
 }
 
 }  // namespace simcore

@@ -3,6 +3,7 @@
 // integers in decimal, true/false, double-quoted texts with JSON escapes,
 // lists [v,v], records {field=v,field=v}, object references <Name> or null.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -75,5 +76,10 @@ Value parseValue(const std::string& text);
 // texts, lists and records stay whole. Throws ParseError for an unterminated
 // text, list or record.
 std::vector<std::string> splitTokens(const std::string& line);
+
+// Where the quoted text that opens at LINE[START] ends: the index just past
+// its closing quote, or std::string::npos when the line ends first. A
+// backslash escapes the character after it.
+std::size_t quotedTextEnd(const std::string& line, std::size_t start);
 
 }  // namespace simcore
