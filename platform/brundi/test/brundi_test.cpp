@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "brundi/brundi.h"
 #include "brundi/control.h"
 #include "simcore/recorder.h"
-#include "simcore/thread_label.h"
 #include "simcore/work_tracker.h"
+#include "simcoretest/test_support.h"
 
 namespace {
 
@@ -18,42 +16,14 @@ using brundi::IBrunManager;
 using brundi::IBrunSession;
 using brundi::ISystemModeServer;
 using brundi::SystemMode;
+using simcoretest::CallLog;
 
-// What the clients received, "NAME OPERATION ARGS @THREAD", in call order.
-class CallLog {
+class RecordingClient : public brundi::ISystemModeClient, public simcoretest::Recorder {
 public:
-  void add(const std::string& entry) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mEntries.push_back(entry + " @" + simcore::threadLabel());
-  }
-  std::vector<std::string> entries() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mEntries;
-  }
-
-private:
-  mutable std::mutex mMutex;
-  std::vector<std::string> mEntries;
-};
-
-class RecordingClient : public brundi::ISystemModeClient {
-public:
-  RecordingClient(std::string name, CallLog& log) : mName(std::move(name)), mLog(log) {}
+  using Recorder::Recorder;
 
   void systemModeRequest() override { note("request"); }
   void systemModeChanged(SystemMode mode) override { note("changed " + brundi::ToString(mode)); }
-
-  // Runs after each call is logged, on the calling thread.
-  std::function<void()> react;
-
-private:
-  void note(const std::string& what) {
-    mLog.add(mName + " " + what);
-    if (react) react();
-  }
-
-  const std::string mName;
-  CallLog& mLog;
 };
 
 class BrundiTest : public ::testing::Test {

@@ -8,43 +8,21 @@
 #include "configconnector/IConfigServer.h"
 #include "configconnector/control.h"
 #include "simcore/event_thread.h"
-#include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "simcore/work_tracker.h"
 #include "test_support.h"
 
 namespace {
 
-using configconnector::Connector;
-using configconnector::IConfigServer;
-using configtest::CallLog;
 using configtest::RecordingConfigClient;
-using configtest::Signal;
+using simcoretest::Gate;
+using simcoretest::values;
 
-std::vector<simcore::Value> values(const std::vector<std::string>& texts) {
-  std::vector<simcore::Value> out;
-  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
-  return out;
-}
-
-class ConfigEventsTest : public ::testing::Test {
+class ConfigEventsTest : public configtest::ConfigClientTest {
 protected:
-  void SetUp() override { configsim::reset(); }
-  void TearDown() override {
-    simcore::waitQuiet();
-    configsim::reset();
-  }
-
-  std::shared_ptr<RecordingConfigClient> newClient(const std::string& name) {
-    return std::make_shared<RecordingConfigClient>(name, log);
-  }
-
   void fire(const std::string& operation, const std::vector<std::string>& args = {}) {
     configsim::fireEvent(operation, values(args));
   }
-
-  std::shared_ptr<IConfigServer> server = Connector::getConfigServer();
-  CallLog log;
 };
 
 struct EventCase {
@@ -162,10 +140,10 @@ TEST_F(ConfigEventsTest, AClientUnregisteredWhileAnEventIsUnderWayIsNotCalled) {
   // A's callback holds the event on the engine thread until B is unregistered.
   auto a = newClient("A");
   auto b = newClient("B");
-  Signal insideA;
-  Signal bUnregistered;
+  Gate insideA;
+  Gate bUnregistered;
   a->react = [&] {
-    insideA.set();
+    insideA.open();
     bUnregistered.wait();
   };
   server->registerClient(a);
@@ -173,7 +151,7 @@ TEST_F(ConfigEventsTest, AClientUnregisteredWhileAnEventIsUnderWayIsNotCalled) {
   fire("printerValueAChanged", {"1"});
   insideA.wait();
   server->unregisterClient(b);
-  bUnregistered.set();
+  bUnregistered.open();
   simcore::waitQuiet();
   EXPECT_EQ(log.entries(), std::vector<std::string>{"A printerValueAChanged 1 @engine"});
 }
@@ -183,10 +161,10 @@ TEST_F(ConfigEventsTest, AClientRegisteredAfterAnEventFiredDoesNotReceiveIt) {
   // and then B registered.
   auto a = newClient("A");
   auto b = newClient("B");
-  Signal insideA;
-  Signal bRegistered;
+  Gate insideA;
+  Gate bRegistered;
   a->react = [&] {
-    insideA.set();
+    insideA.open();
     bRegistered.wait();
   };
   server->registerClient(a);
@@ -194,7 +172,7 @@ TEST_F(ConfigEventsTest, AClientRegisteredAfterAnEventFiredDoesNotReceiveIt) {
   fire("printerValueAChanged", {"2"});
   insideA.wait();
   server->registerClient(b);
-  bRegistered.set();
+  bRegistered.open();
   fire("printerValueAChanged", {"3"});
   simcore::waitQuiet();
   EXPECT_EQ(log.entries(), (std::vector<std::string>{"A printerValueAChanged 1 @engine",

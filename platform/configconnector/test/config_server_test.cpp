@@ -21,24 +21,13 @@ namespace {
 
 using configconnector::Connector;
 using configconnector::IConfigServer;
-using configtest::CallLog;
 using configtest::RecordingConfigClient;
 using simcore::parseValue;
+using simcoretest::CallLog;
+using simcoretest::values;
 
-class ConfigServerTest : public ::testing::Test {
+class ConfigServerTest : public configtest::ConfigClientTest {
 protected:
-  void SetUp() override { configsim::reset(); }
-  void TearDown() override {
-    simcore::waitQuiet();
-    configsim::reset();
-  }
-
-  std::shared_ptr<RecordingConfigClient> newClient(const std::string& name) {
-    return std::make_shared<RecordingConfigClient>(name, log);
-  }
-
-  std::shared_ptr<IConfigServer> server = Connector::getConfigServer();
-  CallLog log;
   simcore::RecordCapture capture;
 };
 
@@ -143,12 +132,6 @@ struct AnswerCase {
   std::string line;
 };
 
-std::vector<simcore::Value> parseAll(const std::vector<std::string>& texts) {
-  std::vector<simcore::Value> values;
-  for (const auto& text : texts) values.push_back(parseValue(text));
-  return values;
-}
-
 TEST_F(ConfigServerTest, AnswersWhatWasSetInCanonicalNotation) {
   const std::vector<AnswerCase> cases = {
       {"getWarmUpTime", {}, "120", [](IConfigServer& s) { EXPECT_EQ(s.getWarmUpTime(), 120); },
@@ -194,7 +177,7 @@ TEST_F(ConfigServerTest, AnswersWhatWasSetInCanonicalNotation) {
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.line);
     configsim::reset();
-    configsim::setAnswer(c.operation, parseAll(c.args), parseValue(c.value));
+    configsim::setAnswer(c.operation, values(c.args), parseValue(c.value));
     capture.clear();
     c.call(*server);
     EXPECT_EQ(capture.lines(), std::vector<std::string>{c.line});

@@ -1,57 +1,21 @@
 #pragma once
-// Test helpers: a thread-safe call log, a one-shot signal between threads,
-// and an IConfigClient that logs every call it receives.
+// Test helpers: an IConfigClient that logs every call it receives, and the
+// fixture the config connector tests start from.
 
-#include <condition_variable>
+#include <gtest/gtest.h>
+
 #include <cstdint>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "configconnector/IConfigClient.h"
-#include "simcore/thread_label.h"
+#include "configconnector/IConfigServer.h"
+#include "configconnector/control.h"
+#include "simcore/work_tracker.h"
+#include "simcoretest/test_support.h"
 #include "tovi/notation.h"
 
 namespace configtest {
-
-// What the fakes received, "NAME OPERATION ARG ... @THREAD", in call order.
-class CallLog {
-public:
-  void add(const std::string& entry) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mEntries.push_back(entry + " @" + simcore::threadLabel());
-  }
-  std::vector<std::string> entries() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mEntries;
-  }
-
-private:
-  mutable std::mutex mMutex;
-  std::vector<std::string> mEntries;
-};
-
-// Set once on one thread, waited for on another.
-class Signal {
-public:
-  void set() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mSet = true;
-    }
-    mChanged.notify_all();
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [this] { return mSet; });
-  }
-
-private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mSet = false;
-};
 
 inline std::string args() { return ""; }
 template <class First, class... Rest>
@@ -59,12 +23,9 @@ std::string args(const First& first, const Rest&... rest) {
   return " " + tovisim::format(first) + args(rest...);
 }
 
-class RecordingConfigClient : public zelk::IConfigClient {
+class RecordingConfigClient : public zelk::IConfigClient, public simcoretest::Recorder {
 public:
-  RecordingConfigClient(std::string name, CallLog& log) : mName(std::move(name)), mLog(log) {}
-
-  // Runs after each call is logged, on the calling thread.
-  std::function<void()> react;
+  using Recorder::Recorder;
 
   void printEngineStateChanged(const tovi::PrintEngineStateInfo& info) override {
     note("printEngineStateChanged" + args(info));
@@ -111,15 +72,24 @@ public:
     note("finishingNamedValueChanged" + args(name, value));
   }
   void finishingFlagChanged(bool flag) override { note("finishingFlagChanged" + args(flag)); }
+};
 
-private:
-  void note(const std::string& call) {
-    mLog.add(mName + " " + call);
-    if (react) react();
+// Starts and ends every test with a quiet simulated engine, reset; the
+// clients a test makes log to one call log.
+class ConfigClientTest : public ::testing::Test {
+protected:
+  void SetUp() override { configsim::reset(); }
+  void TearDown() override {
+    simcore::waitQuiet();
+    configsim::reset();
   }
 
-  const std::string mName;
-  CallLog& mLog;
+  std::shared_ptr<RecordingConfigClient> newClient(const std::string& name) {
+    return std::make_shared<RecordingConfigClient>(name, log);
+  }
+
+  std::shared_ptr<configconnector::IConfigServer> server = configconnector::Connector::getConfigServer();
+  simcoretest::CallLog log;
 };
 
 }  // namespace configtest

@@ -1,63 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "simcore/notation.h"
 #include "simcore/recorder.h"
-#include "simcore/thread_label.h"
 #include "simcore/work_tracker.h"
+#include "simcoretest/test_support.h"
 #include "tovi/notation.h"
 #include "wolt/IWoltZelkConnector.h"
 #include "wolt/control.h"
 
 namespace {
 
+using simcoretest::CallLog;
+using simcoretest::Gate;
+using simcoretest::values;
 using wolt::IWoltZelkConnector;
 using wolt::WOLTConnector;
-
-// What the observers received, "NAME OPERATION ARG ... @THREAD", in call order.
-class CallLog {
-public:
-  void add(const std::string& entry) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mEntries.push_back(entry + " @" + simcore::threadLabel());
-  }
-  std::vector<std::string> entries() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mEntries;
-  }
-
-private:
-  mutable std::mutex mMutex;
-  std::vector<std::string> mEntries;
-};
-
-// Set once on one thread, waited for on another.
-class Signal {
-public:
-  void set() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mSet = true;
-    }
-    mChanged.notify_all();
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [this] { return mSet; });
-  }
-
-private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mSet = false;
-};
 
 std::string args() { return ""; }
 template <class First, class... Rest>
@@ -65,12 +27,9 @@ std::string args(const First& first, const Rest&... rest) {
   return " " + tovisim::format(first) + args(rest...);
 }
 
-class RecordingObserver final : public IWoltZelkConnector::IZelkWoltObserver {
+class RecordingObserver final : public IWoltZelkConnector::IZelkWoltObserver, public simcoretest::Recorder {
 public:
-  RecordingObserver(std::string name, CallLog& log) : mName(std::move(name)), mLog(log) {}
-
-  // Runs after each call is logged, on the calling thread.
-  std::function<void()> react;
+  using Recorder::Recorder;
 
   void moduleOfflineChanged(const std::string& name, bool offline) override {
     note("moduleOfflineChanged" + args(name, offline));
@@ -101,22 +60,7 @@ public:
   void crossPrinterValuesChanged(std::int32_t a, std::int32_t b, std::int32_t c) override {
     note("crossPrinterValuesChanged" + args(a, b, c));
   }
-
-private:
-  void note(const std::string& call) {
-    mLog.add(mName + " " + call);
-    if (react) react();
-  }
-
-  const std::string mName;
-  CallLog& mLog;
 };
-
-std::vector<simcore::Value> values(const std::vector<std::string>& texts) {
-  std::vector<simcore::Value> out;
-  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
-  return out;
-}
 
 class CrossConnectorTest : public ::testing::Test {
 protected:
@@ -285,10 +229,10 @@ TEST_F(CrossConnectorTest, AnUnregisteredObserverReceivesNothing) {
 TEST_F(CrossConnectorTest, AnObserverUnregisteredWhileAnEventIsUnderWayIsNotCalled) {
   auto a = newObserver("A");
   auto b = newObserver("B");
-  Signal insideA;
-  Signal bUnregistered;
+  Gate insideA;
+  Gate bUnregistered;
   a->react = [&] {
-    insideA.set();
+    insideA.open();
     bUnregistered.wait();
   };
   printer->registerObserver(a);
@@ -296,7 +240,7 @@ TEST_F(CrossConnectorTest, AnObserverUnregisteredWhileAnEventIsUnderWayIsNotCall
   fire("dfdValueBChanged", {"1"});
   insideA.wait();
   printer->unregisterObserver(b);
-  bUnregistered.set();
+  bUnregistered.open();
   simcore::waitQuiet();
   EXPECT_EQ(log.entries(), std::vector<std::string>{"A dfdValueBChanged 1 @cross"});
 }

@@ -2,41 +2,24 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "kalmi/control.h"
 #include "kalmi/kalmi.h"
 #include "simcore/recorder.h"
-#include "simcore/thread_label.h"
 #include "simcore/work_tracker.h"
+#include "simcoretest/test_support.h"
 
 namespace {
 
 using Kalmi::IEnginePowerControlManager;
 using Kalmi::IEnginePowerListenerServer;
+using simcoretest::CallLog;
 
-// What the listeners received, "NAME OPERATION ARGS @THREAD", in call order.
-class CallLog {
+class RecordingListener : public Kalmi::IEnginePowerListenerClient, public simcoretest::Recorder {
 public:
-  void add(const std::string& entry) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mEntries.push_back(entry + " @" + simcore::threadLabel());
-  }
-  std::vector<std::string> entries() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mEntries;
-  }
-
-private:
-  mutable std::mutex mMutex;
-  std::vector<std::string> mEntries;
-};
-
-class RecordingListener : public Kalmi::IEnginePowerListenerClient {
-public:
-  RecordingListener(std::string name, CallLog& log) : mName(std::move(name)), mLog(log) {}
+  using Recorder::Recorder;
 
   void enginePowerStateChanged(std::int32_t engine, std::int32_t state) override {
     note("state " + std::to_string(engine) + " " + std::to_string(state));
@@ -45,18 +28,6 @@ public:
     note("substate " + std::to_string(engine) + " " + std::to_string(state));
   }
   void powerStateRequest() override { note("request"); }
-
-  // Runs after each call is logged, on the calling thread.
-  std::function<void()> react;
-
-private:
-  void note(const std::string& what) {
-    mLog.add(mName + " " + what);
-    if (react) react();
-  }
-
-  const std::string mName;
-  CallLog& mLog;
 };
 
 class KalmiTest : public ::testing::Test {

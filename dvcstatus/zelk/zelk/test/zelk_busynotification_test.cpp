@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,32 +17,13 @@
 #include "pell/capture.h"
 #include "simclients/role_clients.h"
 #include "simcore/recorder.h"
+#include "simcoretest/test_support.h"
 #include "zelk_enginebackupserver.h"
 #include "zelk_swdlserver.h"
 
 namespace {
 
-// A one-shot gate: wait() blocks until open() was called.
-class Gate {
-public:
-  void open() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mOpen = true;
-    }
-    mChanged.notify_all();
-  }
-
-  void wait() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [this] { return mOpen; });
-  }
-
-private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mOpen = false;  // guarded by mMutex
-};
+using simcoretest::Gate;
 
 // The threads a recording client was called on, in call order. With a gate,
 // a call on any thread but the test's waits there before it returns; on the

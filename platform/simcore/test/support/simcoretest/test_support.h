@@ -1,0 +1,85 @@
+#pragma once
+// Helpers shared by the tests of the stand-ins and of the module: a one-shot
+// gate between threads, a log of the calls that recording fakes received and
+// on which thread, and scenario arguments parsed from their notation.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "simcore/notation.h"
+#include "simcore/thread_label.h"
+
+namespace simcoretest {
+
+// A one-shot gate: wait() blocks until open() was called.
+class Gate {
+public:
+  void open() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mOpen = true;
+    }
+    mChanged.notify_all();
+  }
+  void wait() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mChanged.wait(lock, [this] { return mOpen; });
+  }
+
+private:
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  bool mOpen = false;  // guarded by mMutex
+};
+
+// What the recording fakes received, "NAME OPERATION ARGS @THREAD", in call
+// order.
+class CallLog {
+public:
+  void add(const std::string& entry) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEntries.push_back(entry + " @" + simcore::threadLabel());
+  }
+  std::vector<std::string> entries() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mEntries;
+  }
+
+private:
+  mutable std::mutex mMutex;
+  std::vector<std::string> mEntries;
+};
+
+// The logging half of a recording fake: the fake implements its interface
+// and notes each call it receives, which goes to the log under the fake's
+// name before react runs.
+class Recorder {
+public:
+  Recorder(std::string name, CallLog& log) : mName(std::move(name)), mLog(log) {}
+
+  // Runs after each call is logged, on the calling thread.
+  std::function<void()> react;
+
+protected:
+  void note(const std::string& call) {
+    mLog.add(mName + " " + call);
+    if (react) react();
+  }
+
+private:
+  const std::string mName;
+  CallLog& mLog;
+};
+
+// Arguments written in the notation, parsed for a stand-in's fireEvent.
+inline std::vector<simcore::Value> values(const std::vector<std::string>& texts) {
+  std::vector<simcore::Value> out;
+  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
+  return out;
+}
+
+}  // namespace simcoretest
