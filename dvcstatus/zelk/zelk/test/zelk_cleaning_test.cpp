@@ -9,12 +9,10 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
-#include "configconnector/IConfigServer.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
 #include "simclients/make_client.h"
@@ -22,40 +20,19 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "zelk_cleaning.h"
+#include "zelk_oneclient_test_support.h"
 #include "zelk_status_test_support.h"
 
 namespace {
 
 using tovi::CleanMode;
 using zelk::ZelkCleaning;
-using statustest::ContractChecking;
-using statustest::EngineMarker;
 using statustest::Lines;
 using statustest::values;
 
-class CleaningTest : public ::testing::Test {
+class CleaningTest : public statustest::OneClientServerTest<ZelkCleaning, tovi::ICleaningClient> {
 protected:
-  CleaningTest() { configsim::reset(); }
-  ~CleaningTest() override {
-    activeobject::waitAllIdle();
-    configsim::reset();
-  }
-
-  // As the settings server makes it: no client.
-  static std::shared_ptr<ZelkCleaning> makeServer() { return std::make_shared<ZelkCleaning>(nullptr); }
-
-  std::shared_ptr<ZelkCleaning> registeredServer() {
-    auto server = makeServer();
-    server->registerClient(simclients::as<tovi::ICleaningClient>(mClient));
-    mRecords.clear();
-    mCapture.clear();
-    return server;
-  }
-
-  Lines clientLines() {
-    activeobject::waitAllIdle();
-    return mRecords.linesStartingWith("client ");
-  }
+  CleaningTest() : OneClientServerTest("cleaning") {}
 
   std::vector<pell::TraceRecord> levelOneTraces() const {
     std::vector<pell::TraceRecord> found;
@@ -64,10 +41,6 @@ protected:
     }
     return found;
   }
-
-  pell::Capture mCapture{3};
-  simcore::RecordCapture mRecords;
-  std::shared_ptr<simclients::RecordingClient> mClient = simclients::makeClient("cleaning", "A");
 };
 
 // ---- cleaning level and white sheets -------------------------------------------------------
@@ -143,13 +116,8 @@ TEST_P(CleaningOperation, WorksTheSameWithAClient) {
 // The lock is released on the way out: a posted delivery, which needs it on
 // the server's own thread, still arrives.
 TEST_P(CleaningOperation, FailingConfigConnectorReachesTheCallerAndReleasesTheLock) {
-  auto server = registeredServer();
-  configsim::setFailure(GetParam().name, "engine down");
-  EXPECT_THROW(GetParam().call(*server), std::runtime_error);
-  configsim::clearFailure(GetParam().name);
-
-  configsim::fireEvent("cleaningValueAChanged", values({"1"}));
-  EXPECT_EQ(clientLines(), Lines{"client A cleaning cleaningValueAChanged 1"});
+  EXPECT_EQ(deliveryAfterAFailure(GetParam().name, GetParam().call, {"cleaningValueAChanged", {"1"}}),
+            Lines{"client A cleaning cleaningValueAChanged 1"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CleaningOperation, ::testing::ValuesIn(kOperations),
@@ -208,15 +176,7 @@ TEST_F(CleaningTest, RegisterClientRegistersWithTheConfigConnectorOnlyOnce) {
   EXPECT_EQ(mRecords.lines(), Lines{"engine registerClient <ZelkCleaning>"});
   mRecords.clear();
 
-  for (const bool checking : {true, false}) {
-    ContractChecking guard(checking);
-    try {
-      server->registerClient(simclients::as<tovi::ICleaningClient>(simclients::makeClient("cleaning", "B")));
-      ADD_FAILURE() << "a second client was accepted";
-    } catch (const ContractViolation& e) {
-      EXPECT_STREQ(e.what(), "registerClient is only allowed once: [!mClient]");
-    }
-  }
+  EXPECT_EQ(refusalsOfASecondClient(*server), Lines(2, "registerClient is only allowed once: [!mClient]"));
   EXPECT_TRUE(mRecords.lines().empty());
   EXPECT_EQ(configsim::registeredClientCount(), 1u);
 }
@@ -278,18 +238,9 @@ public:
 };
 
 TEST_F(CleaningTest, ValuePostedBeforeUnregisterClientAndRunAfterItReachesNobody) {
-  auto marker = std::make_shared<EngineMarker>();
-  auto client = std::make_shared<WithdrawingCleaningClient>(marker->reached());
-  auto server = makeServer();
-  client->watch(server);
-  server->registerClient(client);
-  configconnector::Connector::getConfigServer()->registerClient(marker);
-
-  configsim::fireEvent("cleaningValueAChanged", values({"1"}));
-  configsim::fireEvent("cleaningValueBChanged", values({"2"}));
-  configsim::fireEvent("configurationEvent", {});
-
-  EXPECT_EQ(clientLines(), Lines{"client A cleaning cleaningValueAChanged 1"});
+  EXPECT_EQ(linesOfAWithdrawingClient<WithdrawingCleaningClient>(
+                {{"cleaningValueAChanged", {"1"}}, {"cleaningValueBChanged", {"2"}}}),
+            Lines{"client A cleaning cleaningValueAChanged 1"});
   EXPECT_TRUE(mRecords.contains("engine unregisterClient <ZelkCleaning>"));
 }
 

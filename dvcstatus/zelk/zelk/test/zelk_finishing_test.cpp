@@ -8,12 +8,10 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
-#include "configconnector/IConfigServer.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
 #include "simclients/make_client.h"
@@ -22,47 +20,18 @@
 #include "simcore/recorder.h"
 #include "wolt/control.h"
 #include "zelk_finishing.h"
+#include "zelk_oneclient_test_support.h"
 #include "zelk_status_test_support.h"
 
 namespace {
 
 using zelk::ZelkFinishingServer;
-using statustest::ContractChecking;
-using statustest::EngineMarker;
 using statustest::Lines;
 using statustest::values;
 
-class FinishingTest : public ::testing::Test {
+class FinishingTest : public statustest::OneClientServerTest<ZelkFinishingServer, tovi::IFinishingClient> {
 protected:
-  FinishingTest() { resetSimulators(); }
-  ~FinishingTest() override {
-    activeobject::waitAllIdle();
-    resetSimulators();
-  }
-
-  static void resetSimulators() {
-    configsim::reset();
-    woltsim::reset();
-  }
-
-  static std::shared_ptr<ZelkFinishingServer> makeServer() { return std::make_shared<ZelkFinishingServer>(nullptr); }
-
-  std::shared_ptr<ZelkFinishingServer> registeredServer() {
-    auto server = makeServer();
-    server->registerClient(simclients::as<tovi::IFinishingClient>(mClient));
-    mRecords.clear();
-    mCapture.clear();
-    return server;
-  }
-
-  Lines clientLines() {
-    activeobject::waitAllIdle();
-    return mRecords.linesStartingWith("client ");
-  }
-
-  pell::Capture mCapture{3};
-  simcore::RecordCapture mRecords;
-  std::shared_ptr<simclients::RecordingClient> mClient = simclients::makeClient("finishing", "A");
+  FinishingTest() : OneClientServerTest("finishing") {}
 };
 
 // ---- requests -------------------------------------------------------------------------------
@@ -106,13 +75,8 @@ TEST_P(FinishingRequest, WorksTheSameWithAClient) {
 // The lock is released on the way out: a posted delivery, which needs it on
 // the server's own thread, still arrives.
 TEST_P(FinishingRequest, FailingConfigConnectorReachesTheCallerAndReleasesTheLock) {
-  auto server = registeredServer();
-  configsim::setFailure(GetParam().name, "engine down");
-  EXPECT_THROW(GetParam().call(*server), std::runtime_error);
-  configsim::clearFailure(GetParam().name);
-
-  configsim::fireEvent("finishingFlagChanged", values({"true"}));
-  EXPECT_EQ(clientLines(), Lines{"client A finishing finishingFlagChanged true"});
+  EXPECT_EQ(deliveryAfterAFailure(GetParam().name, GetParam().call, {"finishingFlagChanged", {"true"}}),
+            Lines{"client A finishing finishingFlagChanged true"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FinishingRequest, ::testing::ValuesIn(kRequests),
@@ -161,15 +125,7 @@ TEST_F(FinishingTest, RegisterClientTracesThenRegistersWithTheConfigConnectorOnl
   EXPECT_EQ(mCapture.traces()[0].message, "");
   mRecords.clear();
 
-  for (const bool checking : {true, false}) {
-    ContractChecking guard(checking);
-    try {
-      server->registerClient(simclients::as<tovi::IFinishingClient>(simclients::makeClient("finishing", "B")));
-      ADD_FAILURE() << "a second client was accepted";
-    } catch (const ContractViolation& e) {
-      EXPECT_STREQ(e.what(), "only one client allowed.: [(!mClient)]");
-    }
-  }
+  EXPECT_EQ(refusalsOfASecondClient(*server), Lines(2, "only one client allowed.: [(!mClient)]"));
   EXPECT_TRUE(mRecords.lines().empty());
   EXPECT_EQ(configsim::registeredClientCount(), 1u);
 }
@@ -286,18 +242,9 @@ public:
 };
 
 TEST_F(FinishingTest, WasteContainerPostedBeforeUnregisterClientAndRunAfterItReachesNobody) {
-  auto marker = std::make_shared<EngineMarker>();
-  auto client = std::make_shared<WithdrawingFinishingClient>(marker->reached());
-  auto server = makeServer();
-  client->watch(server);
-  server->registerClient(client);
-  configconnector::Connector::getConfigServer()->registerClient(marker);
-
-  configsim::fireEvent("finishingValueAChanged", values({"1"}));
-  configsim::fireEvent("wasteContainerChanged", values({R"("box")", "2"}));
-  configsim::fireEvent("configurationEvent", {});
-
-  EXPECT_EQ(clientLines(), Lines{"client A finishing finishingValueAChanged 1"});
+  EXPECT_EQ(linesOfAWithdrawingClient<WithdrawingFinishingClient>(
+                {{"finishingValueAChanged", {"1"}}, {"wasteContainerChanged", {R"("box")", "2"}}}),
+            Lines{"client A finishing finishingValueAChanged 1"});
   EXPECT_TRUE(mRecords.contains("engine unregisterClient <ZelkFinishingServer>"));
 }
 
