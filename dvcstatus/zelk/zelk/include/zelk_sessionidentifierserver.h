@@ -41,7 +41,8 @@ public:
   // Withdraws the power listener, if one is registered.
   void disconnect();
   // The client receives every identifier made after the subscription has
-  // been applied on the active object's thread.
+  // been applied on the active object's thread. An empty client subscribes
+  // nobody.
   void subscribe(std::shared_ptr<tovi::IEngineSessionIdentifierClient> client);
 
 private:

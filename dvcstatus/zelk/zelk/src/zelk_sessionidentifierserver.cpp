@@ -98,7 +98,10 @@ void ZelkSessionIdentifierServer::update() {
 
 void ZelkSessionIdentifierServer::clearSubscribers() { mInner.get().mSubscribers.clear(); }
 
+// An empty client is nobody to tell; kept in the list it would be called at
+// the next identifier.
 void ZelkSessionIdentifierServer::subscribe(std::shared_ptr<tovi::IEngineSessionIdentifierClient> client) {
+  if (!client) return;
   mActiveObject->postFunction([self = shared_from_this(), client = std::move(client)] {
     self->mInner.get().mSubscribers.push_back(client);
   });

@@ -19,6 +19,7 @@
 
 #include "kalmi/control.h"
 #include "pell/capture.h"
+#include "simclients/make_client.h"
 #include "simcore/recorder.h"
 #include "tovi/notation.h"
 #include "zelk_server_test_support.h"
@@ -179,6 +180,22 @@ TEST_F(IdentifierServerTest, ClearedSubscribersReceiveNothing) {
   EXPECT_TRUE(published().empty());
 }
 
+// A client that hands in no client has subscribed nobody: the identifier
+// goes to the others, and nothing is dereferenced.
+TEST_F(IdentifierServerTest, AnEmptySubscriberIsSkipped) {
+  subscribe("A");
+  mServer->subscribe(nullptr);
+  subscribe("B");
+
+  update();
+
+  const auto lines = published();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("client A ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("client B ", 0), 0u) << lines[1];
+  EXPECT_TRUE(mCapture.diags().empty());
+}
+
 TEST_F(IdentifierServerTest, UpdateOffTheActiveObjectReportsWrongThreadAndStillPublishes) {
   subscribe("S");
 
@@ -330,6 +347,27 @@ TEST_P(IdentifierTriggers, PublishesWhenBothEnginesComeUpAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, IdentifierTriggers, ::testing::ValuesIn(kTriggers),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The new power flags are stored only once update has returned: when
+// publishing fails, the next 15 for the same engine still finds the pair
+// incomplete and makes another identifier.
+TEST_F(IdentifierServerTest, PowerFlagsAreNotStoredWhenPublishingFails) {
+  const auto client = simclients::makeClient("sessionid", "S");
+  client->setThrow("engineSessionIdentifierChanged", "client failed");
+  mServer->subscribe(simclients::as<tovi::IEngineSessionIdentifierClient>(client));
+  connect();
+
+  kalmisim::fireStateChanged(1, 15);
+  activeobject::waitAllIdle();
+  client->clearThrow("engineSessionIdentifierChanged");
+  kalmisim::fireStateChanged(1, 15);
+  kalmisim::fireStateChanged(1, 15);
+  activeobject::waitAllIdle();
+
+  EXPECT_EQ(published().size(), 2u);
+  EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"client failed"});
+  disconnect();
+}
 
 // The flags outlive the listener: after reconnecting, the printer is still up.
 TEST_F(IdentifierServerTest, PowerFlagsPersistAcrossDisconnection) {
