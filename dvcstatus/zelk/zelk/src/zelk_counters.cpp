@@ -67,38 +67,56 @@ Totals<N> walkTotals(const std::vector<Counter>& counters, const std::array<Coun
   return totals;
 }
 
-struct PrinterTotals {
-  std::int32_t a4;
-  std::int32_t a3;
-};
+// The printer's A4 and A3 totals, in this order.
+const std::array<CounterId, 2> kPrinterTotalIds = {CounterId::A4Total, CounterId::A3Total};
+using PrinterTotals = Totals<2>;
 
-// The A4 and A3 totals of the printer; fails its contract with MESSAGE when
-// either is missing.
-PrinterTotals printerTotals(const std::vector<Counter>& counters, const char* message) {
-  const auto walk = walkTotals<2>(counters, {CounterId::A4Total, CounterId::A3Total});
-  const bool A4_total_found = walk.found[0];
-  const bool A3_total_found = walk.found[1];
-  ZELK_CHECK(A4_total_found && A3_total_found, message);
-  return {walk.values[0], walk.values[1]};
+// The scanner's totals: A4 and A3 black-and-white, A4 and A3 colour.
+const std::array<CounterId, 4> kScannerTotalIds = {CounterId::A4BlackWhiteScans, CounterId::A3BlackWhiteScans,
+                                                   CounterId::A4ColorScans, CounterId::A3ColorScans};
+using ScannerTotals = Totals<4>;
+
+// The contract that every total was found, checked in the operation that
+// needs the totals so that a failure names that operation; the condition
+// names each total.
+#define ZELK_CHECK_PRINTER_TOTALS(totals, text)        \
+  do {                                                 \
+    const bool A4_total_found = (totals).found[0];     \
+    const bool A3_total_found = (totals).found[1];     \
+    ZELK_CHECK(A4_total_found && A3_total_found, text); \
+  } while (false)
+
+#define ZELK_CHECK_SCANNER_TOTALS(totals, text)                                      \
+  do {                                                                               \
+    const bool A4_BW_found = (totals).found[0];                                      \
+    const bool A3_BW_found = (totals).found[1];                                      \
+    const bool A4_color_found = (totals).found[2];                                   \
+    const bool A3_color_found = (totals).found[3];                                   \
+    ZELK_CHECK(A3_color_found && A3_BW_found && A4_color_found && A4_BW_found, text); \
+  } while (false)
+
+// The Kestro rules applied to totals found in the order of the ids above.
+boost::optional<std::int32_t> printerValue(std::int32_t kestroId, const PrinterTotals& totals) {
+  return kestroPrinterCounterValue(kestroId, totals.values[0], totals.values[1]);
 }
 
-struct ScannerTotals {
-  std::int32_t c43;
-  std::int32_t c44;
-  std::int32_t c45;
-  std::int32_t c46;
+boost::optional<std::int32_t> scannerValue(std::int32_t kestroId, const ScannerTotals& totals) {
+  return kestroScannerCounterValue(kestroId, totals.values[0], totals.values[2], totals.values[1],
+                                   totals.values[3]);
+}
+
+// What the Kestro counters are computed from: the engine's mappings and a
+// fresh read of its counters, never the selection they are added to.
+struct KestroSource {
+  std::vector<tovi::KestroCounterMapping> mappings;
+  CombinedCounters counters;
 };
 
-// The four scan totals; fails its contract with MESSAGE when any is missing.
-ScannerTotals scannerTotals(const std::vector<Counter>& counters, const char* message) {
-  const auto walk = walkTotals<4>(counters, {CounterId::A4BlackWhiteScans, CounterId::A3BlackWhiteScans,
-                                             CounterId::A4ColorScans, CounterId::A3ColorScans});
-  const bool A4_BW_found = walk.found[0];
-  const bool A3_BW_found = walk.found[1];
-  const bool A4_color_found = walk.found[2];
-  const bool A3_color_found = walk.found[3];
-  ZELK_CHECK(A3_color_found && A3_BW_found && A4_color_found && A4_BW_found, message);
-  return {walk.values[0], walk.values[1], walk.values[2], walk.values[3]};
+KestroSource readKestroSource() {
+  KestroSource source;
+  source.mappings = Connector::getConfigServer()->getKestroCounterMappings();
+  Connector::getConfigServer()->getCombinedCounters(source.counters);
+  return source;
 }
 
 // Appends one user-visible counter for every mapping whose Kestro id RULE
@@ -118,27 +136,16 @@ void appendKestroCounters(std::vector<Counter>& list, const std::vector<tovi::Ke
   }
 }
 
-// Adds the Kestro counters of the engine's mappings to target's billing and
-// day lists. FIND_TOTALS finds the totals a rule needs in one list, failing
-// its contract with the message given when one is missing; RULE gives a
-// Kestro id's value from those totals. Both lists are stored back even when
-// nothing was added.
-template <class FindTotals, class Rule>
-void addKestroCounters(CombinedCounters& target, FindTotals findTotals, const char* lifeMessage,
-                       const char* dayMessage, Rule rule) {
-  const std::vector<tovi::KestroCounterMapping> mappings = Connector::getConfigServer()->getKestroCounterMappings();
-  // The totals come from a fresh read, never from the selection in target.
-  CombinedCounters read;
-  Connector::getConfigServer()->getCombinedCounters(read);
-
-  const auto life = findTotals(read.getBillingCounters(), lifeMessage);
+// Adds the Kestro counters of the mappings to target's billing list, with
+// RULE's values from the LIFE totals, and to its day list, with its values
+// from the DAY totals. Both lists are stored back even when nothing was added.
+template <class EngineTotals, class Rule>
+void addKestroCounters(CombinedCounters& target, const std::vector<tovi::KestroCounterMapping>& mappings,
+                       const EngineTotals& life, const EngineTotals& day, Rule rule) {
   std::vector<Counter> billing = target.getBillingCounters();
   appendKestroCounters(billing, mappings, [&](std::int32_t id) { return rule(id, life); });
-
-  const auto day = findTotals(read.getDayCounters(), dayMessage);
   std::vector<Counter> dayCounters = target.getDayCounters();
   appendKestroCounters(dayCounters, mappings, [&](std::int32_t id) { return rule(id, day); });
-
   target.setBillingCounters(std::move(billing));
   target.setDayCounters(std::move(dayCounters));
 }
@@ -324,10 +331,11 @@ std::vector<tovi::KestroTotalCounter> ZelkCounters::getKestroTotalCounters() {
   if (ids.empty()) return {};
   CombinedCounters read;
   Connector::getConfigServer()->getCombinedCounters(read);
-  const PrinterTotals totals = printerTotals(read.getBillingCounters(), "lifecounters not found.");
+  const PrinterTotals totals = walkTotals(read.getBillingCounters(), kPrinterTotalIds);
+  ZELK_CHECK_PRINTER_TOTALS(totals, "lifecounters not found.");
   std::vector<tovi::KestroTotalCounter> result;
   for (const std::int32_t id : ids) {
-    const boost::optional<std::int32_t> value = kestroPrinterCounterValue(id, totals.a4, totals.a3);
+    const boost::optional<std::int32_t> value = printerValue(id, totals);
     if (!value) continue;
     tovi::KestroTotalCounter total;
     total.setKestroId(id);
@@ -375,21 +383,24 @@ void ZelkCounters::filterCounters(const CombinedCounters& in, CombinedCounters& 
 bool ZelkCounters::addKestroPrinterCountersIfRequired(CombinedCounters& target) {
   const bool required = Connector::getConfigServer()->areKestroCountersRequired();
   if (!required || mEngineType != EngineType::Printer) return false;
-  addKestroCounters(target, printerTotals, "lifecounters not found.", "dayCounters not found while lifecounters were.",
-                    [](std::int32_t id, const PrinterTotals& totals) {
-                      return kestroPrinterCounterValue(id, totals.a4, totals.a3);
-                    });
+  const KestroSource source = readKestroSource();
+  const PrinterTotals life = walkTotals(source.counters.getBillingCounters(), kPrinterTotalIds);
+  ZELK_CHECK_PRINTER_TOTALS(life, "lifecounters not found.");
+  const PrinterTotals day = walkTotals(source.counters.getDayCounters(), kPrinterTotalIds);
+  ZELK_CHECK_PRINTER_TOTALS(day, "dayCounters not found while lifecounters were.");
+  addKestroCounters(target, source.mappings, life, day, printerValue);
   return true;
 }
 
 bool ZelkCounters::addKestroScannerCountersIfRequired(CombinedCounters& target) {
   const bool required = Connector::getConfigServer()->areKestroCountersRequired();
   if (!required || mEngineType != EngineType::Scanner) return false;
-  addKestroCounters(target, scannerTotals, "missing scan lifecounters.",
-                    "missing scan daycounters while lifecounters were found.",
-                    [](std::int32_t id, const ScannerTotals& totals) {
-                      return kestroScannerCounterValue(id, totals.c43, totals.c45, totals.c44, totals.c46);
-                    });
+  const KestroSource source = readKestroSource();
+  const ScannerTotals life = walkTotals(source.counters.getBillingCounters(), kScannerTotalIds);
+  ZELK_CHECK_SCANNER_TOTALS(life, "missing scan lifecounters.");
+  const ScannerTotals day = walkTotals(source.counters.getDayCounters(), kScannerTotalIds);
+  ZELK_CHECK_SCANNER_TOTALS(day, "missing scan daycounters while lifecounters were found.");
+  addKestroCounters(target, source.mappings, life, day, scannerValue);
   return true;
 }
 

@@ -254,25 +254,31 @@ struct MissingCase {
   EngineType engineType;
   const char* engineCounters;
   std::string message;
+  const char* function;  // the operation the failure names
 };
 
 std::ostream& operator<<(std::ostream& out, const MissingCase& c) { return out << c.name; }
 
 const MissingCase kMissingCases[] = {
     {"PrinterLifeA3", EngineType::Printer, "{billing=[{id=4,value=1}],day=[{id=4,value=1},{id=5,value=1}]}",
-     std::string("lifecounters not found.: [") + kPrinterCondition + "]"},
+     std::string("lifecounters not found.: [") + kPrinterCondition + "]",
+     "ZelkCounters::addKestroPrinterCountersIfRequired"},
     {"PrinterLifeA4", EngineType::Printer, "{billing=[{id=5,value=1}],day=[{id=4,value=1},{id=5,value=1}]}",
-     std::string("lifecounters not found.: [") + kPrinterCondition + "]"},
+     std::string("lifecounters not found.: [") + kPrinterCondition + "]",
+     "ZelkCounters::addKestroPrinterCountersIfRequired"},
     {"PrinterDay", EngineType::Printer, "{billing=[{id=4,value=1},{id=5,value=1}],day=[{id=5,value=1}]}",
-     std::string("dayCounters not found while lifecounters were.: [") + kPrinterCondition + "]"},
+     std::string("dayCounters not found while lifecounters were.: [") + kPrinterCondition + "]",
+     "ZelkCounters::addKestroPrinterCountersIfRequired"},
     {"ScannerLife", EngineType::Scanner,
      "{billing=[{id=43,value=1},{id=44,value=1},{id=45,value=1}],"
      "day=[{id=43,value=1},{id=44,value=1},{id=45,value=1},{id=46,value=1}]}",
-     std::string("missing scan lifecounters.: [") + kScannerCondition + "]"},
+     std::string("missing scan lifecounters.: [") + kScannerCondition + "]",
+     "ZelkCounters::addKestroScannerCountersIfRequired"},
     {"ScannerDay", EngineType::Scanner,
      "{billing=[{id=43,value=1},{id=44,value=1},{id=45,value=1},{id=46,value=1}],"
      "day=[{id=44,value=1},{id=45,value=1},{id=46,value=1}]}",
-     std::string("missing scan daycounters while lifecounters were found.: [") + kScannerCondition + "]"},
+     std::string("missing scan daycounters while lifecounters were found.: [") + kScannerCondition + "]",
+     "ZelkCounters::addKestroScannerCountersIfRequired"},
 };
 
 class KestroMissingTest : public KestroTest, public ::testing::WithParamInterface<MissingCase> {};
@@ -288,6 +294,7 @@ TEST_P(KestroMissingTest, GetCountersFailsItsContract) {
   }
   ASSERT_EQ(1u, mCapture.contracts().size());
   EXPECT_EQ(GetParam().message, mCapture.contracts()[0].message);
+  EXPECT_EQ(GetParam().function, pell::shortFunctionName(mCapture.contracts()[0].function));
 }
 
 // In a notification the failure ends the posted function: no client is called.
@@ -301,6 +308,7 @@ TEST_P(KestroMissingTest, NotificationStopsBeforeAnyClient) {
   EXPECT_TRUE(clientLines().empty());
   ASSERT_EQ(1u, mCapture.contracts().size());
   EXPECT_EQ(GetParam().message, mCapture.contracts()[0].message);
+  EXPECT_EQ(GetParam().function, pell::shortFunctionName(mCapture.contracts()[0].function));
   server->unregisterClient();
 }
 
@@ -317,6 +325,8 @@ TEST_F(KestroTest, TotalCountersFailTheirContractWithoutTheTotals) {
   } catch (const ContractViolation& e) {
     EXPECT_EQ(std::string("lifecounters not found.: [") + kPrinterCondition + "]", e.what());
   }
+  ASSERT_EQ(1u, mCapture.contracts().size());
+  EXPECT_EQ("ZelkCounters::getKestroTotalCounters", pell::shortFunctionName(mCapture.contracts()[0].function));
 }
 
 // ---- Kestro counters in notifications -------------------------------------------------
