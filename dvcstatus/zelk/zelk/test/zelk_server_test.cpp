@@ -232,7 +232,9 @@ TEST_P(ServerSibling, BeforeRegisterPhaseReportsNoServer) {
   EXPECT_EQ(GetParam().get(*mServer), nullptr);
 
   EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"No server"});
+  EXPECT_EQ(mCapture.diags()[0].severity, 1);
   EXPECT_EQ(mCapture.diags()[0].code, 11504);
+  EXPECT_EQ(mCapture.diags()[0].component, "ZELK");
 }
 
 TEST_P(ServerSibling, LibraryWithoutServerLeavesTheFieldEmpty) {
@@ -266,6 +268,7 @@ TEST_F(ServerTest, ConnectRegistersWithBothManagersAndConnectsTheIdentifierServe
                                   "power register " + kIdentifierListenerName + " <KalmEnginePowerListenerClient>",
                               }));
   EXPECT_EQ(mCapture.traceMessages().back(), "ZelkServer::connectPhase done");
+  EXPECT_EQ(mCapture.traces().back().level, 2);
   EXPECT_TRUE(mCapture.contracts().empty());
   down();
 }

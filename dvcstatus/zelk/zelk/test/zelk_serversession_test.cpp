@@ -441,8 +441,25 @@ TEST_F(SessionTest, DestroyingAnUnreleasedSessionWithoutCheckingIsQuiet) {
   EXPECT_TRUE(mCapture.contracts().empty());
 }
 
+struct UnavailableCase {
+  const char* name;
+  std::function<void(ZelkServerSession&)> call;
+  const char* report;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnavailableCase& c) { return out << c.name; }
+
+// The report as the diagnostic service writes it to stderr: component,
+// severity, code and text.
+const UnavailableCase kUnavailable[] = {
+    {"ServiceServer", [](ZelkServerSession& s) { s.getServiceServer(); },
+     "ZELK diag 1 11504 \"getServiceServer not used in Pelmora/Vantrel context\\.\""},
+    {"OmappServer", [](ZelkServerSession& s) { s.getOmappServer(); },
+     "ZELK diag 1 11504 \"getOmappServer not used in Pelmora/Vantrel context\\.\""},
+};
+
 // Death tests run without a capture, so that the report reaches stderr.
-class SessionDeathTest : public ::testing::Test, protected SessionParts {
+class SessionDeathTest : public ::testing::TestWithParam<UnavailableCase>, protected SessionParts {
 protected:
   SessionDeathTest() {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
@@ -450,16 +467,13 @@ protected:
   }
 };
 
-TEST_F(SessionDeathTest, ServiceServerIsNotAvailableAndEndsTheProcess) {
+TEST_P(SessionDeathTest, UnavailableServerIsReportedAndEndsTheProcess) {
   const auto session = makeSession("A");
-  EXPECT_DEATH(session->getServiceServer(), "getServiceServer not used in Pelmora/Vantrel context\\.");
+  EXPECT_DEATH(GetParam().call(*session), GetParam().report);
   session->releaseServers();
 }
 
-TEST_F(SessionDeathTest, OmappServerIsNotAvailableAndEndsTheProcess) {
-  const auto session = makeSession("A");
-  EXPECT_DEATH(session->getOmappServer(), "getOmappServer not used in Pelmora/Vantrel context\\.");
-  session->releaseServers();
-}
+INSTANTIATE_TEST_SUITE_P(Servers, SessionDeathTest, ::testing::ValuesIn(kUnavailable),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
