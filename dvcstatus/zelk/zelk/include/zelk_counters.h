@@ -88,8 +88,9 @@ private:
   bool addKestroScannerCountersIfRequired(tovi::CombinedCounters& target);
   void notifyClients(const tovi::CombinedCounters& counters);
   // Empties mClients and, if it held any, withdraws the subscription made
-  // for the config client self.
-  void dropClients(const std::shared_ptr<IConfigClient>& self);
+  // for the config client self. False when the clients were dropped but the
+  // engine type names no subscription to withdraw; the caller reports that.
+  bool dropClients(const std::shared_ptr<IConfigClient>& self);
 
   std::shared_ptr<IPlugin> mPlugin;
   std::shared_ptr<IActiveObject> mActiveObject;

@@ -207,28 +207,29 @@ ZelkCounters::ZelkCounters(std::shared_ptr<IActiveObject> activeObject, EngineTy
 ZelkCounters::~ZelkCounters() {
   const std::shared_ptr<IConfigClient> self(std::shared_ptr<void>(), static_cast<IConfigClient*>(this));
   try {
-    dropClients(self);
+    if (!dropClients(self)) ZELK_FATAL("Unknown engine type");
   } catch (const std::exception& e) {
     ZELK_FATAL("%s", e.what());
   }
 }
 
-void ZelkCounters::unregisterClient() { dropClients(shared_from_this()); }
+void ZelkCounters::unregisterClient() {
+  if (!dropClients(shared_from_this())) ZELK_FATAL("Unknown engine type");
+}
 
-void ZelkCounters::dropClients(const std::shared_ptr<IConfigClient>& self) {
+bool ZelkCounters::dropClients(const std::shared_ptr<IConfigClient>& self) {
   IActiveObject::scoped_lock lock(mActiveObject);
-  if (mClients.empty()) return;
+  if (mClients.empty()) return true;
   mClients.clear();
   switch (mEngineType) {
     case EngineType::Printer:
       Connector::getConfigServer()->unregisterPrinterCounterClient(self);
-      break;
+      return true;
     case EngineType::Scanner:
       Connector::getConfigServer()->unregisterScannerCounterClient(self);
-      break;
-    default:
-      ZELK_FATAL("Unknown engine type");
+      return true;
   }
+  return false;
 }
 
 // The plug-in and this server hold each other; the library holds the plug-in

@@ -406,6 +406,13 @@ TEST_F(CountersTest, UnknownEngineTypeSubscribesNowhere) {
   server->unregisterClient();
   EXPECT_TRUE(engineLines().empty());
   EXPECT_EQ((std::vector<std::string>{"Unknown engine type", "Unknown engine type"}), mCapture.diagTexts());
+  std::vector<std::string> reporters;
+  for (const auto& diag : mCapture.diags()) {
+    EXPECT_EQ(1, diag.severity);
+    EXPECT_EQ(11504, diag.code);
+    reporters.push_back(pell::shortFunctionName(diag.function));
+  }
+  EXPECT_EQ((std::vector<std::string>{"ZelkCounters::subscribe", "ZelkCounters::unregisterClient"}), reporters);
 }
 
 // ---- destruction -----------------------------------------------------------------
