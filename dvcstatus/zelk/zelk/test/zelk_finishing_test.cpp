@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
@@ -77,6 +78,24 @@ TEST_P(FinishingRequest, WorksTheSameWithAClient) {
 TEST_P(FinishingRequest, FailingConfigConnectorReachesTheCallerAndReleasesTheLock) {
   EXPECT_EQ(deliveryAfterAFailure(GetParam().name, GetParam().call, {"finishingFlagChanged", {"true"}}),
             Lines{"client A finishing finishingFlagChanged true"});
+}
+
+// The request holds the server's scoped lock across the config connector
+// call, so callers on several threads never overlap in it.
+TEST_P(FinishingRequest, CallsFromSeveralThreadsNeverOverlap) {
+  configsim::setCallHook([](const std::string&) {
+    for (int spin = 0; spin < 20; ++spin) std::this_thread::yield();
+  });
+  const auto server = makeServer();
+  const auto& call = GetParam().call;
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&server, &call] {
+      for (int i = 0; i < 50; ++i) call(*server);
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(configsim::maxConcurrentCalls(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FinishingRequest, ::testing::ValuesIn(kRequests),
