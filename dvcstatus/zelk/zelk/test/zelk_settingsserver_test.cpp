@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "zelk_settings_test_support.h"
+#include "zelk_status_test_support.h"
 
 namespace {
 
@@ -74,6 +76,50 @@ TEST(SettingsServerLifecycle, InitializeRegistersTheTableAndShutdownEmptiesIt) {
 
   server.reset();
   EXPECT_EQ(configconnector::Connector::getConfigServer().use_count(), before);
+}
+
+// An active object that only counts how often it is used: posted to, asked
+// for its thread or locked.
+class UseCountingActiveObject : public IActiveObject {
+public:
+  void postAction(const std::shared_ptr<IAction>& /*action*/) override { ++uses; }
+  void postFunction(const std::function<void()>& /*function*/) override { ++uses; }
+  bool onThread() const override {
+    ++uses;
+    return false;
+  }
+
+  mutable std::atomic<int> uses{0};
+
+protected:
+  void lock() override { ++uses; }
+  void unlock() override {}
+};
+
+// The server holds the central server's active object but neither posts to
+// it nor takes its lock, whichever kind of key it serves.
+TEST(SettingsServerLifecycle, LeavesTheActiveObjectAlone) {
+  configsim::reset();
+  sornsim::reset();
+  fenrow::clear();
+  pell::Capture capture(0);
+  const auto activeObject = std::make_shared<UseCountingActiveObject>();
+  auto server = std::shared_ptr<zelk::SettingsServer>(new zelk::SettingsServer(activeObject));
+  server->initialize();
+  sornsim::store("rem:/a", "alpha");
+
+  server->getSetting({"rem:/a", kInteger, kBoolean, kText, kLevel, kMapped, kCounter});
+  server->setSetting(
+      {item("rem:/a", "b"), item(kInteger, "1"), item(kBoolean, "1"), item(kText, "true"), item(kLevel, "1"),
+       item(kMapped, "4"), item(kStackers, "2")});
+  server->getPossibleValues(kInteger);
+  server->shutdown();
+  server.reset();
+
+  EXPECT_EQ(activeObject->uses.load(), 0);
+  EXPECT_EQ(activeObject.use_count(), 1);
+  configsim::reset();
+  sornsim::reset();
 }
 
 TEST_F(SettingsServerTest, PossibleValuesAreNotImplemented) {
@@ -265,6 +311,31 @@ TEST_P(SettingsAbsentKey, IsAContractFailureThatLetsTheRegistryGo) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsAbsentKey, ::testing::ValuesIn(kAbsentKeys),
                          [](const ::testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.name); });
+
+// The protocol and key checks are unconditional: they hold while contract
+// checking is switched off, with the same messages.
+TEST_F(SettingsServerTest, ProtocolAndKeyChecksHoldWithContractCheckingOff) {
+  const statustest::ContractChecking off(false);
+  const std::vector<std::pair<std::function<void()>, std::string>> failures = {
+      {[this] { mServer->getSetting({"other:/x"}); }, "Unknown protocol: other:/x"},
+      {[this] { mServer->setSetting({item("other:/x", "1")}); }, "Unknown protocol: other:/x"},
+      {[this] { mServer->getSetting({"method:/absent"}); },
+       "key not found: method:/absent: [it != getterMapping.end()]"},
+      {[this] { mServer->setSetting({item(kCounter, "1")}); },
+       "key not found: " + kCounter + ": [it != setterMapping.end()]"},
+  };
+
+  for (const auto& failure : failures) {
+    try {
+      failure.first();
+      ADD_FAILURE() << "no contract failure: " << failure.second;
+    } catch (const ContractViolation& e) {
+      EXPECT_EQ(std::string(e.what()), failure.second);
+    }
+  }
+  EXPECT_EQ(mCapture.contracts().size(), failures.size());
+  EXPECT_TRUE(engineLines().empty());
+}
 
 // ---- value texts -------------------------------------------------------------------
 
