@@ -651,11 +651,13 @@ TEST_F(PrinterStatusTest, DirectNotificationsWithoutTheirTargetReachNobody) {
 
 TEST_F(PrinterStatusTest, RegisterClientRegistersWithTheCrossConnectorThenTheConfigConnectorAndTellsNothing) {
   auto server = makeServer();
+  mCapture.clear();
   server->registerClient(simclients::as<tovi::IPrinterStatusClient>(mPrinterClient));
   activeobject::waitAllIdle();
 
   EXPECT_EQ(mRecords.lines(), (Lines{"cross printer registerObserver <ZelkPrinterStatus>",
                                      "engine registerClient <ZelkPrinterStatus>"}));
+  EXPECT_TRUE(mCapture.traces().empty());
   EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 1u);
   EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Scanner), 0u);
 }
@@ -872,6 +874,7 @@ TEST_F(PrinterStatusTest, RequestsGoToTheConfigConnectorUnchangedOrAreReported) 
     c.call(*server);
     EXPECT_EQ(mRecords.lines(), c.records) << c;
     EXPECT_EQ(diagTexts(), c.diags) << c;
+    EXPECT_TRUE(mCapture.traces().empty()) << c;
   }
   for (const auto& diag : mCapture.diags()) {
     EXPECT_EQ(diag.severity, 1);
@@ -921,6 +924,7 @@ TEST_F(PrinterStatusTest, CrossRequestsGoToTheCrossConnectorOrAreReportedWhenThe
 
     EXPECT_EQ(mRecords.lines(), c.records) << c;
     EXPECT_EQ(diagTexts(), c.diags) << c;
+    EXPECT_TRUE(mCapture.traces().empty()) << c;
   }
 }
 
