@@ -14,7 +14,7 @@
 // entry reads its value with the stream's formatted input (leading white
 // space skipped, the rest after the value ignored; a text value is the first
 // word); a text that holds no value of the setter's type is reported and not
-// passed on.
+// passed on, except that a blank text gives a text setter the empty word.
 
 #include <functional>
 #include <locale>
