@@ -121,6 +121,7 @@ TEST_F(FinishingTest, EjectStackGoesToThePrintersCrossConnector) {
   auto server = makeServer();
   server->ejectStack("stacker \"1\"");
   EXPECT_EQ(mRecords.lines(), Lines{R"(cross printer ejectStack "stacker \"1\"")"});
+  EXPECT_TRUE(mCapture.traces().empty());
 }
 
 TEST_F(FinishingTest, EjectStackWithoutAPrinterCrossConnectorDoesNothing) {
