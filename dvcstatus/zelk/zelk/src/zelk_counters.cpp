@@ -37,6 +37,11 @@ std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
   return toInt32(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+// The result of a Kestro rule for an id it does not know. Unlike boost::none
+// it leaves no indeterminate storage behind, whose copy GCC reports as
+// maybe-uninitialized once the sanitizers' instrumentation is inlined.
+boost::optional<std::int32_t> noKestroValue() { return boost::make_optional(false, std::int32_t{0}); }
+
 bool isScannerCounter(CounterId id) {
   return id == CounterId::A4BlackWhiteScans || id == CounterId::A3BlackWhiteScans ||
          id == CounterId::A4ColorScans || id == CounterId::A3ColorScans;
@@ -177,7 +182,7 @@ boost::optional<std::int32_t> kestroPrinterCounterValue(std::int32_t kestroId, s
     case 113:
       return a4;
     default:
-      return boost::none;
+      return noKestroValue();
   }
 }
 
@@ -193,7 +198,7 @@ boost::optional<std::int32_t> kestroScannerCounterValue(std::int32_t kestroId, s
     case 508:
       return c43;
     default:
-      return boost::none;
+      return noKestroValue();
   }
 }
 
