@@ -36,10 +36,12 @@ public:
     mPublished = true;
   }
 
+  // Counts as withdrawn only once the library has taken the withdrawal, so
+  // that a withdrawal that throws is tried again by the next one.
   void unregisterServer() override {
     if (!mPublished) return;
-    mPublished = false;
     I::UnregisterServer();
+    mPublished = false;
   }
 
   std::shared_ptr<tovi::ICounterServer> getCounterServer() override { return mCounterServer; }

@@ -87,8 +87,14 @@ private:
   bool addKestroPrinterCountersIfRequired(tovi::CombinedCounters& target);
   bool addKestroScannerCountersIfRequired(tovi::CombinedCounters& target);
   void notifyClients(const tovi::CombinedCounters& counters);
-  // Empties mClients and, if it held any, withdraws the subscription made
-  // for the config client self. False when the clients were dropped but the
+  // Withdraws the plug-in's publication, if there is a plug-in, and then
+  // lets go of it.
+  void withdrawPlugin();
+  // Subscribes the config client self with the connector for this server's
+  // engine type; false when the engine type names no subscription.
+  bool registerWithConnector(const std::shared_ptr<IConfigClient>& self);
+  // Withdraws the subscription made for the config client self and then
+  // empties mClients, if it held any. False when the clients were dropped but the
   // engine type names no subscription to withdraw; the caller reports that.
   bool dropClients(const std::shared_ptr<IConfigClient>& self);
 

@@ -222,19 +222,25 @@ void ZelkCounters::unregisterClient() {
   if (!dropClients(shared_from_this())) ZELK_FATAL("Unknown engine type");
 }
 
+// The clients are dropped only once the withdrawal has succeeded: when it
+// throws, the subscription is still in place, and the clients stay for the
+// next unregisterClient (or the destructor) to withdraw it again.
 bool ZelkCounters::dropClients(const std::shared_ptr<IConfigClient>& self) {
   IActiveObject::scoped_lock lock(mActiveObject);
   if (mClients.empty()) return true;
-  mClients.clear();
+  bool known = true;
   switch (mEngineType) {
     case EngineType::Printer:
       Connector::getConfigServer()->unregisterPrinterCounterClient(self);
-      return true;
+      break;
     case EngineType::Scanner:
       Connector::getConfigServer()->unregisterScannerCounterClient(self);
-      return true;
+      break;
+    default:
+      known = false;
   }
-  return false;
+  mClients.clear();
+  return known;
 }
 
 // The plug-in and this server hold each other; the library holds the plug-in
@@ -249,47 +255,76 @@ std::shared_ptr<ZelkCounters> ZelkCounters::registerBillingCounterServer() {
     plugin = std::shared_ptr<Server<toviscannerbillingcounter::IServer>>(
         new Server<toviscannerbillingcounter::IServer>(self));
   }
-  std::shared_ptr<IPlugin> previous;
+  // The earlier plug-in is withdrawn before the new one is published, so that
+  // its destruction cannot withdraw its successor; it stays in mPlugin until
+  // that withdrawal has succeeded.
+  withdrawPlugin();
   {
     IActiveObject::scoped_lock lock(mActiveObject);
-    previous = std::exchange(mPlugin, plugin);
+    mPlugin = plugin;
   }
-  // Withdrawn before the new one is published, so that its destruction
-  // cannot withdraw its successor.
-  if (previous) previous->unregisterServer();
-  plugin->registerServer();
+  // A plug-in whose publication failed is not kept: it holds this server, and
+  // nothing would ever withdraw it.
+  try {
+    plugin->registerServer();
+  } catch (...) {
+    IActiveObject::scoped_lock lock(mActiveObject);
+    if (mPlugin == plugin) mPlugin.reset();
+    throw;
+  }
   return self;
 }
 
 void ZelkCounters::releaseBillingCounterServer() {
   unregisterClient();
+  withdrawPlugin();
+}
+
+// The plug-in is forgotten only once its publication is withdrawn. Then it
+// dies with the last reference here and releases its own reference to this
+// server.
+void ZelkCounters::withdrawPlugin() {
   std::shared_ptr<IPlugin> plugin;
   {
     IActiveObject::scoped_lock lock(mActiveObject);
-    plugin.swap(mPlugin);
+    plugin = mPlugin;
   }
-  // Once the library lets go of it, the plug-in dies with this reference and
-  // releases its own reference to this server.
-  if (plugin) plugin->unregisterServer();
+  if (!plugin) return;
+  plugin->unregisterServer();
+  IActiveObject::scoped_lock lock(mActiveObject);
+  if (mPlugin == plugin) mPlugin.reset();
 }
 
-// An empty client could never be called back, so it is not subscribed.
+// An empty client could never be called back, so it is not subscribed. When
+// the first client's registration with the connector throws, that client is
+// taken out again: the list stays empty, so that the next subscribe registers
+// anew instead of taking the subscription for done.
 void ZelkCounters::subscribe(std::int32_t /*reserved*/, std::shared_ptr<tovi::ICounterClient> client) {
   const std::shared_ptr<IConfigClient> self = shared_from_this();
   if (!client) return;
   IActiveObject::scoped_lock lock(mActiveObject);
   mClients.push_back(std::move(client));
   if (mClients.size() != 1) return;
+  bool known = true;
+  try {
+    known = registerWithConnector(self);
+  } catch (...) {
+    mClients.pop_back();
+    throw;
+  }
+  if (!known) ZELK_FATAL("Unknown engine type");
+}
+
+bool ZelkCounters::registerWithConnector(const std::shared_ptr<IConfigClient>& self) {
   switch (mEngineType) {
     case EngineType::Printer:
       Connector::getConfigServer()->registerPrinterCounterClient(self);
-      break;
+      return true;
     case EngineType::Scanner:
       Connector::getConfigServer()->registerScannerCounterClient(self);
-      break;
-    default:
-      ZELK_FATAL("Unknown engine type");
+      return true;
   }
+  return false;
 }
 
 void ZelkCounters::resetDayCounters() {

@@ -84,6 +84,13 @@ protected:
   std::shared_ptr<tovi::ICounterClient> client(const std::string& handle) {
     return counterClient(GetParam().clientRole, handle);
   }
+  // The config connector operation that a transcript line of the table names.
+  static std::string operationOf(const std::string& line) {
+    const auto start = line.find(' ') + 1;
+    return line.substr(start, line.find(' ', start) - start);
+  }
+  std::string registerOperation() const { return operationOf(GetParam().registerLine); }
+  std::string unregisterOperation() const { return operationOf(GetParam().unregisterLine); }
   // What a client of this engine records for the event ownCounters.
   std::string ownCountersLine(const std::string& handle) const {
     const auto counters = tovisim::parse<tovi::CombinedCounters>(simcore::parseValue(GetParam().ownCounters));
@@ -437,6 +444,40 @@ TEST_P(CountersPerEngineTest, DestructorWithdrawsASubscriptionStillInPlace) {
 
   server.reset();
   EXPECT_EQ(std::vector<std::string>{GetParam().unregisterLine}, engineLines());
+  EXPECT_EQ(0u, configsim::registeredClientCount());
+}
+
+// A registration that throws is not taken for done: the next subscribe
+// registers again, and its client hears the next change; the first client,
+// whose subscribe failed, is not subscribed.
+TEST_P(CountersPerEngineTest, RegistrationThatThrowsIsMadeAgainByTheNextSubscribe) {
+  const auto server = makeServer();
+  configsim::setFailure(registerOperation(), "connector busy");
+  EXPECT_THROW(server->subscribe(0, client("A")), std::runtime_error);
+  configsim::clearFailure(registerOperation());
+
+  server->subscribe(0, client("B"));
+  EXPECT_EQ(1u, configsim::registeredClientCount());
+  fire("countersChanged", GetParam().ownCounters);
+  settle();
+  EXPECT_EQ(std::vector<std::string>{ownCountersLine("B")}, clientLines());
+  server->unregisterClient();
+}
+
+// A withdrawal that throws leaves the subscription and its clients in place,
+// so that the next unregisterClient withdraws it.
+TEST_P(CountersPerEngineTest, WithdrawalThatThrowsIsMadeAgainByTheNextUnregister) {
+  const auto server = makeServer();
+  server->subscribe(0, client("A"));
+  configsim::setFailure(unregisterOperation(), "connector busy");
+  EXPECT_THROW(server->unregisterClient(), std::runtime_error);
+  configsim::clearFailure(unregisterOperation());
+  EXPECT_EQ(1u, configsim::registeredClientCount());
+
+  fire("countersChanged", GetParam().ownCounters);
+  settle();
+  EXPECT_EQ(std::vector<std::string>{ownCountersLine("A")}, clientLines());
+  server->unregisterClient();
   EXPECT_EQ(0u, configsim::registeredClientCount());
 }
 

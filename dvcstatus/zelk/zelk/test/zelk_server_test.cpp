@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -496,6 +497,24 @@ TEST_F(ServerTest, TerminateWithdrawsTheOwnCounterServersSubscriptions) {
   mServer->getScannerBillingCounterServer(0)->subscribe(0, client<tovi::ICounterClient>("counters-scanner", "A"));
   ASSERT_EQ(configsim::registeredClientCount(), 2u);
   std::weak_ptr<tovi::ICounterServer> printer = mServer->getPrinterBillingCounterServer(0);
+
+  phase(&ZelkServer::terminatePhase);
+
+  EXPECT_EQ(configsim::registeredClientCount(), 0u);
+  EXPECT_TRUE(printer.expired());
+}
+
+// A termination whose withdrawal throws keeps the own counter server, so
+// that the next termination withdraws its subscription after all.
+TEST_F(ServerTest, TerminateRepeatedAfterAFailedWithdrawalWithdrawsTheCounterSubscription) {
+  answer("isBillingCounterProvider", "true");
+  phase(&ZelkServer::registerPhase);
+  mServer->getPrinterBillingCounterServer(0)->subscribe(0, client<tovi::ICounterClient>("counters-printer", "A"));
+  std::weak_ptr<tovi::ICounterServer> printer = mServer->getPrinterBillingCounterServer(0);
+  configsim::setFailure("unregisterPrinterCounterClient", "connector busy");
+  EXPECT_THROW(phase(&ZelkServer::terminatePhase), std::runtime_error);
+  configsim::clearFailure("unregisterPrinterCounterClient");
+  EXPECT_EQ(configsim::registeredClientCount(), 1u);
 
   phase(&ZelkServer::terminatePhase);
 
