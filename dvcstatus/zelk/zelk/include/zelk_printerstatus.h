@@ -126,6 +126,9 @@ private:
   // call it outside the lock.
   template <class T>
   std::shared_ptr<T> lockedCopy(const std::shared_ptr<T>& member);
+  // Withdraws the observer registration, if registerObserver succeeded; a
+  // failing withdrawal is reported. Call under the lock.
+  void undoObserverRegistration();
   // The cross connector for REQUEST; a fatal diagnostic when there is none.
   std::shared_ptr<wolt::IWoltZelkConnector> crossConnectorFor(const char* request);
 
@@ -139,6 +142,8 @@ private:
   std::shared_ptr<ZelkConsumables> mConsumableServer;
   std::shared_ptr<ZelkCleaning> mCleaningServer;
   std::shared_ptr<wolt::IWoltZelkConnector> mCrossConnector;
+  // Whether this server is registered as mCrossConnector's observer.
+  bool mObserving = false;
   tovi::PrintEngineState mDeviceState = tovi::PrintEngineState::Unknown;
   std::int32_t mWarmUpTime = 0;
 };

@@ -76,6 +76,10 @@ public:
   void restoreBusy(bool busy);
 
 private:
+  // Puts status servers whose withdrawal failed back into their empty fields.
+  void keepStatusServers(std::shared_ptr<ZelkPrinterStatus> printerStatusServer,
+                         std::shared_ptr<ZelkScannerStatus> scannerStatusServer);
+
   std::shared_ptr<ZelkServer> mServer;
   std::string mClientName;
   std::shared_ptr<IActiveObject> mActiveObject;

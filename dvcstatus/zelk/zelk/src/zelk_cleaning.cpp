@@ -41,14 +41,23 @@ void ZelkCleaning::registerClient(std::shared_ptr<tovi::ICleaningClient> client)
   IActiveObject::scoped_lock lock(mActiveObject);
   ZELK_CHECK(!mClient, "registerClient is only allowed once");
   mClient = std::move(client);
-  Connector::getConfigServer()->registerClient(shared_from_this());
+  // A client whose registration failed is let go: nothing may deliver to it.
+  try {
+    Connector::getConfigServer()->registerClient(shared_from_this());
+  } catch (...) {
+    mClient.reset();
+    throw;
+  }
 }
 
 void ZelkCleaning::unregisterClient() {
   IActiveObject::scoped_lock lock(mActiveObject);
   if (!mClient) return;
-  mClient.reset();
+  // The client is let go once the withdrawal has succeeded (the lock keeps
+  // notifications out meanwhile): when it throws, the registration is still
+  // in place and the next unregisterClient withdraws it.
   Connector::getConfigServer()->unregisterClient(shared_from_this());
+  mClient.reset();
 }
 
 bool ZelkCleaning::moreSheetsToBeDone() const { return false; }

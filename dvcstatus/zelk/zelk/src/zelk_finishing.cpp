@@ -22,14 +22,23 @@ void ZelkFinishingServer::registerClient(std::shared_ptr<tovi::IFinishingClient>
   IActiveObject::scoped_lock lock(mActiveObject);
   ZELK_CHECK((!mClient), "only one client allowed.");
   mClient = std::move(client);
-  Connector::getConfigServer()->registerClient(shared_from_this());
+  // A client whose registration failed is let go: nothing may deliver to it.
+  try {
+    Connector::getConfigServer()->registerClient(shared_from_this());
+  } catch (...) {
+    mClient.reset();
+    throw;
+  }
 }
 
 void ZelkFinishingServer::unregisterClient() {
   IActiveObject::scoped_lock lock(mActiveObject);
+  // The client is let go once the withdrawal has succeeded (the lock keeps
+  // notifications out meanwhile): when it throws, the registration is still
+  // in place and the next unregisterClient withdraws it.
   if (mClient) {
-    mClient.reset();
     Connector::getConfigServer()->unregisterClient(shared_from_this());
+    mClient.reset();
   }
   ZELK_TRACE(2, "Unregistered");
 }

@@ -1,5 +1,6 @@
 #include "zelk_printerstatus.h"
 
+#include <exception>
 #include <utility>
 
 #include "activeobject/IObjectFactory.h"
@@ -43,17 +44,31 @@ ZelkPrinterStatus::~ZelkPrinterStatus() = default;
 
 // ---- session operations ---------------------------------------------------------
 
+// When a registration throws, the observer registration made before it is
+// withdrawn again and the client is let go: the session drops a server whose
+// registerClient failed, and nothing may keep delivering to that client.
 void ZelkPrinterStatus::registerClient(std::shared_ptr<tovi::IPrinterStatusClient> client) {
   IActiveObject::scoped_lock lock(mActiveObject);
   ZELK_CHECK(!mPrinterStatusClient, "registerClient is only allowed once");
   mPrinterStatusClient = std::move(client);
-  mCrossConnector = wolt::WOLTConnector::GetPrinterWoltZelkConnector();
-  if (mCrossConnector) mCrossConnector->registerObserver(shared_from_this());
-  Connector::getConfigServer()->registerClient(shared_from_this());
+  try {
+    mCrossConnector = wolt::WOLTConnector::GetPrinterWoltZelkConnector();
+    if (mCrossConnector) {
+      mCrossConnector->registerObserver(shared_from_this());
+      mObserving = true;
+    }
+    Connector::getConfigServer()->registerClient(shared_from_this());
+  } catch (...) {
+    undoObserverRegistration();
+    mPrinterStatusClient.reset();
+    throw;
+  }
 }
 
 // The servers created here are withdrawn while this server's lock is held;
-// they take only their own locks and never call back into this server.
+// they take only their own locks and never call back into this server. Each
+// is forgotten only once its withdrawal has succeeded, so that after a
+// withdrawal throws the next unregisterClient goes on where this one stopped.
 void ZelkPrinterStatus::unregisterClient() {
   IActiveObject::scoped_lock lock(mActiveObject);
   ZELK_TRACE_EMPTY(2);
@@ -72,10 +87,26 @@ void ZelkPrinterStatus::unregisterClient() {
   }
   mFinishingClient.reset();
   // The connector stays known, so that cross requests still reach the engine.
-  if (mCrossConnector) mCrossConnector->unregisterObserver(shared_from_this());
+  if (mCrossConnector && mObserving) {
+    mCrossConnector->unregisterObserver(shared_from_this());
+    mObserving = false;
+  }
   Connector::getConfigServer()->unregisterClient(shared_from_this());
   mPrinterStatusClient.reset();
   mDfdSettingsClient.reset();
+}
+
+// Called while a registration's failure is on its way to the caller: a
+// withdrawal that fails as well is reported, and the first failure is the one
+// the caller gets.
+void ZelkPrinterStatus::undoObserverRegistration() {
+  if (!mObserving) return;
+  try {
+    mCrossConnector->unregisterObserver(shared_from_this());
+    mObserving = false;
+  } catch (const std::exception& e) {
+    ZELK_FATAL("%s", e.what());
+  }
 }
 
 void ZelkPrinterStatus::preparePhase() {
@@ -153,7 +184,13 @@ std::shared_ptr<tovi::IFinishingServer> ZelkPrinterStatus::getFinishingServer(
   ZELK_CHECK((!mFinishingClient), "only one client allowed.");
   if (withdrawn()) return nullptr;
   mFinishingClient = client;
-  mFinishingServer->registerClient(std::move(client));
+  // A client whose registration failed gets no direct notifications either.
+  try {
+    mFinishingServer->registerClient(std::move(client));
+  } catch (...) {
+    mFinishingClient.reset();
+    throw;
+  }
   return mFinishingServer;
 }
 
@@ -173,9 +210,12 @@ std::shared_ptr<tovi::ICleaningServer> ZelkPrinterStatus::getCleaningServer(
   // Likewise a cleaning server made after unregisterClient, which nothing
   // would withdraw.
   if (withdrawn()) return nullptr;
-  mCleaningServer.reset(new ZelkCleaning(mActiveObject));
-  mCleaningServer->registerClient(std::move(client));
-  return mCleaningServer;
+  // Kept only once registered: a cleaning server whose registration failed
+  // would block every later request.
+  const std::shared_ptr<ZelkCleaning> cleaning(new ZelkCleaning(mActiveObject));
+  cleaning->registerClient(std::move(client));
+  mCleaningServer = cleaning;
+  return cleaning;
 }
 
 void ZelkPrinterStatus::printerRequestA() { Connector::getConfigServer()->printerRequestA(); }

@@ -31,7 +31,13 @@ void ZelkScannerStatus::registerClient(std::shared_ptr<tovi::IScannerStatusClien
   ZELK_CHECK(!mClient, "registerClient is only allowed once");
   const std::shared_ptr<IConfigClient> self = shared_from_this();
   mClient = std::move(client);
-  Connector::getConfigServer()->registerClient(self);
+  // A client whose registration failed is let go: nothing may deliver to it.
+  try {
+    Connector::getConfigServer()->registerClient(self);
+  } catch (...) {
+    mClient.reset();
+    throw;
+  }
 }
 
 void ZelkScannerStatus::unregisterClient() {

@@ -69,14 +69,29 @@ void ZelkServerSession::releaseServers() {
   serial.reset();
   eiServer.reset();
   engineBackupServer.reset();
-  if (printerStatusServer) {
-    printerStatusServer->unregisterClient();
-    printerStatusServer.reset();
+  // A status server whose withdrawal throws goes back into its field, with
+  // every server not yet withdrawn: the next releaseServers withdraws them.
+  try {
+    if (printerStatusServer) printerStatusServer->unregisterClient();
+  } catch (...) {
+    keepStatusServers(std::move(printerStatusServer), std::move(scannerStatusServer));
+    throw;
   }
-  if (scannerStatusServer) {
-    scannerStatusServer->unregisterClient();
-    scannerStatusServer.reset();
+  printerStatusServer.reset();
+  try {
+    if (scannerStatusServer) scannerStatusServer->unregisterClient();
+  } catch (...) {
+    keepStatusServers(nullptr, std::move(scannerStatusServer));
+    throw;
   }
+}
+
+// A field the client filled again in the meantime keeps its new server.
+void ZelkServerSession::keepStatusServers(std::shared_ptr<ZelkPrinterStatus> printerStatusServer,
+                                          std::shared_ptr<ZelkScannerStatus> scannerStatusServer) {
+  IActiveObject::scoped_lock lock(mActiveObject);
+  if (!mPrinterStatusServer) mPrinterStatusServer = std::move(printerStatusServer);
+  if (!mScannerStatusServer) mScannerStatusServer = std::move(scannerStatusServer);
 }
 
 std::shared_ptr<tovi::ISwdlServer> ZelkServerSession::getSwdlServer(std::shared_ptr<tovi::ISwdlClient> client) {
@@ -116,23 +131,28 @@ std::shared_ptr<tovi::IEngineBackupServer> ZelkServerSession::getEngineBackupSer
 
 // A new status server has no work running on its own thread yet, so taking
 // its lock inside registerClient while this session's lock is held cannot wait
-// for anything that needs this session.
+// for anything that needs this session. The server is stored only once its
+// registerClient has succeeded: one whose registration threw (and which has
+// withdrawn what it had registered) is neither handed out nor kept. The lock
+// is held throughout, so nobody sees the field before the registration.
 std::shared_ptr<tovi::IPrinterStatusServer> ZelkServerSession::getPrinterStatus(
     std::shared_ptr<tovi::IPrinterStatusClient> client) {
   IActiveObject::scoped_lock lock(mActiveObject);
   ZELK_PRE(!mPrinterStatusServer);
-  mPrinterStatusServer = std::shared_ptr<ZelkPrinterStatus>(new ZelkPrinterStatus(mServer, mActiveObject));
-  mPrinterStatusServer->registerClient(std::move(client));
-  return mPrinterStatusServer;
+  const std::shared_ptr<ZelkPrinterStatus> server(new ZelkPrinterStatus(mServer, mActiveObject));
+  server->registerClient(std::move(client));
+  mPrinterStatusServer = server;
+  return server;
 }
 
 std::shared_ptr<tovi::IScannerStatusServer> ZelkServerSession::getScannerStatus(
     std::shared_ptr<tovi::IScannerStatusClient> client) {
   IActiveObject::scoped_lock lock(mActiveObject);
   ZELK_PRE(!mScannerStatusServer);
-  mScannerStatusServer = std::shared_ptr<ZelkScannerStatus>(new ZelkScannerStatus(mServer, mActiveObject));
-  mScannerStatusServer->registerClient(std::move(client));
-  return mScannerStatusServer;
+  const std::shared_ptr<ZelkScannerStatus> server(new ZelkScannerStatus(mServer, mActiveObject));
+  server->registerClient(std::move(client));
+  mScannerStatusServer = server;
+  return server;
 }
 
 std::shared_ptr<tovi::IServiceServer> ZelkServerSession::getServiceServer() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +173,92 @@ TEST_F(SessionTest, ReleaseWithoutStatusServersCallsNoConnector) {
   mSession->releaseServers();
 
   EXPECT_TRUE(mRecords.lines().empty());
+}
+
+// ---- failures of the connectors -------------------------------------------------------
+
+// A status server kind: how a client gets it, and an engine event that
+// reaches its client, with the line the client then records.
+struct StatusCase {
+  const char* name;
+  std::function<std::shared_ptr<void>(ZelkServerSession&, const std::string& handle)> get;
+  const char* event;
+  const char* argument;
+  const char* line;  // what client B records for the event
+};
+
+std::ostream& operator<<(std::ostream& out, const StatusCase& c) { return out << c.name; }
+
+const StatusCase kStatusCases[] = {
+    {"PrinterStatus",
+     [](ZelkServerSession& s, const std::string& h) {
+       return s.getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", h));
+     },
+     "printerValueAChanged", "1", "client B printer printerValueAChanged 1"},
+    {"ScannerStatus",
+     [](ZelkServerSession& s, const std::string& h) {
+       return s.getScannerStatus(client<tovi::IScannerStatusClient>("scanner", h));
+     },
+     "scannerFlagChanged", "true", "client B scanner scannerFlagChanged true"},
+};
+
+class SessionStatusFailure : public SessionTest, public ::testing::WithParamInterface<StatusCase> {
+protected:
+  void fireEvent() {
+    configsim::fireEvent(GetParam().event, {simcore::parseValue(GetParam().argument)});
+    activeobject::waitAllIdle();
+  }
+};
+
+// A status server whose registration with the config connector throws is
+// neither handed out nor kept: nothing stays registered for it, its client
+// hears nothing, and the next request gets a server of its own.
+TEST_P(SessionStatusFailure, ServerWhoseRegistrationThrowsIsNotKept) {
+  configsim::setFailure("registerClient", "connector busy");
+  EXPECT_THROW(GetParam().get(*mSession, "A"), std::runtime_error);
+  configsim::clearFailure("registerClient");
+  EXPECT_EQ(configsim::registeredClientCount(), 0u);
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 0u);
+
+  ASSERT_NE(GetParam().get(*mSession, "B"), nullptr);
+  mRecords.clear();
+  fireEvent();
+
+  EXPECT_EQ(clientLines(), std::vector<std::string>{GetParam().line});
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SessionStatusFailure, ::testing::ValuesIn(kStatusCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The finishing server's withdrawal throws inside the printer status
+// server's: both status servers stay in the session, the second release
+// withdraws everything, and the servers of the next request are the only
+// ones registered, so each event arrives once.
+TEST_F(SessionTest, ReleaseRepeatedAfterAFailedWithdrawalWithdrawsEveryServer) {
+  const auto printer = mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A"));
+  printer->getFinishingServer(client<tovi::IFinishingClient>("finishing", "A"));
+  mSession->getScannerStatus(client<tovi::IScannerStatusClient>("scanner", "A"));
+  configsim::setFailure("unregisterClient", "connector busy");
+  EXPECT_THROW(mSession->releaseServers(), std::runtime_error);
+  configsim::clearFailure("unregisterClient");
+
+  mSession->releaseServers();
+  EXPECT_EQ(configsim::registeredClientCount(), 0u);
+  EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 0u);
+
+  const auto next = mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "B"));
+  next->getFinishingServer(client<tovi::IFinishingClient>("finishing", "B"));
+  mSession->getScannerStatus(client<tovi::IScannerStatusClient>("scanner", "B"));
+  mRecords.clear();
+  configsim::fireEvent("consumableStateChanged", {simcore::parseValue(R"("toner")"), simcore::parseValue("3"),
+                                                 simcore::parseValue("{value=2}")});
+  configsim::fireEvent("scannerFlagChanged", {simcore::parseValue("true")});
+  configsim::fireEvent("finishingFlagChanged", {simcore::parseValue("true")});
+  activeobject::waitAllIdle();
+
+  EXPECT_EQ(clientLines(), (std::vector<std::string>{"client B printer consumableStateChanged \"toner\" 3 {value=2}",
+                                                     "client B scanner scannerFlagChanged true",
+                                                     "client B finishing finishingFlagChanged true"}));
 }
 
 // ---- colour calibration ------------------------------------------------------------
