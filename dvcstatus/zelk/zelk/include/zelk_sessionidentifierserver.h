@@ -35,7 +35,8 @@ public:
   // Without a manager, or when it refuses the registration, nothing is
   // registered and disconnect has nothing to withdraw.
   void connect();
-  // Makes a new identifier and publishes it to every subscriber in order.
+  // Makes a new identifier and publishes it to every subscriber in order; a
+  // subscriber that throws is reported and the next one is called all the same.
   void update();
   void clearSubscribers();
   // Withdraws the power listener, if one is registered.

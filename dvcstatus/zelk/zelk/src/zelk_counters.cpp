@@ -10,6 +10,7 @@
 #include "tovi/siblings.h"
 #include "tovi/to_string.h"
 #include "zelk_billingcounterplugin.h"
+#include "zelk_clientcalls.h"
 #include "zelk_conventions.h"
 
 namespace zelk {
@@ -403,7 +404,7 @@ void ZelkCounters::notifyClients(const CombinedCounters& counters) {
   // A client may subscribe again from its callback; the list is not walked
   // while it changes.
   const auto clients = mClients;
-  for (const auto& client : clients) client->countersChanged(selected);
+  callEachClient(clients, [&selected](tovi::ICounterClient& client) { client.countersChanged(selected); });
 }
 
 void ZelkCounters::filterCounters(const CombinedCounters& in, CombinedCounters& out) {

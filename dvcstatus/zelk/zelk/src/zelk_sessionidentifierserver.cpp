@@ -9,6 +9,7 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
+#include "zelk_clientcalls.h"
 #include "zelk_conventions.h"
 
 namespace zelk {
@@ -93,7 +94,9 @@ void ZelkSessionIdentifierServer::update() {
   const boost::uuids::uuid uuid = boost::uuids::random_generator()();
   ZELK_TRACE(2, "%s", boost::uuids::to_string(uuid).c_str());
   const tovi::EngineSessionIdentifier identifier = toEngineSessionIdentifier(uuid);
-  for (const auto& subscriber : mInner.get().mSubscribers) subscriber->engineSessionIdentifierChanged(identifier);
+  callEachClient(mInner.get().mSubscribers, [&identifier](tovi::IEngineSessionIdentifierClient& subscriber) {
+    subscriber.engineSessionIdentifierChanged(identifier);
+  });
 }
 
 void ZelkSessionIdentifierServer::clearSubscribers() { mInner.get().mSubscribers.clear(); }

@@ -15,7 +15,10 @@
 
 #include "activeobject/IObjectFactory.h"
 #include "pell/capture.h"
+#include "simclients/make_client.h"
 #include "simcore/recorder.h"
+#include "tovi/ITovi.h"
+#include "tovi/machine.h"
 #include "vardo/module.h"
 #include "zelk_module.h"
 
@@ -201,6 +204,32 @@ TEST_F(Lifecycle, UlvaIsUninitialisedAfterTheServersDisconnectPhase) {
   ASSERT_NE(uninitialise + 1, lines.end());
   EXPECT_EQ(*(uninitialise + 1), "host confirm disconnectModule");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "ulva uninitialise"), 1);
+}
+
+// ---- a faulty client ----------------------------------------------------------
+
+// An identifier subscriber that throws while the module is prepared is
+// reported; the subscriber after it still receives the identifier, and the
+// step is confirmed.
+TEST_F(Lifecycle, ThrowingIdentifierSubscriberNeitherStopsPreparationNorStarvesTheNext) {
+  pell::Capture capture;
+  simcore::RecordCapture record;
+  run({Step::Register, Step::Connect});
+  const auto session = tovi::ITovi::GetServer()->registerClient("A");
+  const auto faulty = simclients::makeClient("sessionid", "F");
+  faulty->setThrow("engineSessionIdentifierChanged", "client failed");
+  session->subscribeEngineSessionIdentifier(simclients::as<tovi::IEngineSessionIdentifierClient>(faulty));
+  session->subscribeEngineSessionIdentifier(
+      simclients::as<tovi::IEngineSessionIdentifierClient>(simclients::makeClient("sessionid", "S")));
+  activeobject::waitAllIdle();
+
+  run({Step::Prepare});
+
+  EXPECT_EQ(record.linesStartingWith("host confirm prepareModule").size(), 1u);
+  EXPECT_EQ(record.linesStartingWith("client S sessionid engineSessionIdentifierChanged ").size(), 1u);
+  EXPECT_EQ(capture.diagTexts(), std::vector<std::string>{"client failed"});
+  session->releaseServers();
+  run({Step::Stop, Step::Disconnect, Step::Terminate});
 }
 
 // ---- threads ------------------------------------------------------------------

@@ -447,6 +447,27 @@ TEST_P(CountersPerEngineTest, DestructorWithdrawsASubscriptionStillInPlace) {
   EXPECT_EQ(0u, configsim::registeredClientCount());
 }
 
+// One client's failure costs the others nothing: it is reported with its
+// text, and every client after it still hears the change.
+TEST_P(CountersPerEngineTest, ThrowingClientIsReportedAndTheOthersStillHearTheChange) {
+  const auto server = makeServer();
+  const auto faulty = simclients::makeClient(GetParam().clientRole, "F");
+  faulty->setThrow("countersChanged", "client failed");
+  server->subscribe(0, client("A"));
+  server->subscribe(0, simclients::as<tovi::ICounterClient>(faulty));
+  server->subscribe(0, client("B"));
+
+  fire("countersChanged", GetParam().ownCounters);
+  settle();
+
+  const std::string faultyLine = "client F" + ownCountersLine("").substr(std::string("client ").size());
+  EXPECT_EQ((std::vector<std::string>{ownCountersLine("A"), faultyLine, ownCountersLine("B")}), clientLines());
+  EXPECT_EQ(std::vector<std::string>{"client failed"}, mCapture.diagTexts());
+  ASSERT_EQ(1u, mCapture.diags().size());
+  EXPECT_EQ(11504, mCapture.diags()[0].code);
+  server->unregisterClient();
+}
+
 // A registration that throws is not taken for done: the next subscribe
 // registers again, and its client hears the next change; the first client,
 // whose subscribe failed, is not subscribed.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -256,9 +257,12 @@ TEST_F(SessionTest, ReleaseRepeatedAfterAFailedWithdrawalWithdrawsEveryServer) {
   configsim::fireEvent("finishingFlagChanged", {simcore::parseValue("true")});
   activeobject::waitAllIdle();
 
-  EXPECT_EQ(clientLines(), (std::vector<std::string>{"client B printer consumableStateChanged \"toner\" 3 {value=2}",
-                                                     "client B scanner scannerFlagChanged true",
-                                                     "client B finishing finishingFlagChanged true"}));
+  // Each server delivers on a thread of its own: the order among them is open.
+  auto lines = clientLines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"client B finishing finishingFlagChanged true",
+                                             "client B printer consumableStateChanged \"toner\" 3 {value=2}",
+                                             "client B scanner scannerFlagChanged true"}));
 }
 
 // ---- colour calibration ------------------------------------------------------------

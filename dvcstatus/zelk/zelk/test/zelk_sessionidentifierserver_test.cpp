@@ -348,24 +348,29 @@ TEST_P(IdentifierTriggers, PublishesWhenBothEnginesComeUpAgain) {
 INSTANTIATE_TEST_SUITE_P(Sequences, IdentifierTriggers, ::testing::ValuesIn(kTriggers),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// The new power flags are stored only once update has returned: when
-// publishing fails, the next 15 for the same engine still finds the pair
-// incomplete and makes another identifier.
-TEST_F(IdentifierServerTest, PowerFlagsAreNotStoredWhenPublishingFails) {
-  const auto client = simclients::makeClient("sessionid", "S");
-  client->setThrow("engineSessionIdentifierChanged", "client failed");
-  mServer->subscribe(simclients::as<tovi::IEngineSessionIdentifierClient>(client));
+// A subscriber that throws costs the others nothing: it is reported, the
+// subscriber after it still receives the identifier, and the power flags are
+// stored, so the printer's next 15 makes no second identifier.
+TEST_F(IdentifierServerTest, ThrowingSubscriberIsReportedAndTheNextOneStillHearsTheIdentifier) {
+  const auto faulty = simclients::makeClient("sessionid", "F");
+  faulty->setThrow("engineSessionIdentifierChanged", "client failed");
+  mServer->subscribe(simclients::as<tovi::IEngineSessionIdentifierClient>(faulty));
+  subscribe("S");
   connect();
 
   kalmisim::fireStateChanged(1, 15);
   activeobject::waitAllIdle();
-  client->clearThrow("engineSessionIdentifierChanged");
-  kalmisim::fireStateChanged(1, 15);
   kalmisim::fireStateChanged(1, 15);
   activeobject::waitAllIdle();
 
-  EXPECT_EQ(published().size(), 2u);
+  const auto lines = published();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("client F sessionid engineSessionIdentifierChanged ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind(kPublished, 0), 0u) << lines[1];
   EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"client failed"});
+  ASSERT_EQ(mCapture.diags().size(), 1u);
+  EXPECT_EQ(mCapture.diags()[0].code, 11504);
+  EXPECT_EQ(mCapture.diags()[0].severity, 1);
   disconnect();
 }
 

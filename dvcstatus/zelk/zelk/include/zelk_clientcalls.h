@@ -1,0 +1,29 @@
+#pragma once
+// Calls to several clients in turn, one client's failure kept from the others.
+//
+// Threads: runs on the caller's thread with whatever lock the caller holds.
+
+#include <exception>
+
+#include "zelk_conventions.h"
+
+namespace zelk {
+
+// Calls CALL with every client of CLIENTS (shared pointers), in order. An
+// exception from one client is reported as the fatal diagnostic with its
+// text, and the next client is called all the same: a faulty client must not
+// cost the others their notification, nor the caller its work.
+template <class Clients, class Call>
+void callEachClient(const Clients& clients, const Call& call) {
+  for (const auto& client : clients) {
+    try {
+      call(*client);
+    } catch (const std::exception& e) {
+      ZELK_FATAL("%s", e.what());
+    } catch (...) {
+      ZELK_FATAL("%s", "unknown exception");
+    }
+  }
+}
+
+}  // namespace zelk
