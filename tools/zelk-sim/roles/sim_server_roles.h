@@ -20,14 +20,10 @@
 #include "sim_call_binding.h"
 #include "sim_client_handle.h"
 #include "simcore/notation.h"
-#include "tovi/ITovi.h"
 
 namespace zelksim {
 
 class SimContext;
-
-// The central server registered with Tovi now; UsageError when there is none.
-std::shared_ptr<tovi::ITovi> centralServer();
 
 // `client H get ROLE`: obtains the server, keeps it for the handle and
 // returns the value of the `got` line.

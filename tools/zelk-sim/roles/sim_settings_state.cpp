@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "sim_server_roles.h"
+#include "sim_central_server.h"
 
 namespace zelksim {
 

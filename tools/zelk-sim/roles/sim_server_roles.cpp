@@ -4,9 +4,10 @@
 #include <map>
 #include <utility>
 
+#include "sim_central_server.h"
 #include "sim_context.h"
 #include "sim_settings_state.h"
-#include "sim_usage_error.h"
+#include "tovi/ITovi.h"
 #include "tovi/session.h"
 
 namespace zelksim {
@@ -398,12 +399,6 @@ std::vector<std::string> rolesOf(const Table& table) {
 }
 
 }  // namespace
-
-std::shared_ptr<tovi::ITovi> centralServer() {
-  std::shared_ptr<tovi::ITovi> server = tovi::ITovi::GetServer();
-  if (!server) throw UsageError("no central server is registered with Tovi (host register comes first)");
-  return server;
-}
 
 const std::vector<std::string>& getRoles() {
   static const std::vector<std::string> roles = rolesOf(getTable());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sim_central_server.h"
 #include "sim_client_handle.h"
 #include "sim_commands.h"
 #include "sim_context.h"
