@@ -1,31 +1,28 @@
 // The simulated billing connector: one billing control per process.
 // Threads: every operation from any thread. Lock: the control's mutex guards
-// the answer and the failures, and is held while an operation records its
-// line, so that the transcript shows the operations in the order in which
-// they took effect.
+// the answer (the failures guard themselves) and is held while an operation
+// records its line, so that the transcript shows the operations in the order
+// in which they took effect.
 
 #include "billing/billing.h"
 
-#include <map>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 
 #include "billing/control.h"
+#include "simcore/failure_book.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "tovi/notation.h"
 
 namespace {
 
-const char* const kOperations[] = {"getSerialAndBillingInfo", "resetSerial", "setSerial"};
-
 class SimBillingControl : public billing::IBillingControl {
 public:
   tovi::SerialBilling getSerialAndBillingInfo() override {
     const std::string call = "billing getSerialAndBillingInfo";
     std::lock_guard<std::mutex> lock(mMutex);
-    failIfSet("getSerialAndBillingInfo", call);
+    mFailures.throwIfSet("getSerialAndBillingInfo", call);
     simcore::record(call + " -> " + tovisim::format(mAnswer));
     return mAnswer;
   }
@@ -33,7 +30,7 @@ public:
   void resetSerial(tovi::Units unit) override {
     const std::string call = "billing resetSerial " + tovisim::format(unit);
     std::lock_guard<std::mutex> lock(mMutex);
-    failIfSet("resetSerial", call);
+    mFailures.throwIfSet("resetSerial", call);
     simcore::record(call);
   }
 
@@ -41,7 +38,7 @@ public:
   void setSerial(std::int32_t serial) override {
     const std::string call = "billing setSerial " + tovisim::format(serial);
     std::lock_guard<std::mutex> lock(mMutex);
-    failIfSet("setSerial", call);
+    mFailures.throwIfSet("setSerial", call);
     mAnswer.setSerial(serial);
     simcore::record(call);
   }
@@ -51,44 +48,18 @@ public:
     mAnswer = answer;
   }
 
-  void setFailure(const std::string& operation, const std::string& message) {
-    checkOperation(operation);
-    std::lock_guard<std::mutex> lock(mMutex);
-    mFailures[operation] = message;
-  }
-
-  void clearFailure(const std::string& operation) {
-    checkOperation(operation);
-    std::lock_guard<std::mutex> lock(mMutex);
-    mFailures.erase(operation);
-  }
+  simcore::FailureBook& failures() { return mFailures; }
 
   void reset() {
     std::lock_guard<std::mutex> lock(mMutex);
     mAnswer = tovi::SerialBilling();
-    mFailures.clear();
+    mFailures.clearAll();
   }
 
 private:
-  static void checkOperation(const std::string& operation) {
-    for (const char* known : kOperations) {
-      if (operation == known) return;
-    }
-    throw std::invalid_argument("unknown billing operation: " + operation);
-  }
-
-  // Records CALL ending in " -> throw ..." and throws when OPERATION is set to
-  // fail; the caller holds mMutex.
-  void failIfSet(const std::string& operation, const std::string& call) const {
-    const auto failure = mFailures.find(operation);
-    if (failure == mFailures.end()) return;
-    simcore::record(call + " -> throw " + simcore::formatText(failure->second));
-    throw std::runtime_error(failure->second);
-  }
-
   std::mutex mMutex;
-  tovi::SerialBilling mAnswer;                    // guarded by mMutex
-  std::map<std::string, std::string> mFailures;  // guarded by mMutex; operation -> message
+  tovi::SerialBilling mAnswer;  // guarded by mMutex
+  simcore::FailureBook mFailures{"billing", {"getSerialAndBillingInfo", "resetSerial", "setSerial"}};
 };
 
 const std::shared_ptr<SimBillingControl>& control() {
@@ -109,8 +80,11 @@ std::shared_ptr<IBillingControl> BillingConnector::GetBillingControl() { return 
 namespace billingsim {
 
 void setAnswer(const tovi::SerialBilling& answer) { control()->setAnswer(answer); }
-void setFailure(const std::string& operation, const std::string& message) { control()->setFailure(operation, message); }
-void clearFailure(const std::string& operation) { control()->clearFailure(operation); }
+const std::vector<std::string>& operations() { return control()->failures().operations(); }
+void setFailure(const std::string& operation, const std::string& message, simcore::Failing failing) {
+  control()->failures().set(operation, message, failing);
+}
+void clearFailure(const std::string& operation) { control()->failures().clear(operation); }
 void reset() { control()->reset(); }
 
 }  // namespace billingsim

@@ -73,8 +73,10 @@ TEST_F(BillingTest, FailingOperationRecordsItsCallAndThrowsUntilCleared) {
       {"setSerial", [](auto& c) { c.setSerial(9); }, "billing setSerial 9"},
   };
   const auto control = BillingConnector::GetBillingControl();
+  std::vector<std::string> names;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
+    names.push_back(c.operation);
     capture.clear();
     billingsim::setFailure(c.operation, "billing offline");
     try {
@@ -88,6 +90,7 @@ TEST_F(BillingTest, FailingOperationRecordsItsCallAndThrowsUntilCleared) {
     billingsim::clearFailure(c.operation);
     EXPECT_NO_THROW(c.call(*control));
   }
+  EXPECT_EQ(names, billingsim::operations());
 }
 
 TEST_F(BillingTest, FailedSetSerialKeepsTheOldSerial) {

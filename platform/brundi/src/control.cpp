@@ -9,8 +9,9 @@
 namespace brundi {
 
 std::shared_ptr<IBrunManager> IBrunManager::Connect() {
-  simcore::record("system connect");
   const auto& manager = brundisim::SystemManager::instance();
+  manager->failures().throwIfSet("connect", "system connect");
+  simcore::record("system connect");
   if (manager->mode() == brundisim::Mode::Absent) return nullptr;
   return manager;
 }
@@ -39,6 +40,14 @@ void fireSystemModeChanged(std::int32_t mode) {
 void fireRequest() {
   SystemManager::instance()->fire([](SystemManager::Client& client) { client.systemModeRequest(); });
 }
+
+const std::vector<std::string>& operations() { return SystemManager::instance()->failures().operations(); }
+
+void setFailure(const std::string& operation, const std::string& message, simcore::Failing failing) {
+  SystemManager::instance()->failures().set(operation, message, failing);
+}
+
+void clearFailure(const std::string& operation) { SystemManager::instance()->failures().clear(operation); }
 
 std::size_t clientCount() { return SystemManager::instance()->clientCount(); }
 

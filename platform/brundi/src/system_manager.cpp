@@ -12,7 +12,15 @@ namespace {
 
 class SystemModeRegistration : public brundi::ISystemModeServer {
 public:
-  void answerSystemModeRequest() override { simcore::record("system answer"); }
+  explicit SystemModeRegistration(std::shared_ptr<SystemManager> manager) : mManager(std::move(manager)) {}
+
+  void answerSystemModeRequest() override {
+    mManager->failures().throwIfSet("answer", "system answer");
+    simcore::record("system answer");
+  }
+
+private:
+  const std::shared_ptr<SystemManager> mManager;
 };
 
 class BrunSession : public brundi::IBrunSession {
@@ -22,12 +30,15 @@ public:
 
   std::shared_ptr<brundi::ISystemModeServer> registerSystemModeClient(
       std::shared_ptr<brundi::ISystemModeClient> client) override {
-    simcore::record("system registerClient " + simcore::objectRef(client));
+    const std::string line = "system registerClient " + simcore::objectRef(client);
+    mManager->failures().throwIfSet("registerClient", line);
+    simcore::record(line);
     if (!mManager->registerClient(mState, std::move(client))) return nullptr;
-    return std::make_shared<SystemModeRegistration>();
+    return std::make_shared<SystemModeRegistration>(mManager);
   }
 
   void closeSession() override {
+    mManager->failures().throwIfSet("closeSession", "system closeSession");
     simcore::record("system closeSession");
     mManager->closeSession(mState);
   }
@@ -45,7 +56,9 @@ const std::shared_ptr<SystemManager>& SystemManager::instance() {
 }
 
 std::shared_ptr<brundi::IBrunSession> SystemManager::openSession(const std::string& clientName) {
-  simcore::record("system openSession " + simcore::formatText(clientName));
+  const std::string line = "system openSession " + simcore::formatText(clientName);
+  mFailures.throwIfSet("openSession", line);
+  simcore::record(line);
   auto state = std::make_shared<SessionState>();
   {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -102,6 +115,7 @@ void SystemManager::reset() {
   std::vector<std::shared_ptr<Client>> released;  // dropped after the lock
   std::lock_guard<std::mutex> lock(mMutex);
   mMode = Mode::Present;
+  mFailures.clearAll();
   for (const auto& registration : mRegistrations) released.push_back(std::move(registration->client));
   mRegistrations.clear();
   mSessions.clear();

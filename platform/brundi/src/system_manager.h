@@ -16,6 +16,7 @@
 #include "brundi/brundi.h"
 #include "brundi/control.h"
 #include "simcore/event_thread.h"
+#include "simcore/failure_book.h"
 
 namespace brundisim {
 
@@ -56,6 +57,7 @@ public:
   void fire(Call call);
 
   std::size_t clientCount() const;
+  simcore::FailureBook& failures() { return mFailures; }
   void reset();
 
 private:
@@ -67,6 +69,8 @@ private:
   Mode mMode = Mode::Present;                                  // guarded by mMutex
   std::vector<std::shared_ptr<SessionState>> mSessions;       // guarded by mMutex
   std::vector<std::shared_ptr<Registration>> mRegistrations;  // guarded by mMutex
+  simcore::FailureBook mFailures{"system state manager",
+                                {"connect", "openSession", "registerClient", "answer", "closeSession"}};
   simcore::EventThread mThread{"system"};
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,51 @@ TEST_F(BrundiTest, ClosingTheSessionDuringAnEventStopsLaterCallsAtOnce) {
   brundisim::fireSystemModeChanged(3);
   simcore::waitQuiet();
   EXPECT_EQ(log.entries(), std::vector<std::string>{"A changed Maintenance @system"});
+}
+
+TEST_F(BrundiTest, EveryOperationCanThrowAndThenChangesNothing) {
+  struct Case {
+    std::string operation;
+    std::function<void()> call;
+    std::string line;
+  };
+  const auto session = openSession();
+  const auto registration = registerNew(*session, "A");
+  const auto manager = IBrunManager::Connect();
+  const std::vector<Case> cases = {
+      {"connect", [] { IBrunManager::Connect(); }, "system connect"},
+      {"openSession", [&] { manager->openSession("other"); }, "system openSession \"other\""},
+      {"registerClient", [&] { registerNew(*session, "B"); }, "system registerClient <RecordingClient>"},
+      {"answer", [&] { registration->answerSystemModeRequest(); }, "system answer"},
+      {"closeSession", [&] { session->closeSession(); }, "system closeSession"},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    names.push_back(c.operation);
+    capture.clear();
+    brundisim::setFailure(c.operation, "manager gone");
+    EXPECT_EQ(simcoretest::thrownMessage(c.call), "manager gone");
+    EXPECT_EQ(simcoretest::thrownMessage(c.call), "manager gone");
+    EXPECT_EQ(capture.lines(), std::vector<std::string>(2, c.line + " -> throw \"manager gone\""));
+    EXPECT_EQ(brundisim::clientCount(), 1u);
+    brundisim::clearFailure(c.operation);
+  }
+  EXPECT_EQ(names, brundisim::operations());
+  brundisim::fireRequest();
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"A request @system"});
+}
+
+TEST_F(BrundiTest, AFailureSetOnceFailsOnlyTheNextCall) {
+  const auto session = openSession();
+  registerNew(*session, "A");
+  brundisim::setFailure("closeSession", "busy", simcore::Failing::Once);
+  EXPECT_THROW(session->closeSession(), std::runtime_error);
+  EXPECT_EQ(brundisim::clientCount(), 1u);
+  session->closeSession();
+  EXPECT_EQ(brundisim::clientCount(), 0u);
+  EXPECT_THROW(brundisim::setFailure("Connect", "x"), std::invalid_argument);
 }
 
 TEST_F(BrundiTest, ResetClosesEverySessionAndRestoresPresentMode) {

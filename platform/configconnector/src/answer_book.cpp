@@ -129,25 +129,15 @@ std::optional<simcore::Value> AnswerBook::find(const std::string& operation,
   return it->second;
 }
 
-void AnswerBook::setFailure(const std::string& operation, const std::string& message) {
-  specOf(operation);
-  mFailures[operation] = message;
-}
+void AnswerBook::clear() { mAnswers.clear(); }
 
-void AnswerBook::clearFailure(const std::string& operation) {
-  specOf(operation);
-  mFailures.erase(operation);
-}
-
-std::optional<std::string> AnswerBook::failure(const std::string& operation) const {
-  const auto it = mFailures.find(operation);
-  if (it == mFailures.end()) return std::nullopt;
-  return it->second;
-}
-
-void AnswerBook::clear() {
-  mAnswers.clear();
-  mFailures.clear();
+const std::vector<std::string>& AnswerBook::operationNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const auto& entry : operations()) all.push_back(entry.first);
+    return all;
+  }();
+  return names;
 }
 
 }  // namespace configconnector

@@ -1,7 +1,6 @@
 #pragma once
 // What the simulated config server answers: the values set through the
-// control surface or kept from the module's own writes, and the operations
-// made to fail. Values are kept in canonical notation under the operation and
+// control surface or kept from the module's own writes. Values are kept in canonical notation under the operation and
 // its argument texts.
 //
 // Threads: not synchronised; the config server guards it with its own mutex.
@@ -27,16 +26,13 @@ public:
   // arguments, else none.
   std::optional<simcore::Value> find(const std::string& operation, const std::vector<std::string>& argTexts) const;
 
-  // Throws std::invalid_argument for an operation the server does not have.
-  void setFailure(const std::string& operation, const std::string& message);
-  void clearFailure(const std::string& operation);
-  std::optional<std::string> failure(const std::string& operation) const;
-
   void clear();
+
+  // Every IConfigServer operation, sorted.
+  static const std::vector<std::string>& operationNames();
 
 private:
   std::map<std::string, simcore::Value> mAnswers;  // key: operation and argument texts
-  std::map<std::string, std::string> mFailures;    // operation -> message
 };
 
 }  // namespace configconnector

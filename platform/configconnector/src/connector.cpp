@@ -4,26 +4,37 @@
 #include "simulated_config_server.h"
 
 namespace configconnector {
+namespace {
+
+// Records "connector OPERATION[ ARG]", or throws the failure set for
+// OPERATION after recording it with the failure.
+void recordCall(const std::string& operation, const std::string& argText = std::string()) {
+  const std::string line = "connector " + operation + (argText.empty() ? "" : " " + argText);
+  SimulatedConfigServer::instance()->connectorFailures().throwIfSet(operation, line);
+  simcore::record(line);
+}
+
+}  // namespace
 
 std::shared_ptr<IConfigServer> Connector::getConfigServer() { return SimulatedConfigServer::instance(); }
 
 void Connector::setSwdlServer(std::shared_ptr<ISwdlServer> server) {
-  simcore::record("connector setSwdlServer " + simcore::objectRef(server));
+  recordCall("setSwdlServer", simcore::objectRef(server));
   SimulatedConfigServer::instance()->setSwdlServer(std::move(server));
 }
 
 void Connector::setRestoreServer(std::shared_ptr<IRestoreServer> server) {
-  simcore::record("connector setRestoreServer " + simcore::objectRef(server));
+  recordCall("setRestoreServer", simcore::objectRef(server));
   SimulatedConfigServer::instance()->setRestoreServer(std::move(server));
 }
 
 void Connector::clearRestoreServer() {
-  simcore::record("connector clearRestoreServer");
+  recordCall("clearRestoreServer");
   SimulatedConfigServer::instance()->setRestoreServer(nullptr);
 }
 
 void Connector::clearSwdlServer() {
-  simcore::record("connector clearSwdlServer");
+  recordCall("clearSwdlServer");
   SimulatedConfigServer::instance()->setSwdlServer(nullptr);
 }
 

@@ -13,9 +13,21 @@ void setAnswer(const std::string& operation, const std::vector<simcore::Value>& 
   server().setAnswer(operation, args, value);
 }
 
-void setFailure(const std::string& operation, const std::string& message) { server().setFailure(operation, message); }
+const std::vector<std::string>& serverOperations() { return server().failures().operations(); }
 
-void clearFailure(const std::string& operation) { server().clearFailure(operation); }
+void setFailure(const std::string& operation, const std::string& message, simcore::Failing failing) {
+  server().failures().set(operation, message, failing);
+}
+
+void clearFailure(const std::string& operation) { server().failures().clear(operation); }
+
+const std::vector<std::string>& connectorOperations() { return server().connectorFailures().operations(); }
+
+void setConnectorFailure(const std::string& operation, const std::string& message, simcore::Failing failing) {
+  server().connectorFailures().set(operation, message, failing);
+}
+
+void clearConnectorFailure(const std::string& operation) { server().connectorFailures().clear(operation); }
 
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
   server().fireEvent(operation, args);

@@ -73,16 +73,6 @@ void SimulatedConfigServer::setAnswer(const std::string& operation, const std::v
   mAnswers.setAnswer(operation, args, value);
 }
 
-void SimulatedConfigServer::setFailure(const std::string& operation, const std::string& message) {
-  std::lock_guard<std::mutex> lock(mStateMutex);
-  mAnswers.setFailure(operation, message);
-}
-
-void SimulatedConfigServer::clearFailure(const std::string& operation) {
-  std::lock_guard<std::mutex> lock(mStateMutex);
-  mAnswers.clearFailure(operation);
-}
-
 void SimulatedConfigServer::fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
   auto delivery = bindConfigEvent(operation, args);
   // The clients registered when the event fires receive it, unless they
@@ -116,6 +106,8 @@ void SimulatedConfigServer::reset() {
     std::lock_guard<std::mutex> lock(mStateMutex);
     mAnswers.clear();
   }
+  mFailures.clearAll();
+  mConnectorFailures.clearAll();
   mClients.clear();
   mSwdlServer.clear();
   mRestoreServer.clear();
@@ -133,19 +125,12 @@ void SimulatedConfigServer::setRestoreServer(std::shared_ptr<IRestoreServer> ser
 
 // ---- call plumbing ---------------------------------------------------------------
 
-void SimulatedConfigServer::failIfSet(const std::string& operation, const std::string& line) const {
-  const auto message = mAnswers.failure(operation);
-  if (!message) return;
-  simcore::record(line + " -> throw " + simcore::formatText(*message));
-  throw std::runtime_error(*message);
-}
-
 void SimulatedConfigServer::perform(const std::string& operation, const std::vector<std::string>& argTexts,
                                     const std::function<void()>& effect) {
   CallInProgress call(*this, operation);
   const std::string line = lineOf(operation, argTexts);
   std::lock_guard<std::mutex> lock(mStateMutex);
-  failIfSet(operation, line);
+  mFailures.throwIfSet(operation, line);
   if (effect) effect();
   simcore::record(line);
 }
@@ -155,7 +140,7 @@ R SimulatedConfigServer::query(const std::string& operation, const std::vector<s
   CallInProgress call(*this, operation);
   const std::string line = lineOf(operation, argTexts);
   std::lock_guard<std::mutex> lock(mStateMutex);
-  failIfSet(operation, line);
+  mFailures.throwIfSet(operation, line);
   const auto answer = mAnswers.find(operation, argTexts);
   const R result = answer ? tovisim::parse<R>(*answer) : R{};
   simcore::record(line + " -> " + format(result));

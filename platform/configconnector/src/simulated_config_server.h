@@ -4,7 +4,7 @@
 // registered clients and listeners back on its own "engine" thread.
 //
 // Threads: every operation may be called from any thread. mStateMutex guards
-// the answer book and is held while a call's line is recorded, so that the
+// the answer book (the failure books guard themselves) and is held while a call's line is recorded, so that the
 // lines of writes come out in the order the writes took effect; the
 // subscriber lists and the call hook have mutexes of their own. No mutex is
 // held while a client, listener or the call hook runs.
@@ -20,6 +20,7 @@
 #include "configconnector/IConfigServer.h"
 #include "connectorsim/subscribers.h"
 #include "simcore/event_thread.h"
+#include "simcore/failure_book.h"
 #include "simcore/notation.h"
 
 namespace configconnector {
@@ -38,8 +39,8 @@ public:
 
   // ---- control ----
   void setAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
-  void setFailure(const std::string& operation, const std::string& message);
-  void clearFailure(const std::string& operation);
+  simcore::FailureBook& failures() { return mFailures; }
+  simcore::FailureBook& connectorFailures() { return mConnectorFailures; }
   void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
   void fireSwdlBusy(bool busy);
   void fireRestoreBusy(bool busy);
@@ -113,9 +114,6 @@ private:
   // set), recorded as the call's result.
   template <class R>
   R query(const std::string& operation, const std::vector<std::string>& argTexts);
-  // Under the state mutex: throws the failure set for OPERATION after
-  // recording LINE with it.
-  void failIfSet(const std::string& operation, const std::string& line) const;
   void enroll(const char* operation, std::shared_ptr<zelk::IConfigClient> client, Registration kind);
   void withdraw(const char* operation, const std::shared_ptr<zelk::IConfigClient>& client, Registration kind);
   template <class T>
@@ -123,6 +121,9 @@ private:
 
   mutable std::mutex mStateMutex;
   AnswerBook mAnswers;  // guarded by mStateMutex
+  simcore::FailureBook mFailures{"config server", AnswerBook::operationNames()};
+  simcore::FailureBook mConnectorFailures{
+      "config connector", {"setSwdlServer", "setRestoreServer", "clearRestoreServer", "clearSwdlServer"}};
 
   connectorsim::Subscribers<zelk::IConfigClient> mClients;
   connectorsim::Subscribers<ISwdlServer> mSwdlServer;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -38,23 +39,25 @@ struct LineCase {
   std::string line;
 };
 
-TEST_F(ConfigServerTest, RecordsEveryCallAsOneLineWithDefaultAnswers) {
-  auto client = newClient("A");
+// One call of every operation (some twice), with the line it records with
+// the default answers.
+std::vector<LineCase> everyCall(const std::shared_ptr<RecordingConfigClient>& client) {
   tovi::GeneralInfo doubleSheet;
   doubleSheet.setDoubleSheetDetectionEnabled(true);
-  const std::vector<LineCase> cases = {
-      {[&](IConfigServer& s) { s.registerClient(client); }, "engine registerClient <RecordingConfigClient>"},
-      {[&](IConfigServer& s) { s.unregisterClient(client); }, "engine unregisterClient <RecordingConfigClient>"},
-      {[&](IConfigServer& s) { s.registerClient(nullptr); }, "engine registerClient null"},
-      {[&](IConfigServer& s) { s.registerScannerCounterClient(client); },
+  return {
+      {[=](IConfigServer& s) { s.registerClient(client); }, "engine registerClient <RecordingConfigClient>"},
+      {[=](IConfigServer& s) { s.unregisterClient(client); }, "engine unregisterClient <RecordingConfigClient>"},
+      {[=](IConfigServer& s) { s.registerClient(nullptr); }, "engine registerClient null"},
+      {[=](IConfigServer& s) { s.registerScannerCounterClient(client); },
        "engine registerScannerCounterClient <RecordingConfigClient>"},
-      {[&](IConfigServer& s) { s.unregisterScannerCounterClient(client); },
+      {[=](IConfigServer& s) { s.unregisterScannerCounterClient(client); },
        "engine unregisterScannerCounterClient <RecordingConfigClient>"},
-      {[&](IConfigServer& s) { s.registerPrinterCounterClient(client); },
+      {[=](IConfigServer& s) { s.registerPrinterCounterClient(client); },
        "engine registerPrinterCounterClient <RecordingConfigClient>"},
-      {[&](IConfigServer& s) { s.unregisterPrinterCounterClient(client); },
+      {[=](IConfigServer& s) { s.unregisterPrinterCounterClient(client); },
        "engine unregisterPrinterCounterClient <RecordingConfigClient>"},
-      {[](IConfigServer& s) { s.setEiItem("/printer", "systemMode", 1); }, R"(engine setEiItem "/printer" "systemMode" 1)"},
+      {[](IConfigServer& s) { s.setEiItem("/printer", "systemMode", 1); },
+       R"(engine setEiItem "/printer" "systemMode" 1)"},
       {[](IConfigServer& s) { s.setEiItem("/a \"b\"", "c\\d", -1); }, R"(engine setEiItem "/a \"b\"" "c\\d" -1)"},
       {[](IConfigServer& s) { s.setEiItemList("/r", "i", tovi::ItemValueList({1, 2})); },
        R"(engine setEiItemList "/r" "i" [1,2])"},
@@ -78,7 +81,7 @@ TEST_F(ConfigServerTest, RecordsEveryCallAsOneLineWithDefaultAnswers) {
       {[](IConfigServer& s) { s.printerRequestB(-7); }, "engine printerRequestB -7"},
       {[](IConfigServer& s) { s.printerRequestC(); }, "engine printerRequestC"},
       {[](IConfigServer& s) { s.printerRequestD(); }, "engine printerRequestD"},
-      {[&](IConfigServer& s) { s.setGeneralInfo(doubleSheet); },
+      {[=](IConfigServer& s) { s.setGeneralInfo(doubleSheet); },
        "engine setGeneralInfo {DoubleSheetDetectionEnabled=true}"},
       {[](IConfigServer& s) { s.setGeneralInfo(tovi::GeneralInfo{}); }, "engine setGeneralInfo {}"},
       {[](IConfigServer& s) { s.getWarmUpTime(); }, "engine getWarmUpTime -> 0"},
@@ -100,7 +103,9 @@ TEST_F(ConfigServerTest, RecordsEveryCallAsOneLineWithDefaultAnswers) {
       {[](IConfigServer& s) { s.isBillingCounterProvider(); }, "engine isBillingCounterProvider -> false"},
       {[](IConfigServer& s) { s.areKestroCountersRequired(); }, "engine areKestroCountersRequired -> false"},
       {[](IConfigServer& s) { s.getKestroCounterMappings(); }, "engine getKestroCounterMappings -> []"},
-      {[](IConfigServer& s) { s.setKestroCounterMappings({tovi::KestroCounterMapping(101, tovi::CounterId::A3Total)}); },
+      {[](IConfigServer& s) {
+         s.setKestroCounterMappings({tovi::KestroCounterMapping(101, tovi::CounterId::A3Total)});
+       },
        "engine setKestroCounterMappings [{kestroId=101,counterId=5}]"},
       {[](IConfigServer& s) { s.getKestroTotalCounterIds(); }, "engine getKestroTotalCounterIds -> []"},
       {[](IConfigServer& s) { s.getHighVolumeModeEnabledIfPossible(); },
@@ -108,6 +113,10 @@ TEST_F(ConfigServerTest, RecordsEveryCallAsOneLineWithDefaultAnswers) {
       {[](IConfigServer& s) { s.setHighVolumeModeEnabledIfPossible(true); },
        "engine setHighVolumeModeEnabledIfPossible true"},
   };
+}
+
+TEST_F(ConfigServerTest, RecordsEveryCallAsOneLineWithDefaultAnswers) {
+  const std::vector<LineCase> cases = everyCall(newClient("A"));
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
     configsim::reset();
@@ -316,6 +325,25 @@ TEST_F(ConfigServerTest, AFailedCallChangesNothingAndClearingTheFailureRestoresT
   EXPECT_TRUE(capture.contains(R"(engine setEiItem "/p" "a" 2)"));
 }
 
+TEST_F(ConfigServerTest, EveryOperationCanThrowOnceAndThenAnswersAsBefore) {
+  std::set<std::string> operations;
+  for (const LineCase& c : everyCall(newClient("A"))) {
+    SCOPED_TRACE(c.line);
+    const std::string call = c.line.substr(0, c.line.find(" -> "));
+    const std::string operation = call.substr(7, call.find(' ', 7) - 7);  // after "engine "
+    operations.insert(operation);
+    configsim::reset();
+    capture.clear();
+    configsim::setFailure(operation, "engine gone", simcore::Failing::Once);
+    EXPECT_EQ(simcoretest::thrownMessage([&] { c.call(*server); }), "engine gone");
+    EXPECT_EQ(configsim::registeredClientCount(), 0u);
+    c.call(*server);
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{call + " -> throw \"engine gone\"", c.line}));
+  }
+  const auto& all = configsim::serverOperations();
+  EXPECT_EQ(operations, std::set<std::string>(all.begin(), all.end()));
+}
+
 // ---- validation ------------------------------------------------------------------
 
 struct RejectCase {
@@ -437,6 +465,42 @@ TEST_F(ConfigServerTest, ANewListenerReplacesTheEarlierOne) {
   simcore::waitQuiet();
   EXPECT_TRUE(first.entries().empty());
   EXPECT_EQ(log.entries(), std::vector<std::string>{"swdl swdlBusy true @engine"});
+}
+
+TEST_F(ConfigServerTest, EveryStaticConnectorOperationCanThrowAndLeavesTheListenerInPlace) {
+  struct Case {
+    std::string operation;
+    std::function<void()> call;
+    std::string line;
+  };
+  CallLog other;
+  const std::vector<Case> cases = {
+      {"setSwdlServer", [&] { Connector::setSwdlServer(std::make_shared<RecordingSwdlServer>(other)); },
+       "connector setSwdlServer <RecordingSwdlServer>"},
+      {"setRestoreServer", [&] { Connector::setRestoreServer(std::make_shared<RecordingRestoreServer>(other)); },
+       "connector setRestoreServer <RecordingRestoreServer>"},
+      {"clearRestoreServer", [] { Connector::clearRestoreServer(); }, "connector clearRestoreServer"},
+      {"clearSwdlServer", [] { Connector::clearSwdlServer(); }, "connector clearSwdlServer"},
+  };
+  Connector::setSwdlServer(std::make_shared<RecordingSwdlServer>(log));
+  Connector::setRestoreServer(std::make_shared<RecordingRestoreServer>(log));
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    names.push_back(c.operation);
+    capture.clear();
+    configsim::setConnectorFailure(c.operation, "no engine");
+    EXPECT_EQ(simcoretest::thrownMessage(c.call), "no engine");
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{c.line + " -> throw \"no engine\""});
+    configsim::clearConnectorFailure(c.operation);
+  }
+  EXPECT_EQ(names, configsim::connectorOperations());
+  configsim::fireSwdlBusy(true);
+  configsim::fireRestoreBusy(false);
+  simcore::waitQuiet();
+  EXPECT_TRUE(other.entries().empty());
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"swdl swdlBusy true @engine", "restore restoreBusy false @engine"}));
+  EXPECT_THROW(configsim::setConnectorFailure("getConfigServer", "x"), std::invalid_argument);
 }
 
 // ---- concurrency counter -------------------------------------------------------

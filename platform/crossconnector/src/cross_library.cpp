@@ -37,9 +37,13 @@ void CrossLibrary::fireEvent(const std::string& operation, const std::vector<sim
 
 std::size_t CrossLibrary::observerCount(woltsim::Engine engine) const { return connector(engine)->observers().size(); }
 
+simcore::FailureBook& CrossLibrary::failures(woltsim::Engine engine) const { return connector(engine)->failures(); }
+
 void CrossLibrary::reset() {
   mPrinterPresent = true;
   mScannerPresent = true;
+  mPrinter->failures().clearAll();
+  mScanner->failures().clearAll();
   mPrinter->clearObservers();
   mScanner->clearObservers();
 }

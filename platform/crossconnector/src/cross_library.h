@@ -33,6 +33,7 @@ public:
   void setPresent(woltsim::Engine engine, bool present);
   void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
   std::size_t observerCount(woltsim::Engine engine) const;
+  simcore::FailureBook& failures(woltsim::Engine engine) const;
   void reset();
 
 private:

@@ -8,29 +8,34 @@ namespace wolt {
 
 using tovisim::format;
 
-SimulatedWoltConnector::SimulatedWoltConnector(std::string engine) : mEngine(std::move(engine)) {}
+SimulatedWoltConnector::SimulatedWoltConnector(std::string engine)
+    : mEngine(std::move(engine)),
+      mFailures(mEngine + " cross connector", {"connect", "setOfflineModulesToAbsent", "ejectStack", "crossRequestA",
+                                               "crossRequestB", "registerObserver", "unregisterObserver"}) {}
 
-void SimulatedWoltConnector::recordCall(const std::string& operationAndArgs) const {
-  simcore::record("cross " + mEngine + " " + operationAndArgs);
+void SimulatedWoltConnector::recordCall(const std::string& operation, const std::string& argText) {
+  const std::string line = "cross " + mEngine + " " + operation + (argText.empty() ? "" : " " + argText);
+  mFailures.throwIfSet(operation, line);
+  simcore::record(line);
 }
 
 void SimulatedWoltConnector::connect() { recordCall("connect"); }
 
 void SimulatedWoltConnector::setOfflineModulesToAbsent() { recordCall("setOfflineModulesToAbsent"); }
 
-void SimulatedWoltConnector::ejectStack(std::string stack) { recordCall("ejectStack " + format(stack)); }
+void SimulatedWoltConnector::ejectStack(std::string stack) { recordCall("ejectStack", format(stack)); }
 
-void SimulatedWoltConnector::crossRequestA(std::int32_t value) { recordCall("crossRequestA " + format(value)); }
+void SimulatedWoltConnector::crossRequestA(std::int32_t value) { recordCall("crossRequestA", format(value)); }
 
-void SimulatedWoltConnector::crossRequestB(std::int32_t value) { recordCall("crossRequestB " + format(value)); }
+void SimulatedWoltConnector::crossRequestB(std::int32_t value) { recordCall("crossRequestB", format(value)); }
 
 void SimulatedWoltConnector::registerObserver(std::shared_ptr<Observer> observer) {
-  recordCall("registerObserver " + simcore::objectRef(observer));
+  recordCall("registerObserver", simcore::objectRef(observer));
   if (observer) mObservers.add(std::move(observer));
 }
 
 void SimulatedWoltConnector::unregisterObserver(std::shared_ptr<Observer> observer) {
-  recordCall("unregisterObserver " + simcore::objectRef(observer));
+  recordCall("unregisterObserver", simcore::objectRef(observer));
   mObservers.remove(observer.get());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A simulated cross connector, one per engine: records every call and keeps
-// the observers registered with it, which the connector library calls back on
+// A simulated cross connector, one per engine: records every call, throws
+// for those set to fail (which then change nothing), and keeps the observers
+// registered with it, which the connector library calls back on
 // its "cross" thread.
 //
 // Threads: every operation may be called from any thread; the observer list
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "connectorsim/subscribers.h"
+#include "simcore/failure_book.h"
 #include "wolt/IWoltZelkConnector.h"
 
 namespace wolt {
@@ -34,11 +36,15 @@ public:
 
   const connectorsim::Subscribers<Observer>& observers() const { return mObservers; }
   void clearObservers() { mObservers.clear(); }
+  simcore::FailureBook& failures() { return mFailures; }
 
 private:
-  void recordCall(const std::string& operationAndArgs) const;
+  // Records "cross ENGINE OPERATION [ARG]", or throws the failure set for
+  // OPERATION after recording it with the failure.
+  void recordCall(const std::string& operation, const std::string& argText = std::string());
 
   const std::string mEngine;
+  simcore::FailureBook mFailures;
   connectorsim::Subscribers<Observer> mObservers;
 };
 

@@ -22,6 +22,18 @@ void fireEvent(const std::string& operation, const std::vector<simcore::Value>& 
   wolt::CrossLibrary::instance().fireEvent(operation, args);
 }
 
+const std::vector<std::string>& operations() {
+  return wolt::CrossLibrary::instance().failures(Engine::Printer).operations();
+}
+
+void setFailure(Engine engine, const std::string& operation, const std::string& message, simcore::Failing failing) {
+  wolt::CrossLibrary::instance().failures(engine).set(operation, message, failing);
+}
+
+void clearFailure(Engine engine, const std::string& operation) {
+  wolt::CrossLibrary::instance().failures(engine).clear(operation);
+}
+
 std::size_t observerCount(Engine engine) { return wolt::CrossLibrary::instance().observerCount(engine); }
 
 void reset() { wolt::CrossLibrary::instance().reset(); }

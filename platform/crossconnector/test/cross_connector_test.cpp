@@ -114,6 +114,40 @@ TEST_F(CrossConnectorTest, RecordsEveryCallWithTheEngineItWasMadeOn) {
   EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Scanner), 0u);
 }
 
+TEST_F(CrossConnectorTest, EveryOperationCanThrowOnOneConnectorAndThenChangesNothing) {
+  auto observer = newObserver("A");
+  printer->registerObserver(observer);
+  const std::vector<LineCase> cases = {
+      {[](IWoltZelkConnector& c) { c.connect(); }, "connect"},
+      {[](IWoltZelkConnector& c) { c.setOfflineModulesToAbsent(); }, "setOfflineModulesToAbsent"},
+      {[](IWoltZelkConnector& c) { c.ejectStack("stack1"); }, R"(ejectStack "stack1")"},
+      {[](IWoltZelkConnector& c) { c.crossRequestA(5); }, "crossRequestA 5"},
+      {[](IWoltZelkConnector& c) { c.crossRequestB(-2); }, "crossRequestB -2"},
+      {[&](IWoltZelkConnector& c) { c.registerObserver(newObserver("B")); }, "registerObserver <RecordingObserver>"},
+      {[&](IWoltZelkConnector& c) { c.unregisterObserver(observer); }, "unregisterObserver <RecordingObserver>"},
+  };
+  std::vector<std::string> names;
+  for (const LineCase& c : cases) {
+    const std::string operation = c.operation.substr(0, c.operation.find(' '));
+    SCOPED_TRACE(operation);
+    names.push_back(operation);
+    capture.clear();
+    woltsim::setFailure(woltsim::Engine::Printer, operation, "no module bus");
+    EXPECT_EQ(simcoretest::thrownMessage([&] { c.call(*printer); }), "no module bus");
+    EXPECT_NO_THROW(c.call(*scanner));
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"cross printer " + c.operation + " -> throw \"no module bus\"",
+                                                         "cross scanner " + c.operation}));
+    EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 1u);
+    woltsim::clearFailure(woltsim::Engine::Printer, operation);
+  }
+  EXPECT_EQ(names, woltsim::operations());
+  woltsim::setFailure(woltsim::Engine::Scanner, "crossRequestA", "once", simcore::Failing::Once);
+  EXPECT_THROW(scanner->crossRequestA(1), std::runtime_error);
+  EXPECT_NO_THROW(scanner->crossRequestA(1));
+  EXPECT_THROW(woltsim::setFailure(woltsim::Engine::Printer, "GetPrinterWoltZelkConnector", "x"),
+               std::invalid_argument);
+}
+
 TEST_F(CrossConnectorTest, HandsOutAConnectorOnlyWhilePresentAndEarlierOnesKeepWorking) {
   ASSERT_NE(printer, nullptr);
   ASSERT_NE(scanner, nullptr);

@@ -9,8 +9,9 @@
 namespace Kalmi {
 
 std::shared_ptr<IEnginePowerControlManager> IEnginePowerControlManager::Connect() {
-  simcore::record("power connect");
   const auto& manager = kalmisim::PowerManager::instance();
+  manager->failures().throwIfSet("connect", "power connect");
+  simcore::record("power connect");
   if (manager->mode() == kalmisim::Mode::Absent) return nullptr;
   return manager;
 }
@@ -34,6 +35,14 @@ void fireSubStateChanged(std::int32_t engine, std::int32_t state) {
 void fireRequest() {
   PowerManager::instance()->fire([](PowerManager::Listener& listener) { listener.powerStateRequest(); });
 }
+
+const std::vector<std::string>& operations() { return PowerManager::instance()->failures().operations(); }
+
+void setFailure(const std::string& operation, const std::string& message, simcore::Failing failing) {
+  PowerManager::instance()->failures().set(operation, message, failing);
+}
+
+void clearFailure(const std::string& operation) { PowerManager::instance()->failures().clear(operation); }
 
 std::size_t listenerCount() { return PowerManager::instance()->listenerCount(); }
 

@@ -18,11 +18,15 @@ public:
       : mManager(std::move(manager)), mRegistration(std::move(registration)) {}
 
   void unregisterListener() override {
+    mManager->failures().throwIfSet("unregister", "power unregister");
     simcore::record("power unregister");
     mManager->unregister(mRegistration);
   }
 
-  void answerRequest() override { simcore::record("power answer"); }
+  void answerRequest() override {
+    mManager->failures().throwIfSet("answer", "power answer");
+    simcore::record("power answer");
+  }
 
 private:
   const std::shared_ptr<PowerManager> mManager;
@@ -38,7 +42,9 @@ const std::shared_ptr<PowerManager>& PowerManager::instance() {
 
 std::shared_ptr<Kalmi::IEnginePowerListenerServer> PowerManager::registerListener(
     const std::string& clientName, std::shared_ptr<Listener> listener) {
-  simcore::record("power register " + simcore::formatText(clientName) + " " + simcore::objectRef(listener));
+  const std::string line = "power register " + simcore::formatText(clientName) + " " + simcore::objectRef(listener);
+  mFailures.throwIfSet("register", line);
+  simcore::record(line);
   auto registration = std::make_shared<Registration>();
   {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -84,6 +90,7 @@ void PowerManager::reset() {
   std::vector<std::shared_ptr<Listener>> released;  // dropped after the lock
   std::lock_guard<std::mutex> lock(mMutex);
   mMode = Mode::Present;
+  mFailures.clearAll();
   for (const auto& registration : mRegistrations) released.push_back(std::move(registration->listener));
   mRegistrations.clear();
 }

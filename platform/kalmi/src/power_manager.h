@@ -15,6 +15,7 @@
 #include "kalmi/control.h"
 #include "kalmi/kalmi.h"
 #include "simcore/event_thread.h"
+#include "simcore/failure_book.h"
 
 namespace kalmisim {
 
@@ -49,6 +50,7 @@ public:
   void fire(Call call);
 
   std::size_t listenerCount() const;
+  simcore::FailureBook& failures() { return mFailures; }
   void reset();
 
 private:
@@ -58,6 +60,7 @@ private:
   mutable std::mutex mMutex;
   Mode mMode = Mode::Present;                                  // guarded by mMutex
   std::vector<std::shared_ptr<Registration>> mRegistrations;  // guarded by mMutex
+  simcore::FailureBook mFailures{"power control manager", {"connect", "register", "unregister", "answer"}};
   simcore::EventThread mThread{"power"};
 };
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,49 @@ TEST_F(KalmiTest, UnregistrationDuringAnEventStopsLaterCallsAtOnce) {
   simcore::waitQuiet();
   EXPECT_EQ(log.entries(), std::vector<std::string>{"A state 1 10 @power"});
   EXPECT_EQ(kalmisim::listenerCount(), 0u);
+}
+
+TEST_F(KalmiTest, EveryOperationCanThrowAndThenChangesNothing) {
+  struct Case {
+    std::string operation;
+    std::function<void()> call;
+    std::string line;
+  };
+  const auto handle = registerNew("A");
+  const auto manager = IEnginePowerControlManager::Connect();
+  const std::vector<Case> cases = {
+      {"connect", [] { IEnginePowerControlManager::Connect(); }, "power connect"},
+      {"register", [&] { manager->registerListener("B", std::make_shared<RecordingListener>("B", log)); },
+       "power register \"B\" <RecordingListener>"},
+      {"unregister", [&] { handle->unregisterListener(); }, "power unregister"},
+      {"answer", [&] { handle->answerRequest(); }, "power answer"},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    names.push_back(c.operation);
+    capture.clear();
+    kalmisim::setFailure(c.operation, "manager gone");
+    EXPECT_EQ(simcoretest::thrownMessage(c.call), "manager gone");
+    EXPECT_EQ(simcoretest::thrownMessage(c.call), "manager gone");
+    EXPECT_EQ(capture.lines(), std::vector<std::string>(2, c.line + " -> throw \"manager gone\""));
+    EXPECT_EQ(kalmisim::listenerCount(), 1u);
+    kalmisim::clearFailure(c.operation);
+  }
+  EXPECT_EQ(names, kalmisim::operations());
+  kalmisim::fireRequest();
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"A request @power"});
+}
+
+TEST_F(KalmiTest, AFailureSetOnceFailsOnlyTheNextCall) {
+  const auto handle = registerNew("A");
+  kalmisim::setFailure("unregister", "busy", simcore::Failing::Once);
+  EXPECT_THROW(handle->unregisterListener(), std::runtime_error);
+  EXPECT_EQ(kalmisim::listenerCount(), 1u);
+  handle->unregisterListener();
+  EXPECT_EQ(kalmisim::listenerCount(), 0u);
+  EXPECT_THROW(kalmisim::setFailure("Connect", "x"), std::invalid_argument);
 }
 
 TEST_F(KalmiTest, ResetDropsListenersAndRestoresPresentMode) {

@@ -1,7 +1,7 @@
 // The simulated data repository: one store per process.
 // Threads: every operation from any thread. Lock: the repository's mutex
-// guards the store, the protocols and the failures, and is held while an
-// operation records its line, so that the transcript shows the operations in
+// guards the store and the protocols (the failures guard themselves), and is
+// held while an operation records its line, so that the transcript shows the operations in
 // the order in which they took effect.
 
 #include "sorn/sorn.h"
@@ -10,19 +10,18 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "simcore/failure_book.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "sorn/control.h"
 
 namespace {
 
-const char* const kOperations[] = {"keyType", "read", "write", "disconnect"};
-
 struct Repository {
   std::mutex mutex;
   std::map<std::string, std::string> values;     // guarded by mutex
   std::map<std::string, std::string> protocols;  // guarded by mutex; overrides the key's prefix
-  std::map<std::string, std::string> failures;   // guarded by mutex; operation -> message
+  simcore::FailureBook failures{"repository", {"keyType", "read", "write", "disconnect"}};
 };
 
 Repository& repository() {
@@ -30,22 +29,6 @@ Repository& repository() {
   // are torn down at process exit.
   static auto* instance = new Repository;
   return *instance;
-}
-
-void checkOperation(const std::string& operation) {
-  for (const char* known : kOperations) {
-    if (operation == known) return;
-  }
-  throw std::invalid_argument("unknown repository operation: " + operation);
-}
-
-// Records CALL, ending in " -> throw ..." and throwing when OPERATION is set
-// to fail; the caller holds the repository's mutex.
-void failIfSet(const Repository& repo, const std::string& operation, const std::string& call) {
-  const auto failure = repo.failures.find(operation);
-  if (failure == repo.failures.end()) return;
-  simcore::record(call + " -> throw " + simcore::formatText(failure->second));
-  throw std::runtime_error(failure->second);
 }
 
 std::string protocolOf(const Repository& repo, const std::string& key) {
@@ -63,7 +46,7 @@ std::string keyType(const std::string& key) {
   Repository& repo = repository();
   const std::string call = "repo keyType " + simcore::formatText(key);
   std::lock_guard<std::mutex> lock(repo.mutex);
-  failIfSet(repo, "keyType", call);
+  repo.failures.throwIfSet("keyType", call);
   std::string protocol = protocolOf(repo, key);
   simcore::record(call + " -> " + simcore::formatText(protocol));
   return protocol;
@@ -73,7 +56,7 @@ std::string read(const std::string& key) {
   Repository& repo = repository();
   const std::string call = "repo read " + simcore::formatText(key);
   std::lock_guard<std::mutex> lock(repo.mutex);
-  failIfSet(repo, "read", call);
+  repo.failures.throwIfSet("read", call);
   const auto stored = repo.values.find(key);
   std::string value = stored == repo.values.end() ? std::string() : stored->second;
   simcore::record(call + " -> " + simcore::formatText(value));
@@ -84,7 +67,7 @@ void write(const std::string& key, const std::string& value) {
   Repository& repo = repository();
   const std::string call = "repo write " + simcore::formatText(key) + " " + simcore::formatText(value);
   std::lock_guard<std::mutex> lock(repo.mutex);
-  failIfSet(repo, "write", call);
+  repo.failures.throwIfSet("write", call);
   repo.values[key] = value;
   simcore::record(call);
 }
@@ -93,7 +76,7 @@ void disconnect() {
   Repository& repo = repository();
   const std::string call = "repo disconnect";
   std::lock_guard<std::mutex> lock(repo.mutex);
-  failIfSet(repo, "disconnect", call);
+  repo.failures.throwIfSet("disconnect", call);
   simcore::record(call);
 }
 
@@ -113,26 +96,20 @@ void store(const std::string& key, const std::string& value) {
   repo.values[key] = value;
 }
 
-void setFailure(const std::string& operation, const std::string& message) {
-  checkOperation(operation);
-  Repository& repo = repository();
-  std::lock_guard<std::mutex> lock(repo.mutex);
-  repo.failures[operation] = message;
+const std::vector<std::string>& operations() { return repository().failures.operations(); }
+
+void setFailure(const std::string& operation, const std::string& message, simcore::Failing failing) {
+  repository().failures.set(operation, message, failing);
 }
 
-void clearFailure(const std::string& operation) {
-  checkOperation(operation);
-  Repository& repo = repository();
-  std::lock_guard<std::mutex> lock(repo.mutex);
-  repo.failures.erase(operation);
-}
+void clearFailure(const std::string& operation) { repository().failures.clear(operation); }
 
 void reset() {
   Repository& repo = repository();
   std::lock_guard<std::mutex> lock(repo.mutex);
   repo.values.clear();
   repo.protocols.clear();
-  repo.failures.clear();
+  repo.failures.clearAll();
 }
 
 }  // namespace sornsim

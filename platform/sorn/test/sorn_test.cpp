@@ -65,8 +65,10 @@ TEST_F(SornTest, FailingOperationRecordsItsCallAndThrowsUntilCleared) {
       {"write", [] { sorn::write("rem:k", "v"); }, "repo write \"rem:k\" \"v\""},
       {"disconnect", [] { sorn::disconnect(); }, "repo disconnect"},
   };
+  std::vector<std::string> names;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
+    names.push_back(c.operation);
     capture.clear();
     sornsim::setFailure(c.operation, "no repository");
     try {
@@ -80,6 +82,7 @@ TEST_F(SornTest, FailingOperationRecordsItsCallAndThrowsUntilCleared) {
     sornsim::clearFailure(c.operation);
     EXPECT_NO_THROW(c.call());
   }
+  EXPECT_EQ(names, sornsim::operations());
 }
 
 TEST_F(SornTest, FailedWriteStoresNothing) {

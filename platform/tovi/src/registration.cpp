@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
 
+#include "simcore/failure_book.h"
 #include "simcore/object_name.h"
 #include "simcore/recorder.h"
 #include "stand_in_servers.h"
@@ -49,17 +51,44 @@ const char* const kLibraryNames[LibraryCount] = {
     "scannerbillingcounter",
 };
 
+// The name of the central server's library in transcript lines.
+const char* const kCentralLibrary = "tovi";
+
+using FailureBooks = std::map<std::string, std::unique_ptr<simcore::FailureBook>>;
+
 struct Registry {
   std::mutex mutex;
   std::shared_ptr<tovi::ITovi> central;
   std::tuple<std::shared_ptr<toviprinterbillingcounter::IServer>, std::shared_ptr<toviscannerbillingcounter::IServer>>
       billing;
   std::array<bool, LibraryCount> present = presentEverywhere();
+  // By library name; the map itself never changes, each book guards itself.
+  const FailureBooks failures = failureBooks();
 
   static std::array<bool, LibraryCount> presentEverywhere() {
     std::array<bool, LibraryCount> all{};
     all.fill(true);
     return all;
+  }
+
+  // Each library's operations as its lines name them.
+  static FailureBooks failureBooks() {
+    FailureBooks books;
+    const auto add = [&books](const std::string& library, std::vector<std::string> operations) {
+      books[library] = std::make_unique<simcore::FailureBook>("Tovi " + library, std::move(operations));
+    };
+    add(kCentralLibrary, {"RegisterServer", "UnregisterServer"});
+    for (int library = Tray; library < PrinterBillingCounter; ++library) add(kLibraryNames[library], {"Connect"});
+    for (int library : {PrinterBillingCounter, ScannerBillingCounter}) {
+      add(kLibraryNames[library], {"RegisterServer", "UnregisterServer", "Connect"});
+    }
+    return books;
+  }
+
+  simcore::FailureBook& failuresOf(const std::string& library) const {
+    const auto found = failures.find(library);
+    if (found == failures.end()) throw std::invalid_argument("unknown Tovi library: " + library);
+    return *found->second;
   }
 };
 
@@ -78,8 +107,19 @@ const std::shared_ptr<StandIn>& standIn() {
   return instance;
 }
 
-void recordCall(Library library, const std::string& operation) {
-  simcore::record(std::string("tovi ") + kLibraryNames[library] + " " + operation);
+// Records "tovi LIBRARY OPERATION[ ARG][ -> RESULT]", or throws the failure
+// set for OPERATION after recording the call with the failure instead of a
+// result; the caller holds the registry's mutex.
+void recordCall(const std::string& library, const std::string& operation, const std::string& argText,
+                const std::string& resultText = std::string()) {
+  const std::string line = "tovi " + library + " " + operation + (argText.empty() ? "" : " " + argText);
+  registry().failuresOf(library).throwIfSet(operation, line);
+  simcore::record(resultText.empty() ? line : line + " -> " + resultText);
+}
+
+void recordCall(Library library, const std::string& operation, const std::string& argText,
+                const std::string& resultText = std::string()) {
+  recordCall(kLibraryNames[library], operation, argText, resultText);
 }
 
 template <class StandIn, class Interface>
@@ -88,7 +128,7 @@ std::shared_ptr<Interface> connectSibling(Library library) {
   std::lock_guard<std::mutex> lock(r.mutex);
   std::shared_ptr<Interface> server;
   if (r.present[library]) server = standIn<StandIn>();
-  recordCall(library, "Connect -> " + simcore::objectRef(server));
+  recordCall(library, "Connect", "", simcore::objectRef(server));
   return server;
 }
 
@@ -98,7 +138,7 @@ void registerBillingServer(Library library, std::shared_ptr<Interface> server) {
   std::shared_ptr<Interface> previous;
   {
     std::lock_guard<std::mutex> lock(r.mutex);
-    recordCall(library, "RegisterServer " + simcore::objectRef(server));
+    recordCall(library, "RegisterServer", simcore::objectRef(server));
     previous = std::exchange(std::get<std::shared_ptr<Interface>>(r.billing), std::move(server));
   }
 }
@@ -109,7 +149,7 @@ void unregisterBillingServer(Library library) {
   std::shared_ptr<Interface> previous;
   {
     std::lock_guard<std::mutex> lock(r.mutex);
-    recordCall(library, "UnregisterServer");
+    recordCall(library, "UnregisterServer", "");
     previous = std::exchange(std::get<std::shared_ptr<Interface>>(r.billing), nullptr);
   }
 }
@@ -122,7 +162,7 @@ std::shared_ptr<Interface> connectBillingServer(Library library) {
   std::lock_guard<std::mutex> lock(r.mutex);
   std::shared_ptr<Interface> server = std::get<std::shared_ptr<Interface>>(r.billing);
   if (!server && r.present[library]) server = standIn<ExternalBillingCounterLibrary<Interface>>();
-  recordCall(library, "Connect -> " + simcore::objectRef(server));
+  recordCall(library, "Connect", "", simcore::objectRef(server));
   return server;
 }
 
@@ -142,8 +182,31 @@ void setSiblingPresent(const std::string& library, bool present) {
   r.present[static_cast<std::size_t>(it - names.begin())] = present;
 }
 
+const std::vector<std::string>& libraries() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all{kCentralLibrary};
+    all.insert(all.end(), std::begin(kLibraryNames), std::end(kLibraryNames));
+    return all;
+  }();
+  return names;
+}
+
+const std::vector<std::string>& operations(const std::string& library) {
+  return registry().failuresOf(library).operations();
+}
+
+void setFailure(const std::string& library, const std::string& operation, const std::string& message,
+                simcore::Failing failing) {
+  registry().failuresOf(library).set(operation, message, failing);
+}
+
+void clearFailure(const std::string& library, const std::string& operation) {
+  registry().failuresOf(library).clear(operation);
+}
+
 void reset() {
   Registry& r = registry();
+  for (const auto& book : r.failures) book.second->clearAll();
   std::shared_ptr<tovi::ITovi> central;
   decltype(Registry::billing) billing;
   {
@@ -165,7 +228,7 @@ void ITovi::RegisterServer(std::shared_ptr<ITovi> server) {
   std::shared_ptr<ITovi> previous;
   {
     std::lock_guard<std::mutex> lock(r.mutex);
-    simcore::record("tovi tovi RegisterServer " + simcore::objectRef(server));
+    tovisim::recordCall(tovisim::kCentralLibrary, "RegisterServer", simcore::objectRef(server));
     previous = std::exchange(r.central, std::move(server));
   }
 }
@@ -175,7 +238,7 @@ void ITovi::UnregisterServer() {
   std::shared_ptr<ITovi> previous;
   {
     std::lock_guard<std::mutex> lock(r.mutex);
-    simcore::record("tovi tovi UnregisterServer");
+    tovisim::recordCall(tovisim::kCentralLibrary, "UnregisterServer", "");
     previous = std::exchange(r.central, nullptr);
   }
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "simcore/object_name.h"
 #include "simcore/recorder.h"
+#include "simcoretest/test_support.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 
@@ -319,6 +325,74 @@ TEST_F(Registration, ResetWithdrawsTheCentralServerAndRestoresPresence) {
   EXPECT_NE(tovitray::IServer::Connect(), nullptr);
   EXPECT_NE(toviconsumableblacklist::IServer::Connect(), nullptr);
   EXPECT_NE(toviscannerbillingcounter::IServer::Connect(), nullptr);
+}
+
+// ---- failures -------------------------------------------------------------------
+
+struct FailureCase {
+  std::string library;
+  std::string operation;
+  std::function<void()> call;
+  std::string line;
+};
+
+TEST_F(Registration, EveryOperationOfEveryLibraryCanThrowAndThenChangesNothing) {
+  using Printer = toviprinterbillingcounter::IServer;
+  const auto central = std::make_shared<FakeTovi>();
+  const auto plugin = std::make_shared<FakeBillingPlugin<Printer>>();
+  tovi::ITovi::RegisterServer(central);
+  Printer::RegisterServer(plugin);
+  std::vector<FailureCase> cases = {
+      {"tovi", "RegisterServer", [] { tovi::ITovi::RegisterServer(std::make_shared<FakeTovi>()); },
+       "tovi tovi RegisterServer <FakeTovi>"},
+      {"tovi", "UnregisterServer", [] { tovi::ITovi::UnregisterServer(); }, "tovi tovi UnregisterServer"},
+  };
+  const auto& siblings = tovisim::siblingLibraries();
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    cases.push_back({siblings[i], "Connect", kConnectByLibrary[i], "tovi " + siblings[i] + " Connect"});
+  }
+  cases.push_back({"printerbillingcounter", "RegisterServer",
+                   [] { Printer::RegisterServer(std::make_shared<FakeBillingPlugin<Printer>>()); },
+                   "tovi printerbillingcounter RegisterServer <FakeBillingPlugin>"});
+  cases.push_back({"printerbillingcounter", "UnregisterServer", [] { Printer::UnregisterServer(); },
+                   "tovi printerbillingcounter UnregisterServer"});
+  cases.push_back({"scannerbillingcounter", "RegisterServer",
+                   [] { toviscannerbillingcounter::IServer::RegisterServer(nullptr); },
+                   "tovi scannerbillingcounter RegisterServer null"});
+  cases.push_back({"scannerbillingcounter", "UnregisterServer", [] { toviscannerbillingcounter::IServer::UnregisterServer(); },
+                   "tovi scannerbillingcounter UnregisterServer"});
+
+  std::map<std::string, Lines> operations;
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    operations[c.library].push_back(c.operation);
+    mRecords.clear();
+    tovisim::setFailure(c.library, c.operation, "not now", simcore::Failing::Once);
+    EXPECT_EQ(simcoretest::thrownMessage(c.call), "not now");
+    EXPECT_EQ(mRecords.lines(), Lines{c.line + " -> throw \"not now\""});
+    EXPECT_EQ(tovi::ITovi::GetServer(), central);
+    EXPECT_EQ(Printer::Connect(), plugin);
+  }
+  for (const std::string& library : tovisim::libraries()) {
+    Lines expected = tovisim::operations(library);
+    Lines tested = operations[library];
+    std::sort(expected.begin(), expected.end());
+    std::sort(tested.begin(), tested.end());
+    EXPECT_EQ(tested, expected) << library;
+  }
+  EXPECT_EQ(tovisim::libraries().size(), operations.size());
+}
+
+TEST_F(Registration, AFailureLastsUntilClearedAndNamesAreChecked) {
+  tovisim::setFailure("tray", "Connect", "gone");
+  EXPECT_THROW(tovitray::IServer::Connect(), std::runtime_error);
+  EXPECT_THROW(tovitray::IServer::Connect(), std::runtime_error);
+  EXPECT_NE(toviwaitinfo::IServer::Connect(), nullptr);
+  tovisim::clearFailure("tray", "Connect");
+  EXPECT_NE(tovitray::IServer::Connect(), nullptr);
+  EXPECT_THROW(tovisim::setFailure("tray", "RegisterServer", "x"), std::invalid_argument);
+  EXPECT_THROW(tovisim::setFailure("Tray", "Connect", "x"), std::invalid_argument);
+  EXPECT_THROW(tovisim::operations("sibling"), std::invalid_argument);
 }
 
 TEST_F(Registration, ServesThreadsConcurrently) {

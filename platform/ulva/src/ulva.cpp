@@ -1,27 +1,41 @@
 #include "ulva/ulva.h"
 
-#include <atomic>
-
+#include "simcore/failure_book.h"
 #include "simcore/recorder.h"
+#include "ulva/control.h"
 
 namespace {
-std::atomic<int> gInitialised{0};
-std::atomic<int> gUninitialised{0};
+
+simcore::FailureBook& failures() {
+  // Never destroyed: the module may still call the library while statics are
+  // torn down at process exit.
+  static auto* book = new simcore::FailureBook("Ulva", {"initialise", "uninitialise"});
+  return *book;
+}
+
+int call(const std::string& operation) {
+  const std::string line = "ulva " + operation;
+  failures().throwIfSet(operation, line);
+  simcore::record(line);
+  return 0;
+}
+
 }  // namespace
 
-extern "C" int ulva_initialise() {
-  ++gInitialised;
-  simcore::record("ulva initialise");
-  return 0;
+extern "C" int ulva_initialise() { return call("initialise"); }
+
+extern "C" int ulva_uninitialise() { return call("uninitialise"); }
+
+namespace ulvasim {
+
+const std::vector<std::string>& operations() { return failures().operations(); }
+
+void setFailure(const std::string& operation, const std::string& message, simcore::Failing failing) {
+  failures().set(operation, message, failing);
 }
 
-extern "C" int ulva_uninitialise() {
-  ++gUninitialised;
-  simcore::record("ulva uninitialise");
-  return 0;
-}
+void clearFailure(const std::string& operation) { failures().clear(operation); }
 
-namespace ulva {
-int initialiseCount() { return gInitialised; }
-int uninitialiseCount() { return gUninitialised; }
-}  // namespace ulva
+void reset() { failures().clearAll(); }
+
+}  // namespace ulvasim

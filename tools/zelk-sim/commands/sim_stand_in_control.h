@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sim_command_registry.h"
+#include "simcore/failure_book.h"
 #include "sim_usage_error.h"
 
 namespace zelksim {
@@ -22,7 +23,7 @@ void runControl(const std::string& commandName, Control control) {
 }
 
 // The stand-ins' failure switch, as their setFailure and clearFailure take it.
-using SetFailure = void (*)(const std::string& operation, const std::string& message);
+using SetFailure = void (*)(const std::string& operation, const std::string& message, simcore::Failing failing);
 using ClearFailure = void (*)(const std::string& operation);
 
 // The action of a `NAME fail OPERATION "MESSAGE"|off` line whose OPERATION the
@@ -37,7 +38,7 @@ inline Action failureAction(const CommandLine& command, const std::string& opera
       if (off) {
         clearFailure(operation);
       } else {
-        setFailure(operation, message);
+        setFailure(operation, message, simcore::Failing::UntilCleared);
       }
     });
   };

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "simcore/failure_book.h"
 
 namespace brundisim {
 
@@ -22,9 +26,22 @@ void setMode(Mode mode);
 void fireSystemModeChanged(std::int32_t mode);
 void fireRequest();
 
+// The operations a failure can be set for, as their lines name them:
+// connect, openSession, registerClient, answer, closeSession.
+const std::vector<std::string>& operations();
+
+// From now on OPERATION throws std::runtime_error(message) after recording
+// its call (only the next call, with Failing::Once) and does nothing else: a
+// failed openSession or registerClient keeps nothing, a failed closeSession
+// leaves the session open and its clients registered. Throws
+// std::invalid_argument for another name.
+void setFailure(const std::string& operation, const std::string& message,
+                simcore::Failing failing = simcore::Failing::UntilCleared);
+void clearFailure(const std::string& operation);
+
 std::size_t clientCount();
 
-// Present, no sessions.
+// Present, no failures, no sessions.
 void reset();
 
 }  // namespace brundisim

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "simcore/failure_book.h"
 #include "simcore/notation.h"
 
 namespace configsim {
@@ -27,11 +28,28 @@ namespace configsim {
 // does not fit the operation.
 void setAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
 
-// From now on OPERATION throws std::runtime_error(message) after recording
-// its call; clearFailure ends that. Throws std::invalid_argument for an
-// unknown operation.
-void setFailure(const std::string& operation, const std::string& message);
+// Every IConfigServer operation, sorted.
+const std::vector<std::string>& serverOperations();
+
+// From now on the IConfigServer OPERATION throws std::runtime_error(message)
+// after recording its call (only the next call, with Failing::Once) and does
+// nothing else: a failed registration keeps no client, a failed withdrawal
+// leaves it registered, a failed write is not kept. clearFailure ends that.
+// Throws std::invalid_argument for an unknown operation.
+void setFailure(const std::string& operation, const std::string& message,
+                simcore::Failing failing = simcore::Failing::UntilCleared);
 void clearFailure(const std::string& operation);
+
+// The static Connector operations a failure can be set for, as their lines
+// name them: setSwdlServer, setRestoreServer, clearRestoreServer,
+// clearSwdlServer (getConfigServer records nothing and never fails).
+const std::vector<std::string>& connectorOperations();
+
+// As setFailure and clearFailure, for those static operations: a failed one
+// leaves the listener set before in place.
+void setConnectorFailure(const std::string& operation, const std::string& message,
+                         simcore::Failing failing = simcore::Failing::UntilCleared);
+void clearConnectorFailure(const std::string& operation);
 
 // From the connector's own thread, calls the IConfigClient operation on every
 // client registered now (general and counter registrations), in registration

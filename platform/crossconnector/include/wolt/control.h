@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "simcore/failure_book.h"
 #include "simcore/notation.h"
 
 namespace woltsim {
@@ -23,9 +24,23 @@ void setPresent(Engine engine, bool present);
 // std::invalid_argument when they do not fit.
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 
+// The operations of a connector a failure can be set for, as their lines
+// name them: connect, setOfflineModulesToAbsent, ejectStack, crossRequestA,
+// crossRequestB, registerObserver, unregisterObserver.
+const std::vector<std::string>& operations();
+
+// From now on OPERATION on ENGINE's connector throws
+// std::runtime_error(message) after recording its call (only the next call,
+// with Failing::Once) and does nothing else: a failed registerObserver keeps
+// no observer, a failed unregisterObserver leaves it registered. Throws
+// std::invalid_argument for another name.
+void setFailure(Engine engine, const std::string& operation, const std::string& message,
+                simcore::Failing failing = simcore::Failing::UntilCleared);
+void clearFailure(Engine engine, const std::string& operation);
+
 std::size_t observerCount(Engine engine);
 
-// Both present, no observers.
+// Both present, no failures, no observers.
 void reset();
 
 }  // namespace woltsim

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "simcore/failure_book.h"
 
 namespace kalmisim {
 
@@ -22,9 +26,21 @@ void fireStateChanged(std::int32_t engine, std::int32_t state);
 void fireSubStateChanged(std::int32_t engine, std::int32_t state);
 void fireRequest();
 
+// The operations a failure can be set for, as their lines name them:
+// connect, register, unregister, answer.
+const std::vector<std::string>& operations();
+
+// From now on OPERATION throws std::runtime_error(message) after recording
+// its call (only the next call, with Failing::Once) and does nothing else: a
+// failed registration keeps no listener, a failed unregistration leaves the
+// listener registered. Throws std::invalid_argument for another name.
+void setFailure(const std::string& operation, const std::string& message,
+                simcore::Failing failing = simcore::Failing::UntilCleared);
+void clearFailure(const std::string& operation);
+
 std::size_t listenerCount();
 
-// Present, no listeners.
+// Present, no failures, no listeners.
 void reset();
 
 }  // namespace kalmisim

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "simcore/failure_book.h"
+
 namespace tovisim {
 
 // The sibling library names above, in that order.
@@ -22,7 +24,25 @@ const std::vector<std::string>& siblingLibraries();
 // name.
 void setSiblingPresent(const std::string& library, bool present);
 
-// Back to the defaults: every library present, nothing registered.
+// Every library a failure can be set for: "tovi" (the central server's) and
+// then the sibling libraries.
+const std::vector<std::string>& libraries();
+// LIBRARY's operations as its lines name them: RegisterServer and
+// UnregisterServer for tovi, Connect for a sibling, all three for a
+// billing-counter library. Throws std::invalid_argument for an unknown library.
+const std::vector<std::string>& operations(const std::string& library);
+
+// From now on OPERATION of LIBRARY throws std::runtime_error(message) after
+// recording its call (only the next call, with Failing::Once) and does
+// nothing else: a failed RegisterServer publishes nothing and keeps the
+// server registered before, a failed UnregisterServer leaves the server
+// registered. Throws std::invalid_argument for an unknown library or
+// operation.
+void setFailure(const std::string& library, const std::string& operation, const std::string& message,
+                simcore::Failing failing = simcore::Failing::UntilCleared);
+void clearFailure(const std::string& library, const std::string& operation);
+
+// Back to the defaults: every library present, no failures, nothing registered.
 void reset();
 
 }  // namespace tovisim

@@ -1,11 +1,13 @@
 #pragma once
 // Helpers shared by the tests of the stand-ins and of the module: a one-shot
 // gate between threads, a log of the calls that recording fakes received and
-// on which thread, and scenario arguments parsed from their notation.
+// on which thread, the message a call throws, and scenario arguments parsed
+// from their notation.
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +76,17 @@ private:
   const std::string mName;
   CallLog& mLog;
 };
+
+// The message of the std::runtime_error that CALL throws; "(no exception)"
+// when it returns.
+inline std::string thrownMessage(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "(no exception)";
+}
 
 // Arguments written in the notation, parsed for a stand-in's fireEvent.
 inline std::vector<simcore::Value> values(const std::vector<std::string>& texts) {

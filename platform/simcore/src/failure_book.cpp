@@ -1,0 +1,58 @@
+#include "simcore/failure_book.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "simcore/notation.h"
+#include "simcore/recorder.h"
+
+namespace simcore {
+
+FailureBook::FailureBook(std::string library, std::vector<std::string> operations)
+    : mLibrary(std::move(library)), mOperations(std::move(operations)) {}
+
+void FailureBook::set(const std::string& operation, const std::string& message, Failing failing) {
+  check(operation);
+  std::lock_guard<std::mutex> lock(mMutex);
+  mFailures[operation] = Failure{message, failing};
+}
+
+void FailureBook::clear(const std::string& operation) {
+  check(operation);
+  std::lock_guard<std::mutex> lock(mMutex);
+  mFailures.erase(operation);
+}
+
+void FailureBook::clearAll() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mFailures.clear();
+}
+
+void FailureBook::throwIfSet(const std::string& operation, const std::string& line) {
+  if (!known(operation)) throw std::logic_error(mLibrary + " has no failure for " + operation);
+  std::string message;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mFailures.find(operation);
+    if (found == mFailures.end()) return;
+    message = found->second.message;
+    if (found->second.failing == Failing::Once) mFailures.erase(found);
+  }
+  record(line + " -> throw " + formatText(message));
+  throw std::runtime_error(message);
+}
+
+bool FailureBook::known(const std::string& operation) const {
+  return std::find(mOperations.begin(), mOperations.end(), operation) != mOperations.end();
+}
+
+void FailureBook::check(const std::string& operation) const {
+  if (known(operation)) return;
+  std::string names;
+  for (const std::string& name : mOperations) names += (names.empty() ? "" : ", ") + name;
+  throw std::invalid_argument("unknown " + mLibrary + " operation: " + operation + " (expected one of: " + names +
+                              ")");
+}
+
+}  // namespace simcore

@@ -1,0 +1,26 @@
+#pragma once
+// Control surface of the simulated Ulva client library.
+
+#include <string>
+#include <vector>
+
+#include "simcore/failure_book.h"
+
+namespace ulvasim {
+
+// The operations a failure can be set for, as their lines name them:
+// initialise, uninitialise.
+const std::vector<std::string>& operations();
+
+// From now on OPERATION throws std::runtime_error(message) after recording
+// its call (only the next call, with Failing::Once). Throws
+// std::invalid_argument for another name.
+void setFailure(const std::string& operation, const std::string& message,
+                simcore::Failing failing = simcore::Failing::UntilCleared);
+void clearFailure(const std::string& operation);
+
+// No failures. All of the library's state is engine state: nothing
+// registers with it.
+void reset();
+
+}  // namespace ulvasim
