@@ -1,0 +1,711 @@
+// The fault sweep: one standard flow through the module (the host's
+// lifecycle, a client with every server, engine events, requests, settings,
+// release, a second client, termination), in which one operation of the
+// simulated libraries throws once. Each row of the table is its own test.
+//
+// The flow is a list of stages, each one call of the host, a client or the
+// engine. When the fault strikes in a stage (the stage throws, its step is not
+// confirmed, or the fault fired on another thread), the fault is taken away
+// and the stage is repeated once, as a host or a client would retry it. The
+// repetition must work, and from then on the module must be whole: every
+// event reaches each client exactly once, every request works, a second
+// client gets every server, every step is confirmed once, and termination
+// leaves nothing registered anywhere.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "activeobject/IObjectFactory.h"
+#include "billing/control.h"
+#include "brundi/control.h"
+#include "configconnector/control.h"
+#include "kalmi/control.h"
+#include "pell/capture.h"
+#include "simclients/make_client.h"
+#include "simcore/notation.h"
+#include "simcore/recorder.h"
+#include "sorn/control.h"
+#include "tovi/ITovi.h"
+#include "tovi/control.h"
+#include "tovi/counters.h"
+#include "tovi/machine.h"
+#include "tovi/printer.h"
+#include "tovi/scanner.h"
+#include "tovi/session.h"
+#include "tovi/settings.h"
+#include "tovi/siblings.h"
+#include "vardo/module.h"
+#include "wolt/control.h"
+#include "zelk_module.h"
+
+namespace {
+
+const char* const kFault = "injected fault";
+const char* const kNotConfirmed = " not confirmed";
+
+// ---- the faults ----------------------------------------------------------------
+
+// The simulated library a fault is injected into.
+enum class Library { Engine, Repository, Billing };
+
+// One row of the sweep: the operation that throws, and at which of its calls
+// in the flow (1 is the first).
+struct FaultCase {
+  const char* name;
+  Library library;
+  const char* operation;
+  int call;
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
+
+// Makes one call of an operation throw. The config connector's call hook
+// throws at exactly that call; the repository and the billing connector throw
+// from their first call on until disarmed, which the flow does as soon as a
+// stage meets the fault, and their operations are only called from the stage
+// itself.
+class Injection {
+public:
+  explicit Injection(const FaultCase& fault) : mFault(fault) {
+    switch (mFault.library) {
+      case Library::Engine:
+        configsim::setCallHook([this](const std::string& operation) { engineCall(operation); });
+        break;
+      case Library::Repository:
+        sornsim::setFailure(mFault.operation, kFault);
+        break;
+      case Library::Billing:
+        billingsim::setFailure(mFault.operation, kFault);
+        break;
+    }
+  }
+  ~Injection() { disarm(); }
+  Injection(const Injection&) = delete;
+  Injection& operator=(const Injection&) = delete;
+
+  // Whether the fault struck since the last look; the lines are those
+  // recorded since then, where the repository and the billing connector mark
+  // a throwing call.
+  bool struck(const std::vector<std::string>& lines) {
+    const std::string mark = std::string(" -> throw ") + simcore::formatText(kFault);
+    for (const auto& line : lines) {
+      if (line.size() >= mark.size() && line.compare(line.size() - mark.size(), mark.size(), mark) == 0) {
+        mStruck = true;
+      }
+    }
+    if (!mStruck.exchange(false)) return false;
+    mFired = true;
+    return true;
+  }
+
+  // Whether the fault ever struck.
+  bool fired() const { return mFired; }
+
+  void disarm() {
+    if (!mArmed.exchange(false)) return;
+    switch (mFault.library) {
+      case Library::Engine:
+        configsim::setCallHook(nullptr);
+        break;
+      case Library::Repository:
+        sornsim::clearFailure(mFault.operation);
+        break;
+      case Library::Billing:
+        billingsim::clearFailure(mFault.operation);
+        break;
+    }
+  }
+
+private:
+  void engineCall(const std::string& operation) {
+    if (operation != mFault.operation || ++mCalls != mFault.call) return;
+    mStruck = true;
+    throw std::runtime_error(kFault);
+  }
+
+  const FaultCase mFault;
+  std::atomic<bool> mArmed{true};
+  std::atomic<bool> mStruck{false};
+  std::atomic<bool> mFired{false};
+  std::atomic<int> mCalls{0};
+};
+
+// ---- the flow --------------------------------------------------------------------
+
+// One call of the flow. RUN throws when the call did not work; EXPECTED are
+// the starts of the lines the call makes the clients and the engine record,
+// each as often as it is listed, in any order; no other client line may come
+// (for a stage without expected lines, only an event stage is looked at).
+struct Stage {
+  std::string name;
+  std::function<void()> run;
+  std::vector<std::string> expected;
+};
+
+// The servers one client holds.
+struct ClientServers {
+  std::string handle;
+  std::shared_ptr<tovi::IServerSession> session;
+  std::shared_ptr<tovi::IPrinterStatusServer> printer;
+  std::shared_ptr<tovi::IFinishingServer> finishing;
+  std::shared_ptr<tovi::ICleaningServer> cleaning;
+  std::shared_ptr<tovi::IConsumableServer> consumables;
+  std::shared_ptr<tovi::IScannerStatusServer> scanner;
+  std::shared_ptr<tovi::ISwdlServer> swdl;
+  std::shared_ptr<tovi::IEngineBackupServer> backup;
+  std::shared_ptr<tovi::ISerial> serial;
+  std::shared_ptr<tovi::IEiServer> ei;
+  std::shared_ptr<tovi::IColorCalibration> calibration;
+  std::shared_ptr<tovi::IMaintenanceCounterServer> maintenance;
+  std::shared_ptr<tovi::ICounterServer> printerCounters;
+  std::shared_ptr<tovi::ICounterServer> scannerCounters;
+  std::shared_ptr<tovi::ISettings> settings;
+};
+
+template <class I>
+std::shared_ptr<I> recordingClient(const std::string& role, const std::string& handle) {
+  return simclients::as<I>(simclients::makeClient(role, handle));
+}
+
+template <class T>
+void require(const std::shared_ptr<T>& server, const std::string& what) {
+  if (!server) throw std::runtime_error(what + " handed out nothing");
+}
+
+std::vector<simcore::Value> values(const std::vector<std::string>& texts) {
+  std::vector<simcore::Value> out;
+  for (const auto& text : texts) out.push_back(simcore::parseValue(text));
+  return out;
+}
+
+// The engine's counters hold every total the Kestro rules need.
+const char* const kCounters =
+    "{billing=[{id=4,value=7},{id=5,value=3},{id=43,value=1},{id=44,value=2},{id=45,value=3},{id=46,value=4}],"
+    "day=[{id=4,value=1},{id=5,value=1},{id=43,value=1},{id=44,value=1},{id=45,value=1},{id=46,value=1}]}";
+
+const std::vector<std::string> kSettingKeys = {
+    "rem:/sweep/value",
+    "method:/cei./printer/ccdService#ccd_duplex_as_simplex_data",
+    "setting:/system/configuration/engineconditioning",
+    "method:/printer.billingcounter#TOTAL",
+    "method:/printer.generalSettings#DoubleSheetDetectionEnabled",
+    "method:/cleaning#Level",
+};
+
+class FaultFlow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mModule = GetVardoModule("ZELK Module");
+    ASSERT_NE(mModule, nullptr);
+    resetStandIns();
+    configsim::setAnswer("isBillingCounterProvider", {}, simcore::parseValue("true"));
+    configsim::setAnswer("areKestroCountersRequired", {}, simcore::parseValue("true"));
+    configsim::setAnswer("getCombinedCounters", {}, simcore::parseValue(kCounters));
+    configsim::setAnswer("getKestroCounterMappings", {}, simcore::parseValue("[{kestroId=101,counterId=900}]"));
+    configsim::setAnswer("getKestroTotalCounterIds", {}, simcore::parseValue("[101]"));
+    // Only the module's own billing counter servers are published.
+    tovisim::setSiblingPresent("printerbillingcounter", false);
+    tovisim::setSiblingPresent("scannerbillingcounter", false);
+  }
+
+  void TearDown() override {
+    mModule->terminateModule();
+    activeobject::waitAllIdle();
+    resetStandIns();
+  }
+
+  static void resetStandIns() {
+    configsim::reset();
+    kalmisim::reset();
+    brundisim::reset();
+    tovisim::reset();
+    woltsim::reset();
+    sornsim::reset();
+    billingsim::reset();
+  }
+
+  // Runs the whole flow with INJECTION armed (or none), then checks what is
+  // left once it has ended.
+  void runFlow(Injection* injection) {
+    for (const Stage& stage : flow()) {
+      runStage(stage, injection);
+      if (HasFatalFailure()) return;
+    }
+    checkNothingLeft();
+  }
+
+  // The operations each library was called for in the flow, as recorded.
+  std::set<std::string> operationsCalled(const std::string& prefix) const {
+    std::set<std::string> operations;
+    for (const auto& line : mFlowLines) {
+      if (line.compare(0, prefix.size(), prefix) != 0) continue;
+      const auto start = prefix.size();
+      operations.insert(line.substr(start, line.find(' ', start) - start));
+    }
+    return operations;
+  }
+
+  pell::Capture mCapture{0};
+
+private:
+  void runStage(const Stage& stage, Injection* injection) {
+    std::string failure = attempt(stage);
+    if (injection && injection->struck(mRecords.lines())) {
+      injection->disarm();
+      // A client's call fails with the fault itself; a host step fails on the
+      // module's thread and is left unconfirmed.
+      if (!failure.empty() && failure != kFault) {
+        EXPECT_EQ(failure, stage.name + kNotConfirmed) << stage.name;
+      }
+      failure = attempt(stage);
+    }
+    ASSERT_EQ(failure, "") << "stage " << stage.name;
+    checkExpected(stage);
+  }
+
+  // Runs the stage once and waits until everything is quiet; the failure's
+  // text, or nothing when it worked.
+  std::string attempt(const Stage& stage) {
+    keepLines();
+    std::string failure;
+    try {
+      stage.run();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    activeobject::waitAllIdle();
+    return failure;
+  }
+
+  void keepLines() {
+    const auto lines = mRecords.lines();
+    mFlowLines.insert(mFlowLines.end(), lines.begin(), lines.end());
+    mRecords.clear();
+  }
+
+  // The lines of the clients and, where the stage expects some, of the
+  // engine: each expected start exactly once, and nothing else from a client.
+  void checkExpected(const Stage& stage) {
+    const auto lines = mRecords.lines();
+    std::vector<std::string> clientLines;
+    for (const auto& line : lines) {
+      if (line.compare(0, 7, "client ") == 0) clientLines.push_back(line);
+    }
+    std::size_t expectedClientLines = 0;
+    for (const auto& start : stage.expected) {
+      const auto count = std::count_if(lines.begin(), lines.end(), [&start](const std::string& line) {
+        return line.compare(0, start.size(), start) == 0;
+      });
+      const auto listed = std::count(stage.expected.begin(), stage.expected.end(), start);
+      EXPECT_EQ(count, listed) << "stage " << stage.name << ": " << start;
+      if (start.compare(0, 7, "client ") == 0) ++expectedClientLines;
+    }
+    if (!stage.expected.empty() || stage.name.compare(0, 5, "event") == 0) {
+      EXPECT_EQ(clientLines.size(), expectedClientLines) << "stage " << stage.name << ": " << ::testing::PrintToString(clientLines);
+    }
+  }
+
+  void checkNothingLeft() {
+    keepLines();
+    for (const char* step : {"registerModule", "connectModule", "prepareModule", "stopModule", "disconnectModule",
+                             "terminateModule"}) {
+      EXPECT_EQ(std::count(mFlowLines.begin(), mFlowLines.end(), std::string("host confirm ") + step), 1) << step;
+    }
+    EXPECT_EQ(configsim::registeredClientCount(), 0u);
+    EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 0u);
+    EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Scanner), 0u);
+    EXPECT_EQ(kalmisim::listenerCount(), 0u);
+    EXPECT_EQ(brundisim::clientCount(), 0u);
+    EXPECT_EQ(tovi::ITovi::GetServer(), nullptr);
+    EXPECT_EQ(toviprinterbillingcounter::IServer::Connect(), nullptr);
+    EXPECT_EQ(toviscannerbillingcounter::IServer::Connect(), nullptr);
+    // The injected fault is the only thing ever reported.
+    for (const auto& text : mCapture.diagTexts()) EXPECT_EQ(text, kFault);
+    EXPECT_TRUE(mCapture.contracts().empty()) << mCapture.contracts().front().message;
+  }
+
+  // ---- the stages ----
+
+  std::vector<Stage> flow() {
+    std::vector<Stage> stages;
+    const auto add = [&stages](std::vector<Stage> more) {
+      stages.insert(stages.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    add({hostStep("registerModule", [this] { mModule->registerModule(); }),
+         hostStep("connectModule", [this] { mModule->connectModule(); })});
+    add(clientStages(mFirst, "A", true));
+    add({hostStep("prepareModule", [this] { mModule->prepareModule(); },
+                  {"client A sessionid engineSessionIdentifierChanged ", "client A scanner scannerStateChanged 0"})});
+    add(eventStages("A", {"A"}));
+    add(requestStages(mFirst));
+    add(settingsStages(mFirst));
+    add({releaseStage(mFirst)});
+    add(clientStages(mSecond, "B", false));
+    // The counter servers are the module's own and outlive a session: the
+    // first client's counter clients stay subscribed until termination.
+    add(eventStages("B", {"A", "B"}));
+    add(requestStages(mSecond));
+    add({releaseStage(mSecond)});
+    add({hostStep("stopModule", [this] { mModule->stopModule(); }),
+         hostStep("disconnectModule", [this] { mModule->disconnectModule(); }),
+         hostStep("terminateModule", [this] { mModule->terminateModule(); })});
+    return stages;
+  }
+
+  // A host step works when it is confirmed.
+  Stage hostStep(const std::string& step, std::function<void()> call, std::vector<std::string> expected = {}) {
+    return {step,
+            [this, step, call] {
+              call();
+              activeobject::waitAllIdle();
+              if (!mRecords.contains("host confirm " + step)) throw std::runtime_error(step + kNotConfirmed);
+            },
+            std::move(expected)};
+  }
+
+  std::vector<Stage> clientStages(ClientServers& c, const std::string& h, bool withSettings) {
+    c.handle = h;
+    std::vector<Stage> stages = {
+        {"registerClient " + h,
+         [&c, h] {
+           const auto central = tovi::ITovi::GetServer();
+           require(central, "ITovi");
+           c.session = central->registerClient(h);
+         },
+         {}},
+        {"getPrinterStatus " + h,
+         [&c, h] {
+           c.printer = c.session->getPrinterStatus(recordingClient<tovi::IPrinterStatusClient>("printer", h));
+           require(c.printer, "getPrinterStatus");
+         },
+         {}},
+        {"getFinishingServer " + h,
+         [&c, h] {
+           c.finishing = c.printer->getFinishingServer(recordingClient<tovi::IFinishingClient>("finishing", h));
+           require(c.finishing, "getFinishingServer");
+         },
+         {}},
+        {"getCleaningServer " + h,
+         [&c, h] {
+           c.cleaning = c.printer->getCleaningServer(recordingClient<tovi::ICleaningClient>("cleaning", h));
+           require(c.cleaning, "getCleaningServer");
+         },
+         {}},
+        {"getConsumableServer " + h,
+         [&c] {
+           c.consumables = c.printer->getConsumableServer();
+           require(c.consumables, "getConsumableServer");
+         },
+         {}},
+        {"subscribeDfdSettings " + h,
+         [&c, h] { c.printer->subscribeDfdSettings(recordingClient<tovi::IDfdSettingsClient>("dfd", h)); },
+         {}},
+        {"getScannerStatus " + h,
+         [&c, h] {
+           c.scanner = c.session->getScannerStatus(recordingClient<tovi::IScannerStatusClient>("scanner", h));
+           require(c.scanner, "getScannerStatus");
+         },
+         {}},
+        {"getSwdlServer " + h,
+         [&c, h] {
+           c.swdl = c.session->getSwdlServer(recordingClient<tovi::ISwdlClient>("swdl", h));
+           require(c.swdl, "getSwdlServer");
+         },
+         {}},
+        {"getEngineBackupServer " + h,
+         [&c, h] {
+           c.backup = c.session->getEngineBackupServer(recordingClient<tovi::IEngineBackupClient>("backup", h));
+           require(c.backup, "getEngineBackupServer");
+         },
+         {}},
+        {"getSerial " + h,
+         [&c] {
+           c.serial = c.session->getSerial();
+           require(c.serial, "getSerial");
+         },
+         {}},
+        {"getEiServer " + h,
+         [&c] {
+           c.ei = c.session->getEiServer(0);
+           require(c.ei, "getEiServer");
+         },
+         {}},
+        {"getColorCalibration " + h,
+         [&c] {
+           c.calibration = c.session->getColorCalibration();
+           require(c.calibration, "getColorCalibration");
+         },
+         {}},
+        {"getMaintenanceCounterServer " + h,
+         [&c] {
+           c.maintenance = c.session->getMaintenanceCounterServer();
+           require(c.maintenance, "getMaintenanceCounterServer");
+         },
+         {}},
+        {"subscribeEngineSessionIdentifier " + h,
+         [&c, h] {
+           c.session->subscribeEngineSessionIdentifier(
+               recordingClient<tovi::IEngineSessionIdentifierClient>("sessionid", h));
+         },
+         {}},
+        {"subscribe printer counters " + h,
+         [&c, h] {
+           c.printerCounters = tovi::ITovi::GetServer()->getPrinterBillingCounterServer(0);
+           require(c.printerCounters, "getPrinterBillingCounterServer");
+           c.printerCounters->subscribe(0, recordingClient<tovi::ICounterClient>("counters-printer", h));
+         },
+         {}},
+        {"subscribe scanner counters " + h,
+         [&c, h] {
+           c.scannerCounters = tovi::ITovi::GetServer()->getScannerBillingCounterServer(0);
+           require(c.scannerCounters, "getScannerBillingCounterServer");
+           c.scannerCounters->subscribe(0, recordingClient<tovi::ICounterClient>("counters-scanner", h));
+         },
+         {}},
+    };
+    if (withSettings) {
+      stages.push_back({"getSettingsServer " + h,
+                        [&c] {
+                          c.settings = tovi::ITovi::GetServer()->getSettingsServer(0);
+                          require(c.settings, "getSettingsServer");
+                        },
+                        {}});
+    }
+    return stages;
+  }
+
+  // Every kind of engine event once, with the lines it must give client H
+  // and the counter clients of the handles in COUNTERS.
+  static std::vector<Stage> eventStages(const std::string& h, const std::vector<std::string>& counters) {
+    const std::string c = "client " + h + " ";
+    std::vector<std::string> counterLines;
+    for (const auto& handle : counters) {
+      counterLines.push_back("client " + handle + " counters-printer countersChanged ");
+      counterLines.push_back("client " + handle + " counters-scanner countersChanged ");
+    }
+    const auto config = [](const std::string& operation, const std::vector<std::string>& args) {
+      return [operation, args] { configsim::fireEvent(operation, values(args)); };
+    };
+    const auto cross = [](const std::string& operation, const std::vector<std::string>& args) {
+      return [operation, args] { woltsim::fireEvent(operation, values(args)); };
+    };
+    return {
+        {"event printerValueAChanged", config("printerValueAChanged", {"1"}), {c + "printer printerValueAChanged 1"}},
+        {"event consumableStateChanged", config("consumableStateChanged", {R"("toner")", "3", "{value=2}"}),
+         {c + "printer consumableStateChanged "}},
+        {"event scannerFlagChanged", config("scannerFlagChanged", {"true"}), {c + "scanner scannerFlagChanged true"}},
+        {"event finishingValueCChanged", config("finishingValueCChanged", {"12"}),
+         {c + "finishing finishingValueCChanged 12"}},
+        {"event cleaningValueAChanged", config("cleaningValueAChanged", {"6"}),
+         {c + "cleaning cleaningValueAChanged 6"}},
+        {"event countersChanged", config("countersChanged", {kCounters}), counterLines},
+        {"event moduleOfflineChanged", cross("moduleOfflineChanged", {R"("m")", "true"}),
+         {c + "printer moduleStatusChanged "}},
+        {"event crossConsumableStateChanged", cross("crossConsumableStateChanged", {R"("ink")", "4", "{value=1}"}),
+         {c + "printer consumableStateChanged "}},
+        {"event dfdValueAChanged", cross("dfdValueAChanged", {"9"}), {c + "dfd dfdValueAChanged 9"}},
+        {"event crossFinishingNamedValueChanged", cross("crossFinishingNamedValueChanged", {R"("glue")", "14"}),
+         {c + "finishing finishingNamedValueChanged "}},
+        {"event swdlBusy", [] { configsim::fireSwdlBusy(true); }, {c + "swdl swdlProgressChanged "}},
+        {"event restoreBusy", [] { configsim::fireRestoreBusy(true); }, {c + "backup restoreBusy true"}},
+        {"event printer power state", [] { kalmisim::fireStateChanged(1, 10); }, {c + "printer printEngineStateChanged "}},
+        {"event scanner power state", [] { kalmisim::fireStateChanged(0, 10); }, {c + "scanner scannerStateChanged "}},
+        {"event system mode", [] { brundisim::fireSystemModeChanged(1); },
+         {R"(engine setEiItem "/printer" "systemMode" 1)"}},
+    };
+  }
+
+  // Every request of every server the client holds.
+  static std::vector<Stage> requestStages(ClientServers& c) {
+    const std::string h = " " + c.handle;
+    return {
+        {"printerRequestA" + h, [&c] { c.printer->printerRequestA(); }, {}},
+        {"crossRequestA" + h, [&c] { c.printer->crossRequestA(1); }, {}},
+        {"crossRequestB" + h, [&c] { c.printer->crossRequestB(2); }, {}},
+        {"printerRequestB" + h, [&c] { c.printer->printerRequestB(3); }, {}},
+        {"printerRequestC" + h, [&c] { c.printer->printerRequestC(); }, {}},
+        {"printerRequestD" + h, [&c] { c.printer->printerRequestD(); }, {}},
+        {"setGeneralInfo" + h, [&c] { c.printer->setGeneralInfo(tovi::GeneralInfo()); }, {}},
+        {"resetWasteTonerCounter" + h, [&c] { c.consumables->resetWasteTonerCounter(); }, {}},
+        {"scannerRequestA" + h, [&c] { c.scanner->scannerRequestA(4); }, {}},
+        {"keepGlueWarm" + h, [&c] { c.finishing->keepGlueWarm(1); }, {}},
+        {"setMaxStackerFillHeight" + h, [&c] { c.finishing->setMaxStackerFillHeight(5); }, {}},
+        {"getMaxStackerFillHeight" + h, [&c] { c.finishing->getMaxStackerFillHeight(); }, {}},
+        {"setMinFillLevel" + h, [&c] { c.finishing->setMinFillLevel(6); }, {}},
+        {"getMinFillLevel" + h, [&c] { c.finishing->getMinFillLevel(); }, {}},
+        {"ejectStack" + h, [&c] { c.finishing->ejectStack("stack"); }, {}},
+        {"setCleaningLevel" + h, [&c] { c.cleaning->setCleaningLevel(static_cast<tovi::CleanMode>(1)); }, {}},
+        {"getCleaningLevel" + h, [&c] { c.cleaning->getCleaningLevel(); }, {}},
+        {"startWhiteSheetsSeries" + h, [&c] { c.cleaning->startWhiteSheetsSeries(); }, {}},
+        {"stopWhiteSheetsSeries" + h, [&c] { c.cleaning->stopWhiteSheetsSeries(); }, {}},
+        {"getSerialAndBillingInfo" + h, [&c] { c.serial->getSerialAndBillingInfo(); }, {}},
+        {"resetSerial" + h, [&c] { c.serial->resetSerial(static_cast<tovi::Units>(0)); }, {}},
+        {"setSerial" + h, [&c] { c.serial->setSerial(7); }, {}},
+        {"setEiItem" + h, [&c] { c.ei->setEiItem("/printer", "item", 8); }, {}},
+        {"setEiItemList" + h, [&c] { c.ei->setEiItemList("/printer", "list", tovi::ItemValueList()); }, {}},
+        {"getEiItem" + h, [&c] { c.ei->getEiItem("/printer", "item"); }, {}},
+        {"getEiItemList" + h, [&c] { c.ei->getEiItemList("/printer", "list"); }, {}},
+        {"setAutoBackup" + h, [&c] { c.backup->setAutoBackup(true); }, {}},
+        {"getAutoBackup" + h, [&c] { c.backup->getAutoBackup(); }, {}},
+        {"forceBackup" + h, [&c] { c.backup->forceBackup(); }, {}},
+        {"getMaintenanceCounter" + h, [&c] { c.maintenance->getMaintenanceCounter(1, 2); }, {}},
+        {"setMaintenanceCounter" + h, [&c] { c.maintenance->setMaintenanceCounter(1, 2, 3); }, {}},
+        {"setOfflineModulesToAbsent" + h, [&c] { c.session->setOfflineModulesToAbsent(); }, {}},
+        {"getCounters" + h, [&c] { c.printerCounters->getCounters(); }, {}},
+        {"getScannerCounters" + h, [&c] { c.scannerCounters->getCounters(); }, {}},
+        {"increaseCounter" + h, [&c] { c.printerCounters->increaseCounter(tovi::CounterId::A4Total, 1); }, {}},
+        {"resetDayCounters" + h, [&c] { c.scannerCounters->resetDayCounters(); }, {}},
+        {"setKestroCounterMappings" + h, [&c] { c.printerCounters->setKestroCounterMappings({}); }, {}},
+        {"getAllAvailableKestroCounterIds" + h, [&c] { c.printerCounters->getAllAvailableKestroCounterIds(); }, {}},
+        {"getKestroTotalCounters" + h, [&c] { c.printerCounters->getKestroTotalCounters(); }, {}},
+        {"power request", [] { kalmisim::fireRequest(); }, {"power answer", "power answer"}},
+        {"system mode request", [] { brundisim::fireRequest(); }, {"system answer"}},
+    };
+  }
+
+  static std::vector<Stage> settingsStages(ClientServers& c) {
+    return {
+        {"getSetting",
+         [&c] {
+           if (c.settings->getSetting(kSettingKeys).size() != kSettingKeys.size()) {
+             throw std::runtime_error("getSetting lost a key");
+           }
+         },
+         {}},
+        {"setSetting",
+         [&c] {
+           std::vector<tovi::SettingItem> items;
+           for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                    {"rem:/sweep/value", "v"},
+                    {"method:/cei./printer/ccdService#ccd_duplex_as_simplex_data", "1"},
+                    {"setting:/system/configuration/engineconditioning", "4"},
+                    {"method:/printer.generalSettings#DoubleSheetDetectionEnabled", "1"},
+                    {"method:/cleaning#Level", "1"}}) {
+             tovi::SettingItem item;
+             item.setKey(key);
+             item.setValue(value);
+             items.push_back(item);
+           }
+           c.settings->setSetting(items);
+         },
+         {}},
+    };
+  }
+
+  static Stage releaseStage(ClientServers& c) {
+    return {"releaseServers " + c.handle, [&c] { c.session->releaseServers(); }, {}};
+  }
+
+  vardo::Module* mModule = nullptr;
+  simcore::RecordCapture mRecords;
+  std::vector<std::string> mFlowLines;  // every line of the flow's earlier attempts
+  ClientServers mFirst;
+  ClientServers mSecond;
+};
+
+class FaultSweep : public FaultFlow, public ::testing::WithParamInterface<FaultCase> {};
+
+// ---- the table ---------------------------------------------------------------------
+
+// Every operation the module calls on a simulated library that can be made to
+// throw. Operations several servers call get a row per caller, in the order
+// the flow calls them.
+const FaultCase kFaults[] = {
+    // Registration of the module and the first client.
+    {"isBillingCounterProvider", Library::Engine, "isBillingCounterProvider", 1},
+    {"registerClientOfThePrinterStatus", Library::Engine, "registerClient", 1},
+    {"registerClientOfTheFinishing", Library::Engine, "registerClient", 2},
+    {"registerClientOfTheCleaning", Library::Engine, "registerClient", 3},
+    {"registerClientOfTheScannerStatus", Library::Engine, "registerClient", 4},
+    {"registerPrinterCounterClient", Library::Engine, "registerPrinterCounterClient", 1},
+    {"registerScannerCounterClient", Library::Engine, "registerScannerCounterClient", 1},
+    // Preparation.
+    {"getWarmUpTime", Library::Engine, "getWarmUpTime", 1},
+    {"getGeneralInfo", Library::Engine, "getGeneralInfo", 1},
+    {"setGeneralInfo", Library::Engine, "setGeneralInfo", 1},
+    // Events.
+    {"areKestroCountersRequired", Library::Engine, "areKestroCountersRequired", 1},
+    {"getKestroCounterMappings", Library::Engine, "getKestroCounterMappings", 1},
+    {"getCombinedCounters", Library::Engine, "getCombinedCounters", 1},
+    {"setEiItemOfTheSystemMode", Library::Engine, "setEiItem", 1},
+    // Requests.
+    {"printerRequestA", Library::Engine, "printerRequestA", 1},
+    {"printerRequestB", Library::Engine, "printerRequestB", 1},
+    {"printerRequestC", Library::Engine, "printerRequestC", 1},
+    {"printerRequestD", Library::Engine, "printerRequestD", 1},
+    {"setGeneralInfoRequest", Library::Engine, "setGeneralInfo", 2},
+    {"scannerRequestA", Library::Engine, "scannerRequestA", 1},
+    {"keepGlueWarm", Library::Engine, "keepGlueWarm", 1},
+    {"setMaxStackerFillHeight", Library::Engine, "setMaxStackerFillHeight", 1},
+    {"getMaxStackerFillHeight", Library::Engine, "getMaxStackerFillHeight", 1},
+    {"setMinFillLevel", Library::Engine, "setMinFillLevel", 1},
+    {"getMinFillLevel", Library::Engine, "getMinFillLevel", 1},
+    {"setCleaningLevel", Library::Engine, "setCleaningLevel", 1},
+    {"getCleaningLevel", Library::Engine, "getCleaningLevel", 1},
+    {"startWhiteSheetsSeries", Library::Engine, "startWhiteSheetsSeries", 1},
+    {"stopWhiteSheetsSeries", Library::Engine, "stopWhiteSheetsSeries", 1},
+    {"getSerialAndBillingInfo", Library::Billing, "getSerialAndBillingInfo", 1},
+    {"resetSerial", Library::Billing, "resetSerial", 1},
+    {"setSerial", Library::Billing, "setSerial", 1},
+    {"setEiItemRequest", Library::Engine, "setEiItem", 2},
+    {"setEiItemList", Library::Engine, "setEiItemList", 1},
+    {"getEiItem", Library::Engine, "getEiItem", 1},
+    {"getEiItemList", Library::Engine, "getEiItemList", 1},
+    {"setAutoBackup", Library::Engine, "setAutoBackup", 1},
+    {"getAutoBackup", Library::Engine, "getAutoBackup", 1},
+    {"forceBackup", Library::Engine, "forceBackup", 1},
+    {"getMaintenanceCounter", Library::Engine, "getMaintenanceCounter", 1},
+    {"setMaintenanceCounter", Library::Engine, "setMaintenanceCounter", 1},
+    {"increaseCounter", Library::Engine, "increaseCounter", 1},
+    {"resetDayCounters", Library::Engine, "resetDayCounters", 1},
+    {"setKestroCounterMappings", Library::Engine, "setKestroCounterMappings", 1},
+    {"getKestroTotalCounterIds", Library::Engine, "getKestroTotalCounterIds", 1},
+    // Settings.
+    {"getBillingCounter", Library::Engine, "getBillingCounter", 1},
+    {"keyType", Library::Repository, "keyType", 1},
+    {"read", Library::Repository, "read", 1},
+    {"write", Library::Repository, "write", 1},
+    // Release and termination.
+    {"unregisterClientOfTheFinishing", Library::Engine, "unregisterClient", 1},
+    {"unregisterClientOfTheCleaning", Library::Engine, "unregisterClient", 2},
+    {"unregisterClientOfThePrinterStatus", Library::Engine, "unregisterClient", 3},
+    {"unregisterClientOfTheScannerStatus", Library::Engine, "unregisterClient", 4},
+    {"disconnect", Library::Repository, "disconnect", 1},
+    {"unregisterPrinterCounterClient", Library::Engine, "unregisterPrinterCounterClient", 1},
+    {"unregisterScannerCounterClient", Library::Engine, "unregisterScannerCounterClient", 1},
+};
+
+TEST_P(FaultSweep, ModuleIsWholeAfterTheFault) {
+  Injection injection(GetParam());
+  runFlow(&injection);
+  EXPECT_TRUE(injection.fired()) << "the flow never made the call";
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kFaults),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Without a fault the flow works, and the table names every operation it
+// calls on the libraries that can be made to throw.
+TEST_F(FaultFlow, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
+  runFlow(nullptr);
+  for (const auto& [prefix, library] : std::vector<std::pair<std::string, Library>>{
+           {"engine ", Library::Engine}, {"repo ", Library::Repository}, {"billing ", Library::Billing}}) {
+    for (const auto& operation : operationsCalled(prefix)) {
+      const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults), [&](const FaultCase& fault) {
+        return fault.library == library && operation == fault.operation;
+      });
+      EXPECT_TRUE(listed) << prefix << operation;
+    }
+  }
+}
+
+}  // namespace
