@@ -11,11 +11,15 @@
 // Value texts: integers in decimal, booleans as "1"/"0", texts unchanged and
 // any other type through its stream operators, always in the classic locale
 // whatever locale the process has made global (no digit grouping). A setter
-// entry reads its value with the stream's formatted input (leading white
+// entry reads its value as a stream's formatted input does (leading white
 // space skipped, the rest after the value ignored; a text value is the first
 // word); a text that holds no value of the setter's type is reported and not
 // passed on, except that a blank text gives a text setter the empty word.
+// Integers, booleans and words are converted without a stream: the same
+// results at a fraction of the cost of building a stream and its locale.
 
+#include <charconv>
+#include <cstdint>
 #include <functional>
 #include <locale>
 #include <memory>
@@ -62,6 +66,14 @@ std::string toText(const T& value) {
 
 inline std::string toText(const std::string& value) { return value; }
 
+inline std::string toText(std::int32_t value) {
+  char digits[16];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return std::string(digits, static_cast<std::size_t>(end - digits));
+}
+
+inline std::string toText(bool value) { return value ? "1" : "0"; }
+
 // Reads one value as formatted input does; false when the text holds none.
 template <class T>
 bool fromText(const std::string& text, T& value) {
@@ -71,12 +83,48 @@ bool fromText(const std::string& text, T& value) {
   return !in.fail();
 }
 
+// White space as the classic locale classifies it.
+constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+inline const char* skipSpace(const char* first, const char* last) {
+  while (first != last && isSpace(*first)) ++first;
+  return first;
+}
+
+// A decimal integer after optional white space and one optional sign; the
+// reading stops at the first character that cannot continue it. A text
+// without a digit there, or a number outside 32 bits, holds no value.
+inline bool fromText(const std::string& text, std::int32_t& value) {
+  const char* const last = text.data() + text.size();
+  const char* first = skipSpace(text.data(), last);
+  // from_chars reads a minus sign itself but no plus sign, and after a plus
+  // sign a minus sign is no number.
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') return false;
+  }
+  std::int32_t number = 0;
+  if (std::from_chars(first, last, number).ec != std::errc()) return false;
+  value = number;
+  return true;
+}
+
+// A boolean in numeric form: an integer text whose number is 0 or 1.
+inline bool fromText(const std::string& text, bool& value) {
+  std::int32_t number = 0;
+  if (!fromText(text, number) || (number != 0 && number != 1)) return false;
+  value = number == 1;
+  return true;
+}
+
 // A text value is the first word. An empty or blank text gives the empty
 // word, which is still passed on: the accessor judges its own words.
 inline bool fromText(const std::string& text, std::string& value) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  in >> value;
+  const char* const last = text.data() + text.size();
+  const char* const first = skipSpace(text.data(), last);
+  const char* end = first;
+  while (end != last && !isSpace(*end)) ++end;
+  value.assign(first, end);
   return true;
 }
 
