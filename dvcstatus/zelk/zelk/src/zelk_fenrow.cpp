@@ -1,6 +1,7 @@
 // The module's fenrow registry (declared in fenrowi/fenrow.h).
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -12,10 +13,12 @@
 namespace fenrow {
 namespace {
 
+// Each entry is held by a shared pointer, so that a call can keep its entry
+// alive for a reference count instead of a copy of the function object.
 struct Registry {
   std::recursive_mutex mutex;
-  std::unordered_map<std::string, GetterEntry> getterMapping;
-  std::unordered_map<std::string, SetterEntry> setterMapping;
+  std::unordered_map<std::string, std::shared_ptr<const GetterEntry>> getterMapping;
+  std::unordered_map<std::string, std::shared_ptr<const SetterEntry>> setterMapping;
 };
 
 // The registry sits in static storage and is never destroyed: while the
@@ -46,16 +49,16 @@ std::vector<std::string> sortedKeys(const Mapping& mapping) {
 
 }  // namespace
 
-// The entry is copied before it runs, so that it stays alive even if it
-// empties or refills the registry itself.
+// The entry is held by the call while it runs, so that it stays alive even
+// if it empties or refills the registry itself.
 std::string get(const std::string& key) {
   Registry& state = registry();
   std::lock_guard<std::recursive_mutex> lock(state.mutex);
   const auto& getterMapping = state.getterMapping;
   const auto it = getterMapping.find(key);
   ZELK_CHECK(it != getterMapping.end(), "key not found: " + key);
-  const GetterEntry entry = it->second;
-  return entry();
+  const std::shared_ptr<const GetterEntry> entry = it->second;
+  return (*entry)();
 }
 
 void set(const std::string& key, const std::string& value) {
@@ -64,9 +67,9 @@ void set(const std::string& key, const std::string& value) {
   const auto& setterMapping = state.setterMapping;
   const auto it = setterMapping.find(key);
   ZELK_CHECK(it != setterMapping.end(), "key not found: " + key);
-  const SetterEntry entry = it->second;
+  const std::shared_ptr<const SetterEntry> entry = it->second;
   const std::string text = value;
-  entry(text);
+  (*entry)(text);
 }
 
 void clear() {
@@ -93,13 +96,13 @@ namespace detail {
 void addGetter(const std::string& key, GetterEntry entry) {
   Registry& state = registry();
   std::lock_guard<std::recursive_mutex> lock(state.mutex);
-  state.getterMapping.emplace(key, std::move(entry));
+  state.getterMapping.emplace(key, std::make_shared<const GetterEntry>(std::move(entry)));
 }
 
 void addSetter(const std::string& key, SetterEntry entry) {
   Registry& state = registry();
   std::lock_guard<std::recursive_mutex> lock(state.mutex);
-  state.setterMapping.emplace(key, std::move(entry));
+  state.setterMapping.emplace(key, std::make_shared<const SetterEntry>(std::move(entry)));
 }
 
 void reportInvalidValue(const std::string& key, const std::string& text) {

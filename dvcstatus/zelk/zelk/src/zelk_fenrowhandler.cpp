@@ -1,5 +1,6 @@
 #include "zelk_fenrowhandler.h"
 
+#include <string>
 #include <utility>
 
 #include "fenrowi/fenrow.h"
@@ -129,6 +130,21 @@ constexpr EngineItemKey kEngineItemKeys[] = {
 
 constexpr std::size_t kEngineItemKeyCount = sizeof(kEngineItemKeys) / sizeof(kEngineItemKeys[0]);
 
+// The texts of one engine item key as the strings the engine calls take,
+// built on the key's first use rather than on every call.
+struct EngineItemTexts {
+  std::string item;
+  std::string resource;
+  std::string secondResource;  // empty: the key has no second resource
+};
+
+template <std::size_t Row>
+const EngineItemTexts& engineItemTexts() {
+  constexpr const EngineItemKey& row = kEngineItemKeys[Row];
+  static const EngineItemTexts texts{row.item, row.resource, row.secondResource ? row.secondResource : ""};
+  return texts;
+}
+
 struct BillingCounterKey {
   const char* key;
   std::int32_t number;
@@ -189,15 +205,15 @@ void Handler::registerKeys(const std::shared_ptr<FenrowHandler>& handler) {
 
 template <std::size_t Row>
 std::int32_t Handler::getEngineItem() {
-  constexpr const EngineItemKey& row = kEngineItemKeys[Row];
-  return mConfigServer->getEiItem(row.resource, row.item);
+  const EngineItemTexts& texts = engineItemTexts<Row>();
+  return mConfigServer->getEiItem(texts.resource, texts.item);
 }
 
 template <std::size_t Row>
 void Handler::setEngineItem(std::int32_t value) {
-  constexpr const EngineItemKey& row = kEngineItemKeys[Row];
-  mConfigServer->setEiItem(row.resource, row.item, value);
-  if (row.secondResource != nullptr) mConfigServer->setEiItem(row.secondResource, row.item, value);
+  const EngineItemTexts& texts = engineItemTexts<Row>();
+  mConfigServer->setEiItem(texts.resource, texts.item, value);
+  if (!texts.secondResource.empty()) mConfigServer->setEiItem(texts.secondResource, texts.item, value);
 }
 
 bool Handler::getCanProcessDifficultMedia() {

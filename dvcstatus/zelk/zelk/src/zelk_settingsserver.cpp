@@ -1,5 +1,6 @@
 #include "zelk_settingsserver.h"
 
+#include <string_view>
 #include <utility>
 
 #include "fenrowi/fenrow.h"
@@ -16,9 +17,9 @@ using configconnector::Connector;
 
 namespace {
 
-const char* const kRepositoryProtocol = "rem";
+constexpr std::string_view kRepositoryProtocol = "rem";
 
-bool isTableProtocol(const std::string& protocol) { return protocol == "method" || protocol == "setting"; }
+bool isTableProtocol(std::string_view protocol) { return protocol == "method" || protocol == "setting"; }
 
 }  // namespace
 
@@ -46,7 +47,7 @@ std::vector<tovi::SettingItem> SettingsServer::getSetting(const std::vector<std:
     tovi::SettingItem item;
     item.setValue(readValue(key));
     item.setKey(key);
-    items.push_back(item);
+    items.push_back(std::move(item));
   }
   return items;
 }
@@ -62,14 +63,14 @@ tovi::PossibleValues SettingsServer::getPossibleValues(const std::string& /*key*
 
 std::string SettingsServer::readValue(const std::string& key) {
   const std::string protocol = sorn::keyType(key);
-  if (protocol == kRepositoryProtocol) return sorn::read(key);
+  if (std::string_view(protocol) == kRepositoryProtocol) return sorn::read(key);
   if (isTableProtocol(protocol)) return fenrow::get(key);
   ZELK_FAIL("Unknown protocol: " + key);
 }
 
 void SettingsServer::writeValue(const std::string& key, const std::string& value) {
   const std::string protocol = sorn::keyType(key);
-  if (protocol == kRepositoryProtocol) {
+  if (std::string_view(protocol) == kRepositoryProtocol) {
     sorn::write(key, value);
   } else if (isTableProtocol(protocol)) {
     fenrow::set(key, value);
