@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -21,12 +20,20 @@ namespace connectorsim {
 
 template <class T>
 class Subscribers {
+  // One registration. Withdrawing it empties it, so that a snapshot holding
+  // it sees the withdrawal without searching the list again.
+  struct Registration {
+    int kind;
+    std::shared_ptr<T> subscriber;  // guarded by mMutex; empty once withdrawn
+  };
+
 public:
   // KIND tells registrations through different operations apart, so that
   // each withdrawal operation removes only what its own registration added.
   void add(std::shared_ptr<T> subscriber, int kind = 0) {
+    auto registration = std::make_shared<Registration>(Registration{kind, std::move(subscriber)});
     std::lock_guard<std::mutex> lock(mMutex);
-    mEntries.push_back(Entry{mNextId++, kind, std::move(subscriber)});
+    mEntries.push_back(std::move(registration));
   }
 
   // Removes the earliest entry of KIND that holds SUBSCRIBER; false if none.
@@ -36,21 +43,23 @@ public:
   bool remove(const T* subscriber, int kind = 0) {
     std::shared_ptr<T> removed;
     std::lock_guard<std::mutex> lock(mMutex);
-    const auto it = std::find_if(mEntries.begin(), mEntries.end(), [&](const Entry& e) {
-      return e.kind == kind && e.subscriber.get() == subscriber;
+    const auto it = std::find_if(mEntries.begin(), mEntries.end(), [&](const std::shared_ptr<Registration>& e) {
+      return e->kind == kind && e->subscriber.get() == subscriber;
     });
     if (it == mEntries.end()) return false;
-    removed = std::move(it->subscriber);
+    removed = std::move((*it)->subscriber);
     mEntries.erase(it);
     return true;
   }
 
   // Leaves SUBSCRIBER as the only entry (none for an empty pointer).
   void replaceAll(std::shared_ptr<T> subscriber) {
-    std::vector<Entry> removed;
+    std::vector<std::shared_ptr<T>> removed;
     std::lock_guard<std::mutex> lock(mMutex);
-    removed.swap(mEntries);
-    if (subscriber) mEntries.push_back(Entry{mNextId++, 0, std::move(subscriber)});
+    removed.reserve(mEntries.size());
+    for (const auto& entry : mEntries) removed.push_back(std::move(entry->subscriber));
+    mEntries.clear();
+    if (subscriber) mEntries.push_back(std::make_shared<Registration>(Registration{0, std::move(subscriber)}));
   }
 
   void clear() { replaceAll(nullptr); }
@@ -61,27 +70,24 @@ public:
   }
 
   // The subscribers registered now, for a later forEach.
-  using Snapshot = std::vector<std::uint64_t>;
+  using Snapshot = std::vector<std::shared_ptr<Registration>>;
   Snapshot snapshot() const {
     std::lock_guard<std::mutex> lock(mMutex);
-    Snapshot ids;
-    ids.reserve(mEntries.size());
-    for (const Entry& e : mEntries) ids.push_back(e.id);
-    return ids;
+    return mEntries;
   }
 
   // Calls CALL(subscriber) for every subscriber of the snapshot that is
-  // still registered, in registration order. Each entry is looked up again
-  // right before its call, so one removed in the meantime (also by an earlier
-  // subscriber's callback) is skipped. A call already under way is not waited
-  // for by remove(): subscribers may take, inside their callbacks, locks that
-  // the withdrawing thread holds while it withdraws, and waiting would
-  // deadlock. An exception from one subscriber is reported and the others are
-  // still called.
+  // still registered, in registration order. Each registration is looked at
+  // again right before its call, so one withdrawn in the meantime (also by
+  // an earlier subscriber's callback) is skipped. A call already under way
+  // is not waited for by remove(): subscribers may take, inside their
+  // callbacks, locks that the withdrawing thread holds while it withdraws,
+  // and waiting would deadlock. An exception from one subscriber is reported
+  // and the others are still called.
   template <class Call>
-  void forEach(const Snapshot& ids, const Call& call) const {
-    for (const std::uint64_t id : ids) {
-      const std::shared_ptr<T> subscriber = find(id);
+  void forEach(const Snapshot& registrations, const Call& call) const {
+    for (const auto& registration : registrations) {
+      const std::shared_ptr<T> subscriber = current(*registration);
       if (!subscriber) continue;
       try {
         call(*subscriber);
@@ -94,23 +100,13 @@ public:
   }
 
 private:
-  struct Entry {
-    std::uint64_t id;
-    int kind;
-    std::shared_ptr<T> subscriber;
-  };
-
-  std::shared_ptr<T> find(std::uint64_t id) const {
+  std::shared_ptr<T> current(const Registration& registration) const {
     std::lock_guard<std::mutex> lock(mMutex);
-    for (const Entry& e : mEntries) {
-      if (e.id == id) return e.subscriber;
-    }
-    return nullptr;
+    return registration.subscriber;
   }
 
   mutable std::mutex mMutex;
-  std::vector<Entry> mEntries;  // registration order; guarded by mMutex
-  std::uint64_t mNextId = 0;    // guarded by mMutex
+  std::vector<std::shared_ptr<Registration>> mEntries;  // registration order; guarded by mMutex
 };
 
 }  // namespace connectorsim
