@@ -276,31 +276,34 @@ std::string Value::describe() const {
 
 Value parseValue(const std::string& text) { return Parser(text).parseComplete(); }
 
+// A token is the stretch of the line from its first character to the blank
+// that ends it at the top level, so it is cut out whole rather than built
+// character by character.
 std::vector<std::string> splitTokens(const std::string& line) {
   std::vector<std::string> tokens;
-  std::string current;
+  std::size_t start = std::string::npos;  // where the token being read began
   int depth = 0;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
+    const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (blank && depth == 0) {
+      if (start != std::string::npos) tokens.emplace_back(line, start, i - start);
+      start = std::string::npos;
+      continue;
+    }
+    if (start == std::string::npos) start = i;
     if (c == '"') {
       const size_t end = quotedTextEnd(line, i);
       if (end == std::string::npos) throw ParseError("unterminated text in " + line);
-      current.append(line, i, end - i);
       i = end - 1;
-      continue;
-    }
-    if (std::isspace(static_cast<unsigned char>(c)) && depth == 0) {
-      if (!current.empty()) tokens.push_back(current);
-      current.clear();
       continue;
     }
     if (c == '[' || c == '{') ++depth;
     if (c == ']' || c == '}') --depth;
     if (depth < 0) throw ParseError("unbalanced ']' or '}' in " + line);
-    current += c;
   }
   if (depth != 0) throw ParseError("unterminated list or record in " + line);
-  if (!current.empty()) tokens.push_back(current);
+  if (start != std::string::npos) tokens.emplace_back(line, start);
   return tokens;
 }
 
