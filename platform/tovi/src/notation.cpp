@@ -33,7 +33,7 @@ T parseRecord(const Value& value, const std::string& typeName, const Field<T> (&
   std::vector<const Field<T>*> seen;
   for (const auto& [name, fieldValue] : value.fields) {
     const auto* f = std::find_if(std::begin(fields), std::end(fields),
-                                 [&name](const Field<T>& candidate) { return name == candidate.name; });
+                                 [&key = name](const Field<T>& candidate) { return key == candidate.name; });
     if (f == std::end(fields)) throw ParseError(typeName + " has no field " + name);
     if (std::find(seen.begin(), seen.end(), f) != seen.end()) {
       throw ParseError(typeName + " field " + name + " given twice");
@@ -338,7 +338,7 @@ template <> tovi::GeneralInfo parse<tovi::GeneralInfo>(const Value& value) {
   for (const auto& [name, flagValue] : value.fields) {
     const auto* flag =
         std::find_if(std::begin(kGeneralInfoFlags), std::end(kGeneralInfoFlags),
-                     [&name](const GeneralInfoFlag& candidate) { return name == candidate.name; });
+                     [&key = name](const GeneralInfoFlag& candidate) { return key == candidate.name; });
     if (flag == std::end(kGeneralInfoFlags)) throw ParseError("GeneralInfo has no field " + name);
     if ((info.*flag->has)()) throw ParseError("GeneralInfo field " + name + " given twice");
     try {

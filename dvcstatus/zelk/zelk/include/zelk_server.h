@@ -5,9 +5,8 @@
 // Threads: the phases run only on mActiveObject's thread (each checks that it
 // does); ITovi operations come from clients' threads, swdlBusy and restoreBusy
 // from the config connector's, the listeners' callbacks from the managers'.
-// The scoped lock of mActiveObject guards mSessions, mSettingsServer, the
-// sibling and billing counter fields and the manager handles; the phases hold
-// it implicitly by running on the active object.
+// The scoped lock of mActiveObject guards every field marked so; the phases
+// hold it implicitly by running on the active object.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "brundi/brundi.h"
 #include "configconnector/IConfigServer.h"
 #include "kalmi/kalmi.h"
+#include "threadsafety/thread_annotations.h"
 #include "tovi/ITovi.h"
 
 namespace zelk {
@@ -79,41 +79,52 @@ private:
   class KalmiClient;
   class BrundiClient;
 
-  void connectBillingCounterServers();
-  void releaseBillingCounterServers();
-  void connectPowerControl();
-  void connectSystemState();
-  // A copy of a field taken under the scoped lock.
+  // Parts of the phases, run on the active object's thread.
+  void connectBillingCounterServers() ZELK_REQUIRES(mActiveObject.get());
+  void releaseBillingCounterServers() ZELK_REQUIRES(mActiveObject.get());
+  void connectPowerControl() ZELK_REQUIRES(mActiveObject.get());
+  void connectSystemState() ZELK_REQUIRES(mActiveObject.get());
+  // A copy of FIELD taken under the scoped lock. The field is named by a
+  // member pointer: passing the field itself by reference would touch it
+  // before the lock is taken.
   template <class Server>
-  std::shared_ptr<Server> lockedCopy(const std::shared_ptr<Server>& field);
+  std::shared_ptr<Server> lockedCopy(std::shared_ptr<Server> ZelkServer::*field);
+  // The sibling server in FIELD for the getter FUNCTION; when there is none,
+  // "No server" is reported under FUNCTION's name and the result is empty.
+  template <class Server>
+  std::shared_ptr<Server> siblingServer(std::shared_ptr<Server> ZelkServer::*field, const char* function);
   // The listeners' work.
   void enginePowerStateChanged(std::int32_t engine, std::int32_t state);
   void answerPowerStateRequest();
   void answerSystemModeRequest();
 
+  // mActiveObject, mCalibrationControl and mSessionIdentifierServer are set
+  // at construction and never change.
   std::shared_ptr<IActiveObject> mActiveObject;
-  std::shared_ptr<tovitray::ITrayServer> mTrayServer;
-  std::shared_ptr<toviprintererror::IPrinterErrorServer> mPrinterErrorServer;
-  std::shared_ptr<toviscannererror::IScannerErrorServer> mScannerErrorServer;
-  std::shared_ptr<tovi::ICounterServer> mPrinterBillingCounterServer;
-  std::shared_ptr<tovi::ICounterServer> mScannerBillingCounterServer;
-  std::shared_ptr<toviwaitinfo::IWaitInfoServer> mWaitInfoServer;
-  std::shared_ptr<tovicolorcalibration::IColorCalibrationServer> mColorCalibrationServer;
-  std::shared_ptr<toviconsumableblacklist::IConsumableBlacklistServer> mConsumableBlacklistServer;
-  std::shared_ptr<SettingsServer> mSettingsServer;
-  std::vector<std::shared_ptr<ZelkServerSession>> mSessions;
-  std::shared_ptr<Kalmi::IEnginePowerControlManager> mKalmManager;
-  std::shared_ptr<Kalmi::IEnginePowerListenerServer> mKalmServer;
-  std::shared_ptr<brundi::IBrunManager> mBrunManager;
-  std::shared_ptr<brundi::IBrunSession> mBrunSession;
-  std::shared_ptr<brundi::ISystemModeServer> mBrunSystemModeServer;
+  std::shared_ptr<tovitray::ITrayServer> mTrayServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<toviprintererror::IPrinterErrorServer> mPrinterErrorServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<toviscannererror::IScannerErrorServer> mScannerErrorServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<tovi::ICounterServer> mPrinterBillingCounterServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<tovi::ICounterServer> mScannerBillingCounterServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<toviwaitinfo::IWaitInfoServer> mWaitInfoServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<tovicolorcalibration::IColorCalibrationServer> mColorCalibrationServer
+      ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<toviconsumableblacklist::IConsumableBlacklistServer> mConsumableBlacklistServer
+      ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<SettingsServer> mSettingsServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::vector<std::shared_ptr<ZelkServerSession>> mSessions ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<Kalmi::IEnginePowerControlManager> mKalmManager ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<Kalmi::IEnginePowerListenerServer> mKalmServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<brundi::IBrunManager> mBrunManager ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<brundi::IBrunSession> mBrunSession ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<brundi::ISystemModeServer> mBrunSystemModeServer ZELK_GUARDED_BY(mActiveObject.get());
   std::shared_ptr<ZelkCalibrationControl> mCalibrationControl;
   std::shared_ptr<ZelkSessionIdentifierServer> mSessionIdentifierServer;
   // The module's own counter servers, set when the module provides the
   // billing counters (the same objects as the two billing counter fields),
   // so that termination can withdraw their publication and subscriptions.
-  std::shared_ptr<ZelkCounters> mOwnPrinterCounterServer;
-  std::shared_ptr<ZelkCounters> mOwnScannerCounterServer;
+  std::shared_ptr<ZelkCounters> mOwnPrinterCounterServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkCounters> mOwnScannerCounterServer ZELK_GUARDED_BY(mActiveObject.get());
 };
 
 }  // namespace zelk

@@ -6,6 +6,7 @@
 #include "zelk_calibrationcontrol.h"
 #include "zelk_conventions.h"
 #include "zelk_counters.h"
+#include "zelk_scopedlock.h"
 #include "zelk_serversession.h"
 #include "zelk_sessionidentifierserver.h"
 #include "zelk_settingsserver.h"
@@ -101,7 +102,7 @@ ZelkServer::~ZelkServer() {
 }
 
 void ZelkServer::registerPhase() {
-  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  ZELK_CHECK_ON_THREAD(mActiveObject);
   tovi::ITovi::RegisterServer(shared_from_this());
   mPrinterErrorServer = connectSibling<toviprintererror::IServer>();
   mScannerErrorServer = connectSibling<toviscannererror::IServer>();
@@ -131,7 +132,7 @@ void ZelkServer::connectBillingCounterServers() {
 }
 
 void ZelkServer::connectPhase() {
-  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  ZELK_CHECK_ON_THREAD(mActiveObject);
   connectPowerControl();
   connectSystemState();
   mSessionIdentifierServer->connect();
@@ -161,19 +162,19 @@ void ZelkServer::connectSystemState() {
 }
 
 void ZelkServer::preparePhase() {
-  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  ZELK_CHECK_ON_THREAD(mActiveObject);
   for (const auto& session : mSessions) session->preparePhase();
   mSessionIdentifierServer->update();
 }
 
 void ZelkServer::stopPhase() {
-  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  ZELK_CHECK_ON_THREAD(mActiveObject);
   mSessionIdentifierServer->clearSubscribers();
 }
 
 // With contract checking disabled a handle that is missing is not called.
 void ZelkServer::disconnectPhase() {
-  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  ZELK_CHECK_ON_THREAD(mActiveObject);
   ZELK_PRE(mKalmServer);
   ZELK_PRE(mKalmManager);
   ZELK_PRE(mBrunSession);
@@ -196,7 +197,7 @@ void ZelkServer::disconnectPhase() {
 }
 
 void ZelkServer::terminatePhase() {
-  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  ZELK_CHECK_ON_THREAD(mActiveObject);
   releaseBillingCounterServers();
   Connector::clearRestoreServer();
   Connector::clearSwdlServer();
@@ -219,7 +220,7 @@ void ZelkServer::releaseBillingCounterServers() {
 // Taken under the lock, like every other use of the field, so that two
 // clients asking at once cannot both create one.
 std::shared_ptr<tovi::ISettings> ZelkServer::getSettingsServer(std::int32_t /*reserved*/) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_CHECK((!mSettingsServer), "only one client allowed");
   mSettingsServer = std::shared_ptr<SettingsServer>(new SettingsServer(mActiveObject));
   mSettingsServer->initialize();
@@ -228,96 +229,89 @@ std::shared_ptr<tovi::ISettings> ZelkServer::getSettingsServer(std::int32_t /*re
 
 std::shared_ptr<tovi::IServerSession> ZelkServer::registerClient(const std::string& name) {
   ZELK_TRACE(2, "client name = %s", name.c_str());
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   const std::shared_ptr<ZelkServerSession> session(
       new ZelkServerSession(shared_from_this(), name, mActiveObject, mCalibrationControl, mSessionIdentifierServer));
   mSessions.push_back(session);
   return session;
 }
 
+// The field is read through the member pointer, which the thread-safety
+// analysis does not follow: it cannot see that FIELD is one of the guarded
+// fields, but the read is under the lock all the same.
 template <class Server>
-std::shared_ptr<Server> ZelkServer::lockedCopy(const std::shared_ptr<Server>& field) {
-  IActiveObject::scoped_lock lock(mActiveObject);
-  return field;
+std::shared_ptr<Server> ZelkServer::lockedCopy(std::shared_ptr<Server> ZelkServer::*field) {
+  ZelkScopedLock lock(mActiveObject);
+  return this->*field;
 }
 
-// Each sibling getter reports a missing server itself, so that the
-// diagnostic names the operation the client called.
-std::shared_ptr<tovitray::ITrayServer> ZelkServer::getTrayServer(std::int32_t /*reserved*/) {
-  const auto server = lockedCopy(mTrayServer);
-  if (!server) ZELK_FATAL("No server");
+// The report names the getter the client called, not this helper.
+template <class Server>
+std::shared_ptr<Server> ZelkServer::siblingServer(std::shared_ptr<Server> ZelkServer::*field, const char* function) {
+  const auto server = lockedCopy(field);
+  if (!server) pell_sds_log(__FILE__, __LINE__, function, ZELK_COMPONENT, pell_sds_fatal(1, 11504, "No server"));
   return server;
+}
+
+std::shared_ptr<tovitray::ITrayServer> ZelkServer::getTrayServer(std::int32_t /*reserved*/) {
+  return siblingServer(&ZelkServer::mTrayServer, ZELK_FUNCTION);
 }
 
 std::shared_ptr<toviprintererror::IPrinterErrorServer> ZelkServer::getPrinterErrorServer(std::int32_t /*reserved*/) {
-  const auto server = lockedCopy(mPrinterErrorServer);
-  if (!server) ZELK_FATAL("No server");
-  return server;
+  return siblingServer(&ZelkServer::mPrinterErrorServer, ZELK_FUNCTION);
 }
 
 std::shared_ptr<toviscannererror::IScannerErrorServer> ZelkServer::getScannerErrorServer(std::int32_t /*reserved*/) {
-  const auto server = lockedCopy(mScannerErrorServer);
-  if (!server) ZELK_FATAL("No server");
-  return server;
+  return siblingServer(&ZelkServer::mScannerErrorServer, ZELK_FUNCTION);
 }
 
 std::shared_ptr<tovi::ICounterServer> ZelkServer::getPrinterBillingCounterServer(std::int32_t /*reserved*/) {
-  const auto server = lockedCopy(mPrinterBillingCounterServer);
-  if (!server) ZELK_FATAL("No server");
-  return server;
+  return siblingServer(&ZelkServer::mPrinterBillingCounterServer, ZELK_FUNCTION);
 }
 
 std::shared_ptr<tovi::ICounterServer> ZelkServer::getScannerBillingCounterServer(std::int32_t /*reserved*/) {
-  const auto server = lockedCopy(mScannerBillingCounterServer);
-  if (!server) ZELK_FATAL("No server");
-  return server;
+  return siblingServer(&ZelkServer::mScannerBillingCounterServer, ZELK_FUNCTION);
 }
 
 std::shared_ptr<toviwaitinfo::IWaitInfoServer> ZelkServer::getWaitInfoServer(std::int32_t /*reserved*/) {
-  const auto server = lockedCopy(mWaitInfoServer);
-  if (!server) ZELK_FATAL("No server");
-  return server;
+  return siblingServer(&ZelkServer::mWaitInfoServer, ZELK_FUNCTION);
 }
 
 std::shared_ptr<tovicolorcalibration::IColorCalibrationServer> ZelkServer::getColorCalibrationServer(
     std::int32_t /*reserved*/) {
-  const auto server = lockedCopy(mColorCalibrationServer);
-  if (!server) ZELK_FATAL("No server");
-  return server;
+  return siblingServer(&ZelkServer::mColorCalibrationServer, ZELK_FUNCTION);
 }
 
 std::shared_ptr<toviconsumableblacklist::IConsumableBlacklistServer> ZelkServer::getConsumableBlacklistServer(
     std::int32_t /*reserved*/) {
-  const auto server = lockedCopy(mConsumableBlacklistServer);
-  if (!server) ZELK_FATAL("No server");
-  return server;
+  return siblingServer(&ZelkServer::mConsumableBlacklistServer, ZELK_FUNCTION);
 }
 
 // The sessions take the lock again themselves; it is re-entrant.
 void ZelkServer::swdlBusy(bool busy) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   for (const auto& session : mSessions) session->swdlBusy(busy);
 }
 
 void ZelkServer::restoreBusy(bool busy) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   for (const auto& session : mSessions) session->restoreBusy(busy);
 }
 
 void ZelkServer::enginePowerStateChanged(std::int32_t engine, std::int32_t state) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   for (const auto& session : mSessions) session->enginePowerStateChanged(engine, state);
 }
 
 // The handles are copied under the lock, since disconnectPhase empties them,
 // and answered outside it.
 void ZelkServer::answerPowerStateRequest() {
-  const auto handle = lockedCopy(mKalmServer);
+  const auto handle = lockedCopy(&ZelkServer::mKalmServer);
   if (handle) handle->answerRequest();
 }
 
 void ZelkServer::answerSystemModeRequest() {
-  const auto registration = lockedCopy(mBrunSystemModeServer);
+  const auto registration = lockedCopy(&ZelkServer::mBrunSystemModeServer);
   if (registration) registration->answerSystemModeRequest();
 }
 

@@ -11,6 +11,7 @@
 
 #include "zelk_clientcalls.h"
 #include "zelk_conventions.h"
+#include "zelk_scopedlock.h"
 
 namespace zelk {
 namespace {
@@ -89,7 +90,7 @@ void ZelkSessionIdentifierServer::disconnect() {
 }
 
 void ZelkSessionIdentifierServer::update() {
-  if (!mActiveObject->onThread()) ZELK_FATAL("Wrong thread");
+  ZELK_CHECK_ON_THREAD(mActiveObject);
   // A version-4 UUID from the operating system's cryptographic source.
   const boost::uuids::uuid uuid = boost::uuids::random_generator()();
   ZELK_TRACE(2, "%s", boost::uuids::to_string(uuid).c_str());

@@ -236,6 +236,8 @@ TEST_P(ServerSibling, BeforeRegisterPhaseReportsNoServer) {
   EXPECT_EQ(mCapture.diags()[0].severity, 1);
   EXPECT_EQ(mCapture.diags()[0].code, 11504);
   EXPECT_EQ(mCapture.diags()[0].component, "ZELK");
+  EXPECT_EQ(pell::shortFunctionName(mCapture.diags()[0].function),
+            std::string("ZelkServer::get") + GetParam().name + "Server");
 }
 
 TEST_P(ServerSibling, LibraryWithoutServerLeavesTheFieldEmpty) {

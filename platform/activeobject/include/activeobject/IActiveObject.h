@@ -6,13 +6,18 @@
 // thread. Items run on the worker thread. scoped_lock may be taken on any
 // thread; it excludes the running item and other holders, and is re-entrant
 // (a holder, and the running item, may take it again without blocking).
+//
+// For the thread-safety analysis an active object is a capability: data it
+// guards is marked ZELK_GUARDED_BY(activeObject.get()), named through the
+// object itself because the analysis does not see through std::shared_ptr.
 
 #include <functional>
 #include <memory>
 
 #include "activeobject/IAction.h"
+#include "threadsafety/thread_annotations.h"
 
-class IActiveObject {
+class ZELK_CAPABILITY("active object") IActiveObject {
 public:
   virtual ~IActiveObject() = default;
 
