@@ -32,6 +32,7 @@ T parseRecord(const Value& value, const std::string& typeName, const Field<T> (&
   T out;
   std::vector<const Field<T>*> seen;
   for (const auto& [name, fieldValue] : value.fields) {
+    // Bound by name: C++17 does not let a lambda capture a structured binding.
     const auto* f = std::find_if(std::begin(fields), std::end(fields),
                                  [&key = name](const Field<T>& candidate) { return key == candidate.name; });
     if (f == std::end(fields)) throw ParseError(typeName + " has no field " + name);

@@ -700,8 +700,9 @@ TEST_F(FaultFlow, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
   for (const auto& [prefix, library] : std::vector<std::pair<std::string, Library>>{
            {"engine ", Library::Engine}, {"repo ", Library::Repository}, {"billing ", Library::Billing}}) {
     for (const auto& operation : operationsCalled(prefix)) {
-      const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults), [&](const FaultCase& fault) {
-        return fault.library == library && operation == fault.operation;
+      // Bound by name: C++17 does not let a lambda capture a structured binding.
+      const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults), [&, &lib = library](const FaultCase& fault) {
+        return fault.library == lib && operation == fault.operation;
       });
       EXPECT_TRUE(listed) << prefix << operation;
     }
