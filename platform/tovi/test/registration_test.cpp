@@ -15,6 +15,7 @@
 #include "simcoretest/test_support.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
+#include "tovitest/fake_tovi.h"
 
 namespace {
 
@@ -251,37 +252,7 @@ TYPED_TEST(BillingCounter, ResetWithdrawsTheRegisteredServer) {
 
 // ---- the central server --------------------------------------------------------
 
-class FakeTovi : public tovi::ITovi {
-public:
-  FakeTovi() = default;
-  explicit FakeTovi(std::function<void()> onDestroy) : mOnDestroy(std::move(onDestroy)) {}
-  ~FakeTovi() override {
-    if (mOnDestroy) mOnDestroy();
-  }
-
-  std::shared_ptr<tovi::ISettings> getSettingsServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<tovi::IServerSession> registerClient(const std::string&) override { return nullptr; }
-  std::shared_ptr<tovitray::ITrayServer> getTrayServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<toviprintererror::IPrinterErrorServer> getPrinterErrorServer(std::int32_t) override {
-    return nullptr;
-  }
-  std::shared_ptr<toviscannererror::IScannerErrorServer> getScannerErrorServer(std::int32_t) override {
-    return nullptr;
-  }
-  std::shared_ptr<tovi::ICounterServer> getPrinterBillingCounterServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<tovi::ICounterServer> getScannerBillingCounterServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<toviwaitinfo::IWaitInfoServer> getWaitInfoServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<tovicolorcalibration::IColorCalibrationServer> getColorCalibrationServer(std::int32_t) override {
-    return nullptr;
-  }
-  std::shared_ptr<toviconsumableblacklist::IConsumableBlacklistServer> getConsumableBlacklistServer(
-      std::int32_t) override {
-    return nullptr;
-  }
-
-private:
-  std::function<void()> mOnDestroy;
-};
+using tovitest::FakeTovi;
 
 TEST_F(Registration, PublishesTheCentralServerUntilItIsWithdrawn) {
   EXPECT_EQ(tovi::ITovi::GetServer(), nullptr);

@@ -18,6 +18,7 @@
 #include "configconnector/control.h"
 #include "pell/capture.h"
 #include "pell/contract.h"
+#include "pelltest/contract_checking.h"
 #include "simclients/make_client.h"
 #include "simcore/recorder.h"
 #include "wolt/control.h"
@@ -81,7 +82,7 @@ protected:
   Lines refusalsOfASecondClient(Server& server) {
     Lines said;
     for (const bool checking : {true, false}) {
-      ContractChecking guard(checking);
+      const pelltest::ContractChecking guard(checking);
       try {
         server.registerClient(simclients::as<Client>(simclients::makeClient(mRole, "B")));
         said.push_back("accepted");

@@ -18,6 +18,7 @@
 #include "configconnector/IConfigServer.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
+#include "pelltest/contract_checking.h"
 #include "simclients/make_client.h"
 #include "simclients/role_clients.h"
 #include "simcore/notation.h"
@@ -30,7 +31,7 @@ namespace {
 
 using tovi::PrintEngineState;
 using zelk::ZelkPrinterStatus;
-using statustest::ContractChecking;
+using pelltest::ContractChecking;
 using statustest::EngineMarker;
 using statustest::Lines;
 using statustest::values;

@@ -21,6 +21,7 @@
 #include "fenrowi/fenrow.h"
 #include "kalmi/control.h"
 #include "pell/capture.h"
+#include "pelltest/contract_checking.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "tovi/ITovi.h"
@@ -51,7 +52,8 @@ protected:
     mSessions.clear();
     if (mServer) phase(&ZelkServer::terminatePhase);
     activeobject::waitAllIdle();
-    DbC::setEnabled(true);
+    // The stand-ins' reset and the members' destruction run checked.
+    mChecking.set(true);
     servertest::resetStandIns();
   }
 
@@ -88,6 +90,7 @@ protected:
 
   std::vector<std::string> clientLines() const { return mRecords.linesStartingWith("client "); }
 
+  pelltest::ContractChecking mChecking{true};
   pell::Capture mCapture{3};
   simcore::RecordCapture mRecords;
   std::shared_ptr<IActiveObject> mActiveObject = IObjectFactory::GetObjectFactory()->create();
@@ -298,7 +301,7 @@ class ServerPowerFailure : public ServerTest, public ::testing::WithParamInterfa
 TEST_P(ServerPowerFailure, IsAnUnconditionalContractFailure) {
   phase(&ZelkServer::registerPhase);
   kalmisim::setMode(GetParam().mode);
-  DbC::setEnabled(GetParam().checking);
+  mChecking.set(GetParam().checking);
   mRecords.clear();
 
   try {
@@ -350,7 +353,7 @@ TEST_P(ServerSystemFailure, FailsItsPostConditionWhileCheckingIsEnabled) {
   } catch (const ContractViolation& violation) {
     EXPECT_STREQ(violation.what(), GetParam().postCondition);
   }
-  DbC::setEnabled(false);
+  mChecking.set(false);
   phase(&ZelkServer::disconnectPhase);
   phase(&ZelkServer::terminatePhase);
 }
@@ -360,7 +363,7 @@ TEST_P(ServerSystemFailure, FailsItsPostConditionWhileCheckingIsEnabled) {
 TEST_P(ServerSystemFailure, WithoutCheckingSkipsWhatIsMissing) {
   phase(&ZelkServer::registerPhase);
   brundisim::setMode(GetParam().mode);
-  DbC::setEnabled(false);
+  mChecking.set(false);
   mRecords.clear();
 
   phase(&ZelkServer::connectPhase);
@@ -377,9 +380,9 @@ TEST_P(ServerSystemFailure, WithoutCheckingSkipsWhatIsMissing) {
 TEST_P(ServerSystemFailure, DisconnectNamesTheFirstMissingHandle) {
   phase(&ZelkServer::registerPhase);
   brundisim::setMode(GetParam().mode);
-  DbC::setEnabled(false);
+  mChecking.set(false);
   phase(&ZelkServer::connectPhase);
-  DbC::setEnabled(true);
+  mChecking.set(true);
 
   try {
     phase(&ZelkServer::disconnectPhase);
@@ -387,7 +390,7 @@ TEST_P(ServerSystemFailure, DisconnectNamesTheFirstMissingHandle) {
   } catch (const ContractViolation& violation) {
     EXPECT_STREQ(violation.what(), GetParam().disconnectPreCondition);
   }
-  DbC::setEnabled(false);
+  mChecking.set(false);
   phase(&ZelkServer::disconnectPhase);
   phase(&ZelkServer::terminatePhase);
 }
@@ -427,7 +430,7 @@ TEST_F(ServerTest, DisconnectWithoutConnectFailsItsFirstPreCondition) {
 // Unchecked, nothing that is missing is called.
 TEST_F(ServerTest, UncheckedDisconnectWithoutConnectCallsNoManager) {
   phase(&ZelkServer::registerPhase);
-  DbC::setEnabled(false);
+  mChecking.set(false);
   mRecords.clear();
 
   phase(&ZelkServer::disconnectPhase);
@@ -540,7 +543,7 @@ TEST_F(ServerTest, AfterTerminateNoEventReachesASession) {
   activeobject::waitAllIdle();
 
   EXPECT_TRUE(clientLines().empty());
-  DbC::setEnabled(false);
+  mChecking.set(false);
   phase(&ZelkServer::disconnectPhase);
 }
 
@@ -806,7 +809,7 @@ TEST_P(ServerPhaseOffThread, ReportsWrongThreadFirstAndStillRuns) {
   EXPECT_EQ(diags[0].code, 11504);
   EXPECT_EQ(pell::shortFunctionName(diags[0].function), std::string("ZelkServer::") + GetParam().name);
   EXPECT_TRUE(mCapture.contracts().empty());
-  DbC::setEnabled(false);
+  mChecking.set(false);
   phase(&ZelkServer::disconnectPhase);
   phase(&ZelkServer::terminatePhase);
 }
@@ -822,7 +825,7 @@ TEST_F(ServerTest, SettingsServerIsHandedOutOnceAndInitialised) {
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(fenrow::readableKeys().empty());
   for (const bool checking : {true, false}) {
-    DbC::setEnabled(checking);
+    mChecking.set(checking);
     try {
       mServer->getSettingsServer(0);
       FAIL() << "a second settings server was handed out";

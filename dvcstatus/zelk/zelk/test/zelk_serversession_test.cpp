@@ -15,6 +15,7 @@
 
 #include "configconnector/control.h"
 #include "pell/capture.h"
+#include "pelltest/contract_checking.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "wolt/control.h"
@@ -524,11 +525,11 @@ TEST_F(SessionTest, DestroyingAnUnreleasedSessionReportsItsPostCondition) {
 
 TEST_F(SessionTest, DestroyingAnUnreleasedSessionWithoutCheckingIsQuiet) {
   auto session = makeSession("B");
-  DbC::setEnabled(false);
+  {
+    const pelltest::ContractChecking off(false);
+    session.reset();
+  }
 
-  session.reset();
-
-  DbC::setEnabled(true);
   EXPECT_TRUE(mCapture.contracts().empty());
 }
 

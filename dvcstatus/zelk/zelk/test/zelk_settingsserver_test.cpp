@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "pelltest/contract_checking.h"
 #include "zelk_settings_test_support.h"
 #include "zelk_status_test_support.h"
 
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SettingsAbsentKey, ::testing::ValuesIn(kAbsentKey
 // The protocol and key checks are unconditional: they hold while contract
 // checking is switched off, with the same messages.
 TEST_F(SettingsServerTest, ProtocolAndKeyChecksHoldWithContractCheckingOff) {
-  const statustest::ContractChecking off(false);
+  const pelltest::ContractChecking off(false);
   const std::vector<std::pair<std::function<void()>, std::string>> failures = {
       {[this] { mServer->getSetting({"other:/x"}); }, "Unknown protocol: other:/x"},
       {[this] { mServer->setSetting({item("other:/x", "1")}); }, "Unknown protocol: other:/x"},

@@ -1,8 +1,7 @@
 #pragma once
 // Helpers shared by the tests of the printer status, finishing and cleaning
-// servers: event arguments in transcript notation, a switch for contract
-// checking, and the pieces that make a posted notification run after
-// unregisterClient.
+// servers: event arguments in transcript notation and the pieces that make a
+// posted notification run after unregisterClient.
 
 #include <algorithm>
 #include <future>
@@ -11,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "pell/contract.h"
 #include "simcore/notation.h"
 #include "zelk_consumables.h"
 
@@ -73,19 +71,6 @@ inline std::vector<ConfigEvent> configEventsOtherThan(const std::vector<std::str
   }
   return others;
 }
-
-// Switches contract checking for the guard's lifetime; unconditional checks
-// must hold either way.
-class ContractChecking {
-public:
-  explicit ContractChecking(bool enabled) : mWas(DbC::isEnabled()) { DbC::setEnabled(enabled); }
-  ~ContractChecking() { DbC::setEnabled(mWas); }
-  ContractChecking(const ContractChecking&) = delete;
-  ContractChecking& operator=(const ContractChecking&) = delete;
-
-private:
-  const bool mWas;
-};
 
 // Opens when the config connector delivers configurationEvent: by then it has
 // handed every event fired before to every registered client. The

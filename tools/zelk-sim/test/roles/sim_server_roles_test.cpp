@@ -17,6 +17,7 @@
 #include "sim_transcript.h"
 #include "sim_usage_error.h"
 #include "tovi/ITovi.h"
+#include "tovitest/fake_tovi.h"
 
 namespace {
 
@@ -73,34 +74,14 @@ public:
   tovi::PossibleValues getPossibleValues(const std::string&) override { return {}; }
 };
 
-// A central server that hands out settings servers and counts them.
-class FakeTovi : public tovi::ITovi {
-public:
-  std::shared_ptr<tovi::ISettings> getSettingsServer(std::int32_t) override {
-    ++settingsServersHandedOut;
-    return std::make_shared<FakeSettings>();
-  }
-  std::shared_ptr<tovi::IServerSession> registerClient(const std::string&) override { return nullptr; }
-  std::shared_ptr<tovitray::ITrayServer> getTrayServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<toviprintererror::IPrinterErrorServer> getPrinterErrorServer(std::int32_t) override {
-    return nullptr;
-  }
-  std::shared_ptr<toviscannererror::IScannerErrorServer> getScannerErrorServer(std::int32_t) override {
-    return nullptr;
-  }
-  std::shared_ptr<tovi::ICounterServer> getPrinterBillingCounterServer(std::int32_t) override { return counters; }
-  std::shared_ptr<tovi::ICounterServer> getScannerBillingCounterServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<toviwaitinfo::IWaitInfoServer> getWaitInfoServer(std::int32_t) override { return nullptr; }
-  std::shared_ptr<tovicolorcalibration::IColorCalibrationServer> getColorCalibrationServer(std::int32_t) override {
-    return nullptr;
-  }
-  std::shared_ptr<toviconsumableblacklist::IConsumableBlacklistServer> getConsumableBlacklistServer(
-      std::int32_t) override {
-    return nullptr;
-  }
-  int settingsServersHandedOut = 0;
-  std::shared_ptr<FakeCounters> counters = std::make_shared<FakeCounters>();
-};
+// A central server that hands out a settings server and a printer counter
+// server, and counts the settings servers it handed out.
+std::shared_ptr<tovitest::FakeTovi> makeTovi() {
+  auto tovi = std::make_shared<tovitest::FakeTovi>();
+  tovi->settings = std::make_shared<FakeSettings>();
+  tovi->printerCounters = std::make_shared<FakeCounters>();
+  return tovi;
+}
 
 std::vector<Value> values(const std::vector<std::string>& texts) {
   std::vector<Value> out;
@@ -162,7 +143,7 @@ TEST_F(ServerCalls, NeedTheServerOfTheirRole) {
 }
 
 TEST_F(ServerCalls, WriteServerResultsAsObjectReferences) {
-  const auto tovi = std::make_shared<FakeTovi>();
+  const auto tovi = makeTovi();
   tovi::ITovi::RegisterServer(tovi);
   EXPECT_EQ(call("tovi", "getPrinterBillingCounterServer", {"0"}).text, "<FakeCounters>");
   EXPECT_EQ(call("tovi", "getTrayServer", {"0"}).text, "null");
@@ -172,7 +153,7 @@ TEST_F(ServerCalls, WriteServerResultsAsObjectReferences) {
 // commands must use the one a scenario obtained, and obtain one only when
 // none was obtained before.
 TEST_F(ServerCalls, KeepTheSettingsServerObtainedFromTheCentralServer) {
-  const auto tovi = std::make_shared<FakeTovi>();
+  const auto tovi = makeTovi();
   tovi::ITovi::RegisterServer(tovi);
 
   const zelksim::CallResult got = call("tovi", "getSettingsServer", {"0"});
@@ -184,7 +165,7 @@ TEST_F(ServerCalls, KeepTheSettingsServerObtainedFromTheCentralServer) {
 }
 
 TEST_F(ServerCalls, ObtainTheSettingsServerOnceOnFirstUse) {
-  const auto tovi = std::make_shared<FakeTovi>();
+  const auto tovi = makeTovi();
   tovi::ITovi::RegisterServer(tovi);
   zelksim::SettingsState& settings = context.state<zelksim::SettingsState>();
   EXPECT_EQ(settings.server(), settings.server());
