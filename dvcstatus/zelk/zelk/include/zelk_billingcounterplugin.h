@@ -8,9 +8,11 @@
 // owner, one at a time; getCounterServer may be called on any thread and
 // reads only mCounterServer, which never changes while the plug-in lives.
 
+#include <exception>
 #include <memory>
 
 #include "tovi/counters.h"
+#include "zelk_conventions.h"
 #include "zelk_counters.h"
 #include "zelk_plugin.h"
 
@@ -24,8 +26,14 @@ public:
   // The publication is withdrawn here only if nobody withdrew it before: a
   // later plug-in may have been published in the meantime, and the library's
   // UnregisterServer would withdraw that one.
+  // A destructor must not throw: a failing withdrawal is reported.
   ~Server() override {
-    if (mPublished) I::UnregisterServer();
+    if (!mPublished) return;
+    try {
+      I::UnregisterServer();
+    } catch (const std::exception& e) {
+      ZELK_FATAL("%s", e.what());
+    }
   }
 
   Server(const Server&) = delete;

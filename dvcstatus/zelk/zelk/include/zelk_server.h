@@ -82,6 +82,9 @@ private:
   // Parts of the phases, run on the active object's thread.
   void connectBillingCounterServers() ZELK_REQUIRES(mActiveObject.get());
   void releaseBillingCounterServers() ZELK_REQUIRES(mActiveObject.get());
+  // releaseBillingCounterServers for a registration that failed: a failure
+  // of its own is reported, not thrown.
+  void withdrawBillingCounterServersAfterFailure() ZELK_REQUIRES(mActiveObject.get());
   void connectPowerControl() ZELK_REQUIRES(mActiveObject.get());
   void connectSystemState() ZELK_REQUIRES(mActiveObject.get());
   // A copy of FIELD taken under the scoped lock. The field is named by a
@@ -125,6 +128,9 @@ private:
   // so that termination can withdraw their publication and subscriptions.
   std::shared_ptr<ZelkCounters> mOwnPrinterCounterServer ZELK_GUARDED_BY(mActiveObject.get());
   std::shared_ptr<ZelkCounters> mOwnScannerCounterServer ZELK_GUARDED_BY(mActiveObject.get());
+  // Set once disconnectPhase has begun, until the next connectPhase: a
+  // disconnection repeated after a failure finds handles already released.
+  bool mDisconnecting ZELK_GUARDED_BY(mActiveObject.get()) = false;
 };
 
 }  // namespace zelk

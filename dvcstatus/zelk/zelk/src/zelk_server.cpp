@@ -1,5 +1,6 @@
 #include "zelk_server.h"
 
+#include <exception>
 #include <utility>
 
 #include "sorn/sorn.h"
@@ -101,19 +102,38 @@ ZelkServer::~ZelkServer() {
   }
 }
 
+// A registration that throws once the own billing counter servers are
+// published withdraws them again: the host retries with a fresh server, whose
+// publication replaces theirs in the libraries, and a published counter server
+// and its plug-in hold each other for good once nothing withdraws them.
 void ZelkServer::registerPhase() {
   ZELK_CHECK_ON_THREAD(mActiveObject);
   tovi::ITovi::RegisterServer(shared_from_this());
   mPrinterErrorServer = connectSibling<toviprintererror::IServer>();
   mScannerErrorServer = connectSibling<toviscannererror::IServer>();
   mTrayServer = connectSibling<tovitray::IServer>();
-  connectBillingCounterServers();
-  mWaitInfoServer = connectSibling<toviwaitinfo::IServer>();
-  mColorCalibrationServer = connectSibling<tovicolorcalibration::IServer>();
-  mConsumableBlacklistServer = connectSibling<toviconsumableblacklist::IServer>();
-  Connector::setSwdlServer(std::shared_ptr<configconnector::ISwdlServer>(shared_from_this()));
-  Connector::setRestoreServer(std::shared_ptr<configconnector::IRestoreServer>(shared_from_this()));
+  try {
+    connectBillingCounterServers();
+    mWaitInfoServer = connectSibling<toviwaitinfo::IServer>();
+    mColorCalibrationServer = connectSibling<tovicolorcalibration::IServer>();
+    mConsumableBlacklistServer = connectSibling<toviconsumableblacklist::IServer>();
+    Connector::setSwdlServer(std::shared_ptr<configconnector::ISwdlServer>(shared_from_this()));
+    Connector::setRestoreServer(std::shared_ptr<configconnector::IRestoreServer>(shared_from_this()));
+  } catch (...) {
+    withdrawBillingCounterServersAfterFailure();
+    throw;
+  }
   ZELK_TRACE(2, "ZelkServer::registerPhase done");
+}
+
+// Called while a failure is on its way to the caller: a withdrawal that fails
+// as well is reported, and the caller gets the first failure.
+void ZelkServer::withdrawBillingCounterServersAfterFailure() {
+  try {
+    releaseBillingCounterServers();
+  } catch (const std::exception& e) {
+    ZELK_FATAL("%s", e.what());
+  }
 }
 
 // Either the module serves the billing counters itself, through counter
@@ -131,10 +151,14 @@ void ZelkServer::connectBillingCounterServers() {
   }
 }
 
+// A connection that throws part way keeps what it had registered; the host's
+// next connectModule goes on from there instead of registering a second
+// listener beside the first.
 void ZelkServer::connectPhase() {
   ZELK_CHECK_ON_THREAD(mActiveObject);
-  connectPowerControl();
-  connectSystemState();
+  mDisconnecting = false;
+  if (!mKalmServer) connectPowerControl();
+  if (!mBrunSystemModeServer) connectSystemState();
   mSessionIdentifierServer->connect();
   ZELK_TRACE(2, "ZelkServer::connectPhase done");
 }
@@ -148,11 +172,14 @@ void ZelkServer::connectPowerControl() {
 }
 
 // With contract checking disabled a missing manager or session is skipped:
-// the steps that need it are left out and the fields stay empty.
+// the steps that need it are left out and the fields stay empty. A session
+// opened by an earlier connection that threw is used again, not opened twice.
 void ZelkServer::connectSystemState() {
-  mBrunManager = brundi::IBrunManager::Connect();
-  ZELK_POST(mBrunManager.get() != 0);
-  if (mBrunManager) mBrunSession = mBrunManager->openSession(kManagerClientName);
+  if (!mBrunSession) {
+    mBrunManager = brundi::IBrunManager::Connect();
+    ZELK_POST(mBrunManager.get() != 0);
+    if (mBrunManager) mBrunSession = mBrunManager->openSession(kManagerClientName);
+  }
   ZELK_POST(mBrunSession.get() != 0);
   if (mBrunSession) {
     const std::shared_ptr<BrundiClient> client(new BrundiClient(shared_from_this()));
@@ -173,13 +200,20 @@ void ZelkServer::stopPhase() {
 }
 
 // With contract checking disabled a handle that is missing is not called.
+// Each handle is emptied only once its withdrawal has succeeded. A repeated
+// disconnection after one that threw (here, or in the host's step after it)
+// goes on with what is left: the handles released before are no longer
+// required.
 void ZelkServer::disconnectPhase() {
   ZELK_CHECK_ON_THREAD(mActiveObject);
-  ZELK_PRE(mKalmServer);
-  ZELK_PRE(mKalmManager);
-  ZELK_PRE(mBrunSession);
-  ZELK_PRE(mBrunManager);
-  ZELK_PRE(mBrunSystemModeServer);
+  if (!mDisconnecting) {
+    ZELK_PRE(mKalmServer);
+    ZELK_PRE(mKalmManager);
+    ZELK_PRE(mBrunSession);
+    ZELK_PRE(mBrunManager);
+    ZELK_PRE(mBrunSystemModeServer);
+  }
+  mDisconnecting = true;
   sorn::disconnect();
   mSessionIdentifierServer->disconnect();
   if (mKalmServer) mKalmServer->unregisterListener();

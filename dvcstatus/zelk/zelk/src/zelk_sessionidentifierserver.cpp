@@ -74,8 +74,11 @@ private:
 ZelkSessionIdentifierServer::ZelkSessionIdentifierServer(std::shared_ptr<IActiveObject> activeObject)
     : mActiveObject(std::move(activeObject)), mInner(mActiveObject) {}
 
+// A listener registered by an earlier connect stays; a second one would
+// make every identifier twice.
 void ZelkSessionIdentifierServer::connect() {
   InnerData& data = mInner.get();
+  if (data.mKalmServer) return;
   data.mKalmManager = Kalmi::IEnginePowerControlManager::Connect();
   if (!data.mKalmManager) return;
   const auto listener = std::make_shared<KalmEnginePowerListenerClient>(shared_from_this());

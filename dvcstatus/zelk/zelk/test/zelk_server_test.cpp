@@ -27,6 +27,7 @@
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 #include "tovi/notation.h"
+#include "tovi/siblings.h"
 #include "zelk_counters.h"
 #include "zelk_server.h"
 #include "zelk_server_test_support.h"
@@ -412,6 +413,97 @@ TEST_F(ServerTest, DisconnectReleasesRepositoryIdentifierServerAndManagersInOrde
   EXPECT_EQ(brundisim::clientCount(), 0u);
   EXPECT_TRUE(mCapture.contracts().empty());
   phase(&ZelkServer::terminatePhase);
+}
+
+// ---- connectors that throw -----------------------------------------------------------
+
+// A call of the system state manager that throws during connectPhase, and
+// how it is made to work again.
+struct ConnectFailureCase {
+  const char* name;
+  std::function<void()> fail;
+  std::function<void()> heal;
+};
+
+std::ostream& operator<<(std::ostream& out, const ConnectFailureCase& c) { return out << c.name; }
+
+const ConnectFailureCase kConnectFailures[] = {
+    {"SystemConnect", [] { brundisim::setFailure("connect", "down"); }, [] { brundisim::clearFailure("connect"); }},
+    {"OpenSession", [] { brundisim::setFailure("openSession", "down"); },
+     [] { brundisim::clearFailure("openSession"); }},
+    {"SystemModeRegistration", [] { brundisim::setFailure("registerClient", "down"); },
+     [] { brundisim::clearFailure("registerClient"); }},
+};
+
+class ServerConnectFailure : public ServerTest, public ::testing::WithParamInterface<ConnectFailureCase> {};
+
+// A connection repeated after a failure goes on where the first stopped: one
+// power listener each for the server and the identifier server, one
+// system-mode client, and a disconnection withdraws them all.
+TEST_P(ServerConnectFailure, RepeatedConnectRegistersNothingTwice) {
+  phase(&ZelkServer::registerPhase);
+  GetParam().fail();
+  EXPECT_THROW(phase(&ZelkServer::connectPhase), std::runtime_error);
+  GetParam().heal();
+
+  phase(&ZelkServer::connectPhase);
+
+  EXPECT_EQ(kalmisim::listenerCount(), 2u);
+  EXPECT_EQ(brundisim::clientCount(), 1u);
+  EXPECT_EQ(mRecords.linesStartingWith("power register \"ZelkServer\"").size(), 1u);
+  phase(&ZelkServer::disconnectPhase);
+  EXPECT_EQ(kalmisim::listenerCount(), 0u);
+  EXPECT_EQ(brundisim::clientCount(), 0u);
+  EXPECT_TRUE(mCapture.contracts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ServerConnectFailure, ::testing::ValuesIn(kConnectFailures),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A withdrawal that throws keeps its handle; the repeated disconnectPhase
+// withdraws what is left without failing the pre-conditions of the handles
+// released before.
+TEST_F(ServerTest, RepeatedDisconnectAfterAFailedCloseWithdrawsTheRest) {
+  registerAndConnect();
+  brundisim::setFailure("closeSession", "down");
+  EXPECT_THROW(phase(&ZelkServer::disconnectPhase), std::runtime_error);
+  brundisim::clearFailure("closeSession");
+  EXPECT_EQ(kalmisim::listenerCount(), 0u);
+  EXPECT_EQ(brundisim::clientCount(), 1u);
+
+  phase(&ZelkServer::disconnectPhase);
+
+  EXPECT_EQ(brundisim::clientCount(), 0u);
+  EXPECT_TRUE(mCapture.contracts().empty());
+}
+
+// A disconnection repeated because the host's step failed after it (Ulva)
+// has nothing left to withdraw and fails no pre-condition.
+TEST_F(ServerTest, DisconnectRepeatedAfterACompleteOneFailsNoPreCondition) {
+  registerAndConnect();
+  phase(&ZelkServer::disconnectPhase);
+  mRecords.clear();
+
+  phase(&ZelkServer::disconnectPhase);
+
+  EXPECT_EQ(mRecords.linesStartingWith("power ").size(), 0u);
+  EXPECT_EQ(mRecords.linesStartingWith("system ").size(), 0u);
+  EXPECT_TRUE(mCapture.contracts().empty());
+}
+
+// A registration that throws after the own billing counter servers were
+// published withdraws them again, so that no library keeps them.
+TEST_F(ServerTest, RegistrationThatThrowsWithdrawsTheOwnBillingCounterServers) {
+  answer("isBillingCounterProvider", "true");
+  tovisim::setSiblingPresent("printerbillingcounter", false);
+  tovisim::setSiblingPresent("scannerbillingcounter", false);
+  configsim::setConnectorFailure("setRestoreServer", "down");
+
+  EXPECT_THROW(phase(&ZelkServer::registerPhase), std::runtime_error);
+
+  EXPECT_EQ(toviprinterbillingcounter::IServer::Connect(), nullptr);
+  EXPECT_EQ(toviscannerbillingcounter::IServer::Connect(), nullptr);
+  EXPECT_TRUE(mCapture.diags().empty());
 }
 
 TEST_F(ServerTest, DisconnectWithoutConnectFailsItsFirstPreCondition) {
