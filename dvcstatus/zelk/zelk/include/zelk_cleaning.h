@@ -14,6 +14,7 @@
 
 #include "activeobject/IActiveObject.h"
 #include "configconnector/IConfigClient.h"
+#include "threadsafety/thread_annotations.h"
 #include "tovi/printer.h"
 
 namespace zelk {
@@ -68,7 +69,7 @@ private:
   void postToClient(Deliver deliver);
 
   std::shared_ptr<IActiveObject> mActiveObject;
-  std::shared_ptr<tovi::ICleaningClient> mClient;
+  std::shared_ptr<tovi::ICleaningClient> mClient ZELK_GUARDED_BY(mActiveObject.get());
 };
 
 }  // namespace zelk

@@ -17,6 +17,7 @@
 
 #include "activeobject/IActiveObject.h"
 #include "configconnector/IConfigClient.h"
+#include "threadsafety/thread_annotations.h"
 #include "tovi/counters.h"
 #include "zelk_plugin.h"
 
@@ -98,10 +99,10 @@ private:
   // engine type names no subscription to withdraw; the caller reports that.
   bool dropClients(const std::shared_ptr<IConfigClient>& self);
 
-  std::shared_ptr<IPlugin> mPlugin;
+  std::shared_ptr<IPlugin> mPlugin ZELK_GUARDED_BY(mActiveObject.get());
   std::shared_ptr<IActiveObject> mActiveObject;
   const EngineType mEngineType;
-  std::vector<std::shared_ptr<tovi::ICounterClient>> mClients;
+  std::vector<std::shared_ptr<tovi::ICounterClient>> mClients ZELK_GUARDED_BY(mActiveObject.get());
 };
 
 }  // namespace zelk

@@ -15,6 +15,7 @@
 
 #include "activeobject/IActiveObject.h"
 #include "configconnector/IConfigClient.h"
+#include "threadsafety/thread_annotations.h"
 #include "tovi/printer.h"
 
 namespace zelk {
@@ -79,7 +80,7 @@ private:
   void postToClient(Deliver deliver);
 
   std::shared_ptr<IActiveObject> mActiveObject;
-  std::shared_ptr<tovi::IFinishingClient> mClient;
+  std::shared_ptr<tovi::IFinishingClient> mClient ZELK_GUARDED_BY(mActiveObject.get());
 };
 
 }  // namespace zelk

@@ -3,12 +3,14 @@
 //
 // Threads: the host may call the six lifecycle steps from any thread; they only
 // post. The step work, and so every use of mServer, runs on mActiveObject's
-// thread, one step at a time in posting order; no lock is needed for mServer.
+// thread, one step at a time in posting order; no lock is needed for mServer,
+// and each step checks that it runs on that thread.
 
 #include <memory>
 #include <string>
 
 #include "activeobject/IActiveObject.h"
+#include "threadsafety/thread_annotations.h"
 #include "vardo/module.h"
 
 namespace zelk {
@@ -32,8 +34,10 @@ public:
   void terminateModule() override;
 
 private:
-  std::shared_ptr<ZelkServer> mServer;            // set at registration, emptied at termination
-  std::shared_ptr<IActiveObject> mActiveObject;   // created with the module, never replaced
+  // Set at registration, emptied at termination.
+  std::shared_ptr<ZelkServer> mServer ZELK_GUARDED_BY(mActiveObject.get());
+  // Created with the module, never replaced.
+  std::shared_ptr<IActiveObject> mActiveObject;
 };
 
 }  // namespace zelk

@@ -24,6 +24,9 @@ void postDelivery(Server* server, std::shared_ptr<IActiveObject> Server::*active
                   std::shared_ptr<Client> Server::*client, Deliver deliver) {
   const auto self = server->shared_from_this();
   (server->*activeObject)->postFunction([server, self, activeObject, client, deliver = std::move(deliver)] {
+    // The platform's lock, not ZelkScopedLock: the thread-safety analysis
+    // cannot name an active object reached through a member pointer, and it
+    // does not check the read of the client through one either.
     IActiveObject::scoped_lock lock(server->*activeObject);
     // A copy: the client may withdraw from within its own callback.
     if (const auto target = server->*client) deliver(*target);

@@ -16,6 +16,7 @@
 
 #include "activeobject/IActiveObject.h"
 #include "configconnector/IConfigClient.h"
+#include "threadsafety/thread_annotations.h"
 #include "tovi/printer.h"
 #include "wolt/IWoltZelkConnector.h"
 
@@ -120,32 +121,34 @@ private:
   // alive.
   template <class Deliver>
   void postToClient(Deliver deliver);
-  // True once unregisterClient has withdrawn the servers; call under the lock.
-  bool withdrawn() const;
+  // True once unregisterClient has withdrawn the servers.
+  bool withdrawn() const ZELK_REQUIRES(mActiveObject.get());
   // The reference in MEMBER, copied under the lock, so that the caller may
-  // call it outside the lock.
+  // call it outside the lock. The field is named by a member pointer:
+  // passing the field itself by reference would touch it before the lock is
+  // taken.
   template <class T>
-  std::shared_ptr<T> lockedCopy(const std::shared_ptr<T>& member);
+  std::shared_ptr<T> lockedCopy(std::shared_ptr<T> ZelkPrinterStatus::*member);
   // Withdraws the observer registration, if registerObserver succeeded; a
-  // failing withdrawal is reported. Call under the lock.
-  void undoObserverRegistration();
+  // failing withdrawal is reported.
+  void undoObserverRegistration() ZELK_REQUIRES(mActiveObject.get());
   // The cross connector for REQUEST; a fatal diagnostic when there is none.
   std::shared_ptr<wolt::IWoltZelkConnector> crossConnectorFor(const char* request);
 
   std::shared_ptr<IActiveObject> mActiveObject;
   std::shared_ptr<ZelkServer> mServer;
-  std::shared_ptr<tovi::IPrinterStatusClient> mPrinterStatusClient;
-  std::shared_ptr<tovi::IFinishingClient> mFinishingClient;
-  std::shared_ptr<tovi::IDfdSettingsClient> mDfdSettingsClient;
-  std::shared_ptr<ZelkCounters> mCounterServer;
-  std::shared_ptr<ZelkFinishingServer> mFinishingServer;
-  std::shared_ptr<ZelkConsumables> mConsumableServer;
-  std::shared_ptr<ZelkCleaning> mCleaningServer;
-  std::shared_ptr<wolt::IWoltZelkConnector> mCrossConnector;
+  std::shared_ptr<tovi::IPrinterStatusClient> mPrinterStatusClient ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<tovi::IFinishingClient> mFinishingClient ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<tovi::IDfdSettingsClient> mDfdSettingsClient ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkCounters> mCounterServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkFinishingServer> mFinishingServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkConsumables> mConsumableServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkCleaning> mCleaningServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<wolt::IWoltZelkConnector> mCrossConnector ZELK_GUARDED_BY(mActiveObject.get());
   // Whether this server is registered as mCrossConnector's observer.
-  bool mObserving = false;
-  tovi::PrintEngineState mDeviceState = tovi::PrintEngineState::Unknown;
-  std::int32_t mWarmUpTime = 0;
+  bool mObserving ZELK_GUARDED_BY(mActiveObject.get()) = false;
+  tovi::PrintEngineState mDeviceState ZELK_GUARDED_BY(mActiveObject.get()) = tovi::PrintEngineState::Unknown;
+  std::int32_t mWarmUpTime ZELK_GUARDED_BY(mActiveObject.get()) = 0;
 };
 
 }  // namespace zelk

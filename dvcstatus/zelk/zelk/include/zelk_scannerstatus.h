@@ -15,6 +15,7 @@
 
 #include "activeobject/IActiveObject.h"
 #include "configconnector/IConfigClient.h"
+#include "threadsafety/thread_annotations.h"
 #include "tovi/scanner.h"
 
 namespace zelk {
@@ -71,8 +72,8 @@ private:
 
   std::shared_ptr<IActiveObject> mActiveObject;
   std::shared_ptr<ZelkServer> mServer;
-  std::shared_ptr<tovi::IScannerStatusClient> mClient;
-  std::shared_ptr<ZelkCounters> mCounterServer;
+  std::shared_ptr<tovi::IScannerStatusClient> mClient ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkCounters> mCounterServer ZELK_GUARDED_BY(mActiveObject.get());
   // Atomic because preparePhase reads it for its trace line on the caller's
   // thread while the active object's thread may write it.
   std::atomic<tovi::ScannerState> mScannerState;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "activeobject/IActiveObject.h"
+#include "threadsafety/thread_annotations.h"
 #include "tovi/session.h"
 
 namespace zelk {
@@ -70,7 +71,7 @@ public:
   // Called by the central server.
   void preparePhase();
   // Engine 0 is the scanner, any other value the printer. The caller holds
-  // the scoped lock.
+  // the scoped lock; it is taken again here.
   void enginePowerStateChanged(std::int32_t engine, std::int32_t state);
   void swdlBusy(bool busy);
   void restoreBusy(bool busy);
@@ -83,15 +84,15 @@ private:
   std::shared_ptr<ZelkServer> mServer;
   std::string mClientName;
   std::shared_ptr<IActiveObject> mActiveObject;
-  // The server fields below are guarded by the scoped lock of mActiveObject.
-  std::shared_ptr<ZelkSerial> mSerial;
-  std::shared_ptr<ZelkEi> mEiServer;
-  std::shared_ptr<ZelkCalibrationControl> mColorCalibration;
-  std::shared_ptr<ZelkPrinterStatus> mPrinterStatusServer;
-  std::shared_ptr<ZelkScannerStatus> mScannerStatusServer;
-  std::shared_ptr<ZelkSwdlServer> mSwdlServer;
-  std::shared_ptr<ZelkEngineBackupServer> mEngineBackupServer;
-  // Set at construction and never changed, like the first three.
+  std::shared_ptr<ZelkSerial> mSerial ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkEi> mEiServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkCalibrationControl> mColorCalibration ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkPrinterStatus> mPrinterStatusServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkScannerStatus> mScannerStatusServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkSwdlServer> mSwdlServer ZELK_GUARDED_BY(mActiveObject.get());
+  std::shared_ptr<ZelkEngineBackupServer> mEngineBackupServer ZELK_GUARDED_BY(mActiveObject.get());
+  // Set at construction and never changed, like mServer, mClientName and
+  // mActiveObject.
   std::shared_ptr<ZelkSessionIdentifierServer> mSessionIdentifierServer;
 };
 

@@ -6,6 +6,7 @@
 #include "configconnector/IConfigServer.h"
 #include "zelk_conventions.h"
 #include "zelk_posteddelivery.h"
+#include "zelk_scopedlock.h"
 
 namespace zelk {
 
@@ -38,7 +39,7 @@ ZelkCleaning::ZelkCleaning(std::shared_ptr<IActiveObject> /*activeObject*/) {
 ZelkCleaning::~ZelkCleaning() { ZELK_TRACE_EMPTY(3); }
 
 void ZelkCleaning::registerClient(std::shared_ptr<tovi::ICleaningClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_CHECK(!mClient, "registerClient is only allowed once");
   mClient = std::move(client);
   // A client whose registration failed is let go: nothing may deliver to it.
@@ -51,7 +52,7 @@ void ZelkCleaning::registerClient(std::shared_ptr<tovi::ICleaningClient> client)
 }
 
 void ZelkCleaning::unregisterClient() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (!mClient) return;
   // The client is let go once the withdrawal has succeeded (the lock keeps
   // notifications out meanwhile): when it throws, the registration is still
@@ -63,25 +64,25 @@ void ZelkCleaning::unregisterClient() {
 bool ZelkCleaning::moreSheetsToBeDone() const { return false; }
 
 void ZelkCleaning::setCleaningLevel(tovi::CleanMode mode) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(1, "setCleaningLevel() [clean_mode=%s]", cleanModeText(mode));
   Connector::getConfigServer()->setCleaningLevel(mode);
 }
 
 tovi::CleanMode ZelkCleaning::getCleaningLevel() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(1, "getCleaningLevel()");
   return Connector::getConfigServer()->getCleaningLevel();
 }
 
 void ZelkCleaning::startWhiteSheetsSeries() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(1, "startWhiteSheetsSeries()");
   Connector::getConfigServer()->startWhiteSheetsSeries();
 }
 
 void ZelkCleaning::stopWhiteSheetsSeries() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(1, "stopWhiteSheetsSeries()");
   Connector::getConfigServer()->stopWhiteSheetsSeries();
 }

@@ -12,6 +12,7 @@
 #include "zelk_billingcounterplugin.h"
 #include "zelk_clientcalls.h"
 #include "zelk_conventions.h"
+#include "zelk_scopedlock.h"
 
 namespace zelk {
 namespace {
@@ -227,7 +228,7 @@ void ZelkCounters::unregisterClient() {
 // throws, the subscription is still in place, and the clients stay for the
 // next unregisterClient (or the destructor) to withdraw it again.
 bool ZelkCounters::dropClients(const std::shared_ptr<IConfigClient>& self) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (mClients.empty()) return true;
   bool known = true;
   switch (mEngineType) {
@@ -261,7 +262,7 @@ std::shared_ptr<ZelkCounters> ZelkCounters::registerBillingCounterServer() {
   // that withdrawal has succeeded.
   withdrawPlugin();
   {
-    IActiveObject::scoped_lock lock(mActiveObject);
+    ZelkScopedLock lock(mActiveObject);
     mPlugin = plugin;
   }
   // A plug-in whose publication failed is not kept: it holds this server, and
@@ -269,7 +270,7 @@ std::shared_ptr<ZelkCounters> ZelkCounters::registerBillingCounterServer() {
   try {
     plugin->registerServer();
   } catch (...) {
-    IActiveObject::scoped_lock lock(mActiveObject);
+    ZelkScopedLock lock(mActiveObject);
     if (mPlugin == plugin) mPlugin.reset();
     throw;
   }
@@ -287,12 +288,12 @@ void ZelkCounters::releaseBillingCounterServer() {
 void ZelkCounters::withdrawPlugin() {
   std::shared_ptr<IPlugin> plugin;
   {
-    IActiveObject::scoped_lock lock(mActiveObject);
+    ZelkScopedLock lock(mActiveObject);
     plugin = mPlugin;
   }
   if (!plugin) return;
   plugin->unregisterServer();
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (mPlugin == plugin) mPlugin.reset();
 }
 
@@ -303,7 +304,7 @@ void ZelkCounters::withdrawPlugin() {
 void ZelkCounters::subscribe(std::int32_t /*reserved*/, std::shared_ptr<tovi::ICounterClient> client) {
   const std::shared_ptr<IConfigClient> self = shared_from_this();
   if (!client) return;
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   mClients.push_back(std::move(client));
   if (mClients.size() != 1) return;
   bool known = true;
@@ -355,7 +356,7 @@ void ZelkCounters::increaseCounter(CounterId id, std::int32_t amount) {
 }
 
 void ZelkCounters::setKestroCounterMappings(const std::vector<tovi::KestroCounterMapping>& mappings) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(2, "kestro counter mappings [%s]", tovi::ToString(mappings).c_str());
   Connector::getConfigServer()->setKestroCounterMappings(mappings);
 }
@@ -394,7 +395,7 @@ void ZelkCounters::countersChanged(const CombinedCounters& counters) {
 }
 
 void ZelkCounters::notifyClients(const CombinedCounters& counters) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (mClients.empty()) return;
   CombinedCounters selected;
   filterCounters(counters, selected);
@@ -408,7 +409,7 @@ void ZelkCounters::notifyClients(const CombinedCounters& counters) {
 }
 
 void ZelkCounters::filterCounters(const CombinedCounters& in, CombinedCounters& out) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   const bool wantScanner = mEngineType == EngineType::Scanner;
   const auto select = [wantScanner](const std::vector<Counter>& counters) {
     std::vector<Counter> kept;

@@ -5,6 +5,7 @@
 #include "configconnector/IConfigServer.h"
 #include "tovi/to_string.h"
 #include "zelk_conventions.h"
+#include "zelk_scopedlock.h"
 
 namespace zelk {
 
@@ -19,27 +20,27 @@ ZelkEi::~ZelkEi() { ZELK_TRACE_EMPTY(3); }
 // Writes trace at level 1, reads at level 2. The config server is fetched for
 // every call and its answers are passed on as they are.
 void ZelkEi::setEiItem(const std::string& resource, const std::string& item, std::int32_t value) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(1, "setEiItem() [resource=%s] [item=%s] [value=%d]", resource.c_str(), item.c_str(), value);
   Connector::getConfigServer()->setEiItem(resource, item, value);
 }
 
 void ZelkEi::setEiItemList(const std::string& resource, const std::string& item,
                            const tovi::ItemValueList& valueList) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(1, "setEiItemList() [resource=%s] [item=%s] [valueList=%s]", resource.c_str(), item.c_str(),
              tovi::ToString(valueList).c_str());
   Connector::getConfigServer()->setEiItemList(resource, item, valueList);
 }
 
 std::int32_t ZelkEi::getEiItem(const std::string& resource, const std::string& item) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(2, "getEiItem() [resource=%s] [item=%s]", resource.c_str(), item.c_str());
   return Connector::getConfigServer()->getEiItem(resource, item);
 }
 
 tovi::ItemValueList ZelkEi::getEiItemList(const std::string& resource, const std::string& item) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(2, "getEiItemList() [resource=%s] [item=%s]", resource.c_str(), item.c_str());
   return Connector::getConfigServer()->getEiItemList(resource, item);
 }

@@ -7,6 +7,7 @@
 #include "wolt/IWoltZelkConnector.h"
 #include "zelk_conventions.h"
 #include "zelk_posteddelivery.h"
+#include "zelk_scopedlock.h"
 
 namespace zelk {
 
@@ -19,7 +20,7 @@ ZelkFinishingServer::~ZelkFinishingServer() { ZELK_TRACE_EMPTY(2); }
 
 void ZelkFinishingServer::registerClient(std::shared_ptr<tovi::IFinishingClient> client) {
   ZELK_TRACE_EMPTY(2);
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_CHECK((!mClient), "only one client allowed.");
   mClient = std::move(client);
   // A client whose registration failed is let go: nothing may deliver to it.
@@ -32,7 +33,7 @@ void ZelkFinishingServer::registerClient(std::shared_ptr<tovi::IFinishingClient>
 }
 
 void ZelkFinishingServer::unregisterClient() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   // The client is let go once the withdrawal has succeeded (the lock keeps
   // notifications out meanwhile): when it throws, the registration is still
   // in place and the next unregisterClient withdraws it.
@@ -44,27 +45,27 @@ void ZelkFinishingServer::unregisterClient() {
 }
 
 void ZelkFinishingServer::keepGlueWarm(std::int32_t value) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   Connector::getConfigServer()->keepGlueWarm(value);
 }
 
 void ZelkFinishingServer::setMaxStackerFillHeight(std::int32_t height) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   Connector::getConfigServer()->setMaxStackerFillHeight(height);
 }
 
 std::int32_t ZelkFinishingServer::getMaxStackerFillHeight() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   return Connector::getConfigServer()->getMaxStackerFillHeight();
 }
 
 void ZelkFinishingServer::setMinFillLevel(std::int32_t level) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   Connector::getConfigServer()->setMinFillLevel(level);
 }
 
 std::int32_t ZelkFinishingServer::getMinFillLevel() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   return Connector::getConfigServer()->getMinFillLevel();
 }
 

@@ -3,6 +3,7 @@
 #include "activeobject/IObjectFactory.h"
 #include "ulva/ulva.h"
 #include "zelk_conventions.h"
+#include "zelk_scopedlock.h"
 #include "zelk_server.h"
 
 // The library's single export, under its plain C name. Everything else is
@@ -33,6 +34,7 @@ ZelkModule::~ZelkModule() {
 
 void ZelkModule::registerModule() {
   mActiveObject->postFunction([this] {
+    ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "registerModule");
     mServer = std::shared_ptr<ZelkServer>(new ZelkServer(mActiveObject));
     mServer->registerPhase();
@@ -42,6 +44,7 @@ void ZelkModule::registerModule() {
 
 void ZelkModule::connectModule() {
   mActiveObject->postFunction([this] {
+    ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "connectModule");
     ulva_initialise();
     if (mServer) mServer->connectPhase();
@@ -51,6 +54,7 @@ void ZelkModule::connectModule() {
 
 void ZelkModule::prepareModule() {
   mActiveObject->postFunction([this] {
+    ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "prepareModule");
     if (mServer) mServer->preparePhase();
     confirmPrepareModule();
@@ -59,6 +63,7 @@ void ZelkModule::prepareModule() {
 
 void ZelkModule::stopModule() {
   mActiveObject->postFunction([this] {
+    ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "stopModule");
     if (mServer) mServer->stopPhase();
     confirmStopModule();
@@ -67,6 +72,7 @@ void ZelkModule::stopModule() {
 
 void ZelkModule::disconnectModule() {
   mActiveObject->postFunction([this] {
+    ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "disconnectModule");
     if (mServer) mServer->disconnectPhase();
     ulva_uninitialise();
@@ -76,6 +82,7 @@ void ZelkModule::disconnectModule() {
 
 void ZelkModule::terminateModule() {
   mActiveObject->postFunction([this] {
+    ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "terminateModule");
     if (mServer) {
       mServer->terminatePhase();

@@ -11,6 +11,7 @@
 #include "zelk_counters.h"
 #include "zelk_finishing.h"
 #include "zelk_posteddelivery.h"
+#include "zelk_scopedlock.h"
 
 namespace zelk {
 
@@ -48,7 +49,7 @@ ZelkPrinterStatus::~ZelkPrinterStatus() = default;
 // withdrawn again and the client is let go: the session drops a server whose
 // registerClient failed, and nothing may keep delivering to that client.
 void ZelkPrinterStatus::registerClient(std::shared_ptr<tovi::IPrinterStatusClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_CHECK(!mPrinterStatusClient, "registerClient is only allowed once");
   mPrinterStatusClient = std::move(client);
   try {
@@ -70,7 +71,7 @@ void ZelkPrinterStatus::registerClient(std::shared_ptr<tovi::IPrinterStatusClien
 // is forgotten only once its withdrawal has succeeded, so that after a
 // withdrawal throws the next unregisterClient goes on where this one stopped.
 void ZelkPrinterStatus::unregisterClient() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE_EMPTY(2);
   mConsumableServer.reset();
   if (mCounterServer) {
@@ -119,7 +120,7 @@ void ZelkPrinterStatus::preparePhase() {
 void ZelkPrinterStatus::enginePowerStateChanged(std::int32_t powerState) {
   auto self = shared_from_this();
   mActiveObject->postFunction([this, self, powerState] {
-    IActiveObject::scoped_lock lock(mActiveObject);
+    ZelkScopedLock lock(mActiveObject);
     PrintEngineState newState = convertKALMToDeviceState(powerState);
     if (powerState == kPowerStateColdWarmUp) {
       mWarmUpTime = 0;
@@ -136,7 +137,7 @@ void ZelkPrinterStatus::enginePowerStateChanged(std::int32_t powerState) {
 void ZelkPrinterStatus::publishPrintEngineState(std::int32_t warmUpTime) {
   auto self = shared_from_this();
   mActiveObject->postFunction([this, self, warmUpTime] {
-    IActiveObject::scoped_lock lock(mActiveObject);
+    ZelkScopedLock lock(mActiveObject);
     if (warmUpTime != mWarmUpTime && mDeviceState == PrintEngineState::WarmingUp) {
       ZELK_TRACE(2, "zelk: updated device state: %d and warmup time: %d", static_cast<int>(mDeviceState),
                  static_cast<int>(warmUpTime));
@@ -180,7 +181,7 @@ PrintEngineState ZelkPrinterStatus::convertKALMToDeviceState(std::int32_t powerS
 
 std::shared_ptr<tovi::IFinishingServer> ZelkPrinterStatus::getFinishingServer(
     std::shared_ptr<tovi::IFinishingClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_CHECK((!mFinishingClient), "only one client allowed.");
   if (withdrawn()) return nullptr;
   mFinishingClient = client;
@@ -195,13 +196,13 @@ std::shared_ptr<tovi::IFinishingServer> ZelkPrinterStatus::getFinishingServer(
 }
 
 std::shared_ptr<tovi::IConsumableServer> ZelkPrinterStatus::getConsumableServer() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   return mConsumableServer;
 }
 
 std::shared_ptr<tovi::ICleaningServer> ZelkPrinterStatus::getCleaningServer(
     std::shared_ptr<tovi::ICleaningClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_PRE(!mCleaningServer);
   // With contract checking off, a second request gets the one cleaning
   // server there is: a replacement would leave the first one registered with
@@ -246,7 +247,7 @@ void ZelkPrinterStatus::printerRequestE() {}
 
 // A second subscriber is reported and then takes the place of the first.
 void ZelkPrinterStatus::subscribeDfdSettings(std::shared_ptr<tovi::IDfdSettingsClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (mDfdSettingsClient) ZELK_FATAL("Client already subscribed");
   mDfdSettingsClient = std::move(client);
 }
@@ -265,17 +266,20 @@ void ZelkPrinterStatus::postToClient(Deliver deliver) {
 // The finishing server lives from construction until unregisterClient.
 bool ZelkPrinterStatus::withdrawn() const { return !mFinishingServer; }
 
+// The field is read through the member pointer, which the thread-safety
+// analysis does not follow: it cannot see that MEMBER is a guarded field, but
+// the read is under the lock all the same.
 template <class T>
-std::shared_ptr<T> ZelkPrinterStatus::lockedCopy(const std::shared_ptr<T>& member) {
-  IActiveObject::scoped_lock lock(mActiveObject);
-  return member;
+std::shared_ptr<T> ZelkPrinterStatus::lockedCopy(std::shared_ptr<T> ZelkPrinterStatus::*member) {
+  ZelkScopedLock lock(mActiveObject);
+  return this->*member;
 }
 
 // The call is made outside the lock, on the caller's thread. Without a
 // connector (before registerClient, or when the library has none) the
 // request cannot reach the engine: that is reported, not silently dropped.
 std::shared_ptr<wolt::IWoltZelkConnector> ZelkPrinterStatus::crossConnectorFor(const char* request) {
-  auto connector = lockedCopy(mCrossConnector);
+  auto connector = lockedCopy(&ZelkPrinterStatus::mCrossConnector);
   if (!connector) ZELK_FATAL("No cross connector for %s", request);
   return connector;
 }
@@ -324,11 +328,11 @@ void ZelkPrinterStatus::finishingNamedValueChanged(std::string /*name*/, std::in
 
 // Shared with the cross connector's observer operations of the same name.
 void ZelkPrinterStatus::finishingValueAChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(mFinishingClient)) client->finishingValueAChanged(value);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->finishingValueAChanged(value);
 }
 
 void ZelkPrinterStatus::finishingValueBChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(mFinishingClient)) client->finishingValueBChanged(value);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->finishingValueBChanged(value);
 }
 
 // ---- IZelkWoltObserver ---------------------------------------------------------------
@@ -343,43 +347,43 @@ void ZelkPrinterStatus::moduleOfflineChanged(const std::string& name, bool offli
 }
 
 void ZelkPrinterStatus::crossFinishingNamedValueChanged(std::string name, std::int32_t value) {
-  if (const auto client = lockedCopy(mFinishingClient)) client->finishingNamedValueChanged(name, value);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->finishingNamedValueChanged(name, value);
 }
 
 void ZelkPrinterStatus::crossOutputLocationStatusChanged(std::string name, const tovi::OutputLocationStatus& status) {
-  if (const auto client = lockedCopy(mFinishingClient)) client->outputLocationStatusChanged(name, status);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->outputLocationStatusChanged(name, status);
 }
 
 void ZelkPrinterStatus::crossConsumableStateChanged(const std::string& name, std::int32_t value,
                                                     tovi::ConsumableStateInfo state) {
-  if (const auto client = lockedCopy(mPrinterStatusClient)) client->consumableStateChanged(name, value, state);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mPrinterStatusClient)) client->consumableStateChanged(name, value, state);
 }
 
 void ZelkPrinterStatus::crossFinishingConsumableStateChanged(const std::string& name, std::int32_t value,
                                                              tovi::ConsumableStateInfo state) {
-  if (const auto client = lockedCopy(mFinishingClient)) client->finishingConsumableStateChanged(name, value, state);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->finishingConsumableStateChanged(name, value, state);
 }
 
 void ZelkPrinterStatus::crossWasteContainerChanged(tovi::WasteContainerDetails details) {
-  if (const auto client = lockedCopy(mFinishingClient)) client->wasteContainerChanged(details);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->wasteContainerChanged(details);
 }
 
 void ZelkPrinterStatus::crossWarmUpTimeChanged(std::int32_t warmUpTime) { publishPrintEngineState(warmUpTime); }
 
 void ZelkPrinterStatus::dfdValueAChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(mDfdSettingsClient)) client->dfdValueAChanged(value);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mDfdSettingsClient)) client->dfdValueAChanged(value);
 }
 
 void ZelkPrinterStatus::dfdValueBChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(mDfdSettingsClient)) client->dfdValueBChanged(value);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mDfdSettingsClient)) client->dfdValueBChanged(value);
 }
 
 void ZelkPrinterStatus::dfdValueCChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(mDfdSettingsClient)) client->dfdValueCChanged(value);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mDfdSettingsClient)) client->dfdValueCChanged(value);
 }
 
 void ZelkPrinterStatus::crossPrinterValuesChanged(std::int32_t a, std::int32_t b, std::int32_t c) {
-  if (const auto client = lockedCopy(mPrinterStatusClient)) client->crossPrinterValuesChanged(a, b, c);
+  if (const auto client = lockedCopy(&ZelkPrinterStatus::mPrinterStatusClient)) client->crossPrinterValuesChanged(a, b, c);
 }
 
 }  // namespace zelk

@@ -8,6 +8,7 @@
 #include "zelk_conventions.h"
 #include "zelk_counters.h"
 #include "zelk_posteddelivery.h"
+#include "zelk_scopedlock.h"
 
 namespace zelk {
 
@@ -23,10 +24,10 @@ ZelkScannerStatus::ZelkScannerStatus(std::shared_ptr<ZelkServer> server,
 
 // Taking the lock once waits for another thread that still works on the
 // members under it.
-ZelkScannerStatus::~ZelkScannerStatus() { IActiveObject::scoped_lock lock(mActiveObject); }
+ZelkScannerStatus::~ZelkScannerStatus() { ZelkScopedLock lock(mActiveObject); }
 
 void ZelkScannerStatus::registerClient(std::shared_ptr<tovi::IScannerStatusClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE_EMPTY(2);
   ZELK_CHECK(!mClient, "registerClient is only allowed once");
   const std::shared_ptr<IConfigClient> self = shared_from_this();
@@ -41,7 +42,7 @@ void ZelkScannerStatus::registerClient(std::shared_ptr<tovi::IScannerStatusClien
 }
 
 void ZelkScannerStatus::unregisterClient() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE_EMPTY(2);
   if (mCounterServer) {
     mCounterServer->unregisterClient();
@@ -68,7 +69,7 @@ void ZelkScannerStatus::enginePowerStateChanged(std::int32_t powerState) {
 }
 
 void ZelkScannerStatus::publishPowerState(std::int32_t powerState) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   const tovi::ScannerState newState = convertKALMToScannerState(powerState);
   if (newState == mScannerState) return;
   mScannerState = newState;
@@ -105,7 +106,7 @@ tovi::ScannerState ZelkScannerStatus::convertKALMToScannerState(std::int32_t pow
 }
 
 void ZelkScannerStatus::scannerRequestA(std::int32_t value) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   Connector::getConfigServer()->scannerRequestA(value);
 }
 

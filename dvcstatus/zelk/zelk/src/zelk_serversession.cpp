@@ -11,6 +11,7 @@
 #include "zelk_enginebackupserver.h"
 #include "zelk_printerstatus.h"
 #include "zelk_scannerstatus.h"
+#include "zelk_scopedlock.h"
 #include "zelk_serial.h"
 #include "zelk_sessionidentifierserver.h"
 #include "zelk_swdlserver.h"
@@ -55,7 +56,7 @@ void ZelkServerSession::releaseServers() {
   std::shared_ptr<ZelkPrinterStatus> printerStatusServer;
   std::shared_ptr<ZelkScannerStatus> scannerStatusServer;
   {
-    IActiveObject::scoped_lock lock(mActiveObject);
+    ZelkScopedLock lock(mActiveObject);
     colorCalibration = std::move(mColorCalibration);
     swdlServer = std::move(mSwdlServer);
     serial = std::move(mSerial);
@@ -89,33 +90,33 @@ void ZelkServerSession::releaseServers() {
 // A field the client filled again in the meantime keeps its new server.
 void ZelkServerSession::keepStatusServers(std::shared_ptr<ZelkPrinterStatus> printerStatusServer,
                                           std::shared_ptr<ZelkScannerStatus> scannerStatusServer) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (!mPrinterStatusServer) mPrinterStatusServer = std::move(printerStatusServer);
   if (!mScannerStatusServer) mScannerStatusServer = std::move(scannerStatusServer);
 }
 
 std::shared_ptr<tovi::ISwdlServer> ZelkServerSession::getSwdlServer(std::shared_ptr<tovi::ISwdlClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_PRE(!mSwdlServer);
   mSwdlServer = std::shared_ptr<ZelkSwdlServer>(new ZelkSwdlServer(std::move(client)));
   return mSwdlServer;
 }
 
 std::shared_ptr<tovi::ISerial> ZelkServerSession::getSerial() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_PRE(!mSerial);
   mSerial = std::shared_ptr<ZelkSerial>(new ZelkSerial(mActiveObject));
   return mSerial;
 }
 
 std::shared_ptr<tovi::IColorCalibration> ZelkServerSession::getColorCalibration() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_PRE(mColorCalibration);
   return mColorCalibration;
 }
 
 std::shared_ptr<tovi::IEiServer> ZelkServerSession::getEiServer(std::int32_t /*reserved*/) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_PRE(!mEiServer);
   mEiServer = std::shared_ptr<ZelkEi>(new ZelkEi(mActiveObject));
   return mEiServer;
@@ -123,7 +124,7 @@ std::shared_ptr<tovi::IEiServer> ZelkServerSession::getEiServer(std::int32_t /*r
 
 std::shared_ptr<tovi::IEngineBackupServer> ZelkServerSession::getEngineBackupServer(
     std::shared_ptr<tovi::IEngineBackupClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_PRE(!mEngineBackupServer);
   mEngineBackupServer = std::shared_ptr<ZelkEngineBackupServer>(new ZelkEngineBackupServer(std::move(client)));
   return mEngineBackupServer;
@@ -137,7 +138,7 @@ std::shared_ptr<tovi::IEngineBackupServer> ZelkServerSession::getEngineBackupSer
 // is held throughout, so nobody sees the field before the registration.
 std::shared_ptr<tovi::IPrinterStatusServer> ZelkServerSession::getPrinterStatus(
     std::shared_ptr<tovi::IPrinterStatusClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_PRE(!mPrinterStatusServer);
   const std::shared_ptr<ZelkPrinterStatus> server(new ZelkPrinterStatus(mServer, mActiveObject));
   server->registerClient(std::move(client));
@@ -147,7 +148,7 @@ std::shared_ptr<tovi::IPrinterStatusServer> ZelkServerSession::getPrinterStatus(
 
 std::shared_ptr<tovi::IScannerStatusServer> ZelkServerSession::getScannerStatus(
     std::shared_ptr<tovi::IScannerStatusClient> client) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   ZELK_PRE(!mScannerStatusServer);
   const std::shared_ptr<ZelkScannerStatus> server(new ZelkScannerStatus(mServer, mActiveObject));
   server->registerClient(std::move(client));
@@ -189,13 +190,18 @@ void ZelkServerSession::setMaintenanceCounter(std::int32_t unit, std::int32_t co
 }
 
 void ZelkServerSession::preparePhase() {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (mPrinterStatusServer) mPrinterStatusServer->preparePhase();
   if (mScannerStatusServer) mScannerStatusServer->preparePhase();
 }
 
+// The caller's lock is this session's too, but the thread-safety analysis
+// cannot tell that the central server's field and this one name the same
+// active object: the lock is taken again, which, being re-entrant, never
+// waits.
 void ZelkServerSession::enginePowerStateChanged(std::int32_t engine, std::int32_t state) {
   constexpr std::int32_t kScannerEngine = 0;
+  ZelkScopedLock lock(mActiveObject);
   if (engine == kScannerEngine) {
     if (mScannerStatusServer) mScannerStatusServer->enginePowerStateChanged(state);
   } else if (mPrinterStatusServer) {
@@ -204,12 +210,12 @@ void ZelkServerSession::enginePowerStateChanged(std::int32_t engine, std::int32_
 }
 
 void ZelkServerSession::swdlBusy(bool busy) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (mSwdlServer) mSwdlServer->swdlBusy(busy);
 }
 
 void ZelkServerSession::restoreBusy(bool busy) {
-  IActiveObject::scoped_lock lock(mActiveObject);
+  ZelkScopedLock lock(mActiveObject);
   if (mEngineBackupServer) mEngineBackupServer->restoreBusy(busy);
 }
 
