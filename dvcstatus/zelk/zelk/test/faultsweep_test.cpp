@@ -18,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,7 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "sorn/control.h"
+#include "ulva/control.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 #include "tovi/counters.h"
@@ -55,88 +57,157 @@ const char* const kNotConfirmed = " not confirmed";
 // ---- the faults ----------------------------------------------------------------
 
 // The simulated library a fault is injected into.
-enum class Library { Engine, Repository, Billing };
+enum class Library { Engine, Connector, Repository, Billing, Power, System, Cross, Tovi, Ulva };
 
-// One row of the sweep: the operation that throws, and at which of its calls
-// in the flow (1 is the first).
+// One row of the sweep: the operation that throws, as its transcript line
+// names it, and at which of its calls in the flow (1 is the first). PART
+// names the cross connector ("printer", "scanner") or the Tovi library.
 struct FaultCase {
   const char* name;
   Library library;
+  const char* part;
   const char* operation;
   int call;
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
 
-// Makes one call of an operation throw. The config connector's call hook
-// throws at exactly that call; the repository and the billing connector throw
-// from their first call on until disarmed, which the flow does as soon as a
-// stage meets the fault, and their operations are only called from the stage
-// itself.
+// How the transcript lines of a library's calls begin ("power ",
+// "cross printer ", "tovi tray ", ...).
+std::string linePrefix(Library library, const std::string& part) {
+  switch (library) {
+    case Library::Engine: return "engine ";
+    case Library::Connector: return "connector ";
+    case Library::Repository: return "repo ";
+    case Library::Billing: return "billing ";
+    case Library::Power: return "power ";
+    case Library::System: return "system ";
+    case Library::Cross: return "cross " + part + " ";
+    case Library::Tovi: return "tovi " + part + " ";
+    case Library::Ulva: return "ulva ";
+  }
+  return {};
+}
+
+woltsim::Engine crossEngine(const std::string& part) {
+  return part == "scanner" ? woltsim::Engine::Scanner : woltsim::Engine::Printer;
+}
+
+// Sets the fault's operation to throw at its next call (or clears that).
+void setFailure(const FaultCase& f, bool on) {
+  const auto once = simcore::Failing::Once;
+  switch (f.library) {
+    case Library::Engine:
+      on ? configsim::setFailure(f.operation, kFault, once) : configsim::clearFailure(f.operation);
+      break;
+    case Library::Connector:
+      on ? configsim::setConnectorFailure(f.operation, kFault, once) : configsim::clearConnectorFailure(f.operation);
+      break;
+    case Library::Repository:
+      on ? sornsim::setFailure(f.operation, kFault, once) : sornsim::clearFailure(f.operation);
+      break;
+    case Library::Billing:
+      on ? billingsim::setFailure(f.operation, kFault, once) : billingsim::clearFailure(f.operation);
+      break;
+    case Library::Power:
+      on ? kalmisim::setFailure(f.operation, kFault, once) : kalmisim::clearFailure(f.operation);
+      break;
+    case Library::System:
+      on ? brundisim::setFailure(f.operation, kFault, once) : brundisim::clearFailure(f.operation);
+      break;
+    case Library::Cross:
+      on ? woltsim::setFailure(crossEngine(f.part), f.operation, kFault, once)
+         : woltsim::clearFailure(crossEngine(f.part), f.operation);
+      break;
+    case Library::Tovi:
+      on ? tovisim::setFailure(f.part, f.operation, kFault, once) : tovisim::clearFailure(f.part, f.operation);
+      break;
+    case Library::Ulva:
+      on ? ulvasim::setFailure(f.operation, kFault, once) : ulvasim::clearFailure(f.operation);
+      break;
+  }
+}
+
+// Makes one call of an operation throw: the stand-ins fail an operation at
+// its next call, so the fault is set at the start for the first call, and
+// for a later one as soon as the call before it has been recorded. Every
+// recorded line passes through here (see FlowRecorder).
 class Injection {
 public:
-  explicit Injection(const FaultCase& fault) : mFault(fault) {
-    switch (mFault.library) {
-      case Library::Engine:
-        configsim::setCallHook([this](const std::string& operation) { engineCall(operation); });
-        break;
-      case Library::Repository:
-        sornsim::setFailure(mFault.operation, kFault);
-        break;
-      case Library::Billing:
-        billingsim::setFailure(mFault.operation, kFault);
-        break;
-    }
+  explicit Injection(const FaultCase& fault)
+      : mFault(fault), mCallLine(linePrefix(fault.library, fault.part) + fault.operation) {
+    if (mFault.call == 1) setFailure(mFault, true);
   }
-  ~Injection() { disarm(); }
+  ~Injection() { setFailure(mFault, false); }
   Injection(const Injection&) = delete;
   Injection& operator=(const Injection&) = delete;
 
-  // Whether the fault struck since the last look; the lines are those
-  // recorded since then, where the repository and the billing connector mark
-  // a throwing call.
-  bool struck(const std::vector<std::string>& lines) {
-    const std::string mark = std::string(" -> throw ") + simcore::formatText(kFault);
-    for (const auto& line : lines) {
-      if (line.size() >= mark.size() && line.compare(line.size() - mark.size(), mark.size(), mark) == 0) {
-        mStruck = true;
-      }
+  // Called for every line the stand-ins record, on the recording thread.
+  void observe(const std::string& line) {
+    if (!isCall(line)) return;
+    if (endsWith(line, std::string(" -> throw ") + simcore::formatText(kFault))) {
+      mStruck = true;
+      mFired = true;
+    } else if (++mCalls == mFault.call - 1) {
+      setFailure(mFault, true);
     }
-    if (!mStruck.exchange(false)) return false;
-    mFired = true;
-    return true;
   }
 
+  // Whether the fault struck since the last look.
+  bool struck() { return mStruck.exchange(false); }
   // Whether the fault ever struck.
   bool fired() const { return mFired; }
 
-  void disarm() {
-    if (!mArmed.exchange(false)) return;
-    switch (mFault.library) {
-      case Library::Engine:
-        configsim::setCallHook(nullptr);
-        break;
-      case Library::Repository:
-        sornsim::clearFailure(mFault.operation);
-        break;
-      case Library::Billing:
-        billingsim::clearFailure(mFault.operation);
-        break;
-    }
-  }
-
 private:
-  void engineCall(const std::string& operation) {
-    if (operation != mFault.operation || ++mCalls != mFault.call) return;
-    mStruck = true;
-    throw std::runtime_error(kFault);
+  bool isCall(const std::string& line) const {
+    return line.compare(0, mCallLine.size(), mCallLine) == 0 &&
+           (line.size() == mCallLine.size() || line[mCallLine.size()] == ' ');
+  }
+  static bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
   }
 
   const FaultCase mFault;
-  std::atomic<bool> mArmed{true};
+  const std::string mCallLine;
   std::atomic<bool> mStruck{false};
   std::atomic<bool> mFired{false};
   std::atomic<int> mCalls{0};
+};
+
+// Collects the recorded lines while it lives and shows each to the
+// injection, if there is one.
+class FlowRecorder {
+public:
+  explicit FlowRecorder(Injection* injection) : mInjection(injection) {
+    simcore::setRecorder([this](const std::string& line) {
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+      }
+      if (mInjection) mInjection->observe(line);
+    });
+  }
+  ~FlowRecorder() { simcore::setRecorder(nullptr); }
+  FlowRecorder(const FlowRecorder&) = delete;
+  FlowRecorder& operator=(const FlowRecorder&) = delete;
+
+  std::vector<std::string> lines() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLines;
+  }
+  bool contains(const std::string& line) const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return std::find(mLines.begin(), mLines.end(), line) != mLines.end();
+  }
+  void clear() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLines.clear();
+  }
+
+private:
+  Injection* const mInjection;
+  mutable std::mutex mMutex;
+  std::vector<std::string> mLines;
 };
 
 // ---- the flow --------------------------------------------------------------------
@@ -220,6 +291,7 @@ protected:
   void TearDown() override {
     mModule->terminateModule();
     activeobject::waitAllIdle();
+    mRecords.reset();
     resetStandIns();
   }
 
@@ -231,11 +303,13 @@ protected:
     woltsim::reset();
     sornsim::reset();
     billingsim::reset();
+    ulvasim::reset();
   }
 
   // Runs the whole flow with INJECTION armed (or none), then checks what is
   // left once it has ended.
   void runFlow(Injection* injection) {
+    mRecords.reset(new FlowRecorder(injection));
     for (const Stage& stage : flow()) {
       runStage(stage, injection);
       if (HasFatalFailure()) return;
@@ -243,15 +317,26 @@ protected:
     checkNothingLeft();
   }
 
-  // The operations each library was called for in the flow, as recorded.
-  std::set<std::string> operationsCalled(const std::string& prefix) const {
-    std::set<std::string> operations;
+  // The transcript line beginnings of every library a fault can be set for.
+  static std::vector<std::string> libraryPrefixes() {
+    std::vector<std::string> prefixes = {"engine ", "connector ", "repo ",          "billing ", "power ",
+                                         "system ", "ulva ",      "cross printer ", "cross scanner "};
+    for (const auto& library : tovisim::libraries()) prefixes.push_back("tovi " + library + " ");
+    return prefixes;
+  }
+
+  // Every library call of the flow, as its line beginning and operation.
+  std::set<std::pair<std::string, std::string>> callsOfTheFlow() const {
+    std::set<std::pair<std::string, std::string>> calls;
+    const auto prefixes = libraryPrefixes();
     for (const auto& line : mFlowLines) {
-      if (line.compare(0, prefix.size(), prefix) != 0) continue;
-      const auto start = prefix.size();
-      operations.insert(line.substr(start, line.find(' ', start) - start));
+      for (const auto& prefix : prefixes) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        const auto start = prefix.size();
+        calls.insert({prefix, line.substr(start, line.find(' ', start) - start)});
+      }
     }
-    return operations;
+    return calls;
   }
 
   pell::Capture mCapture{0};
@@ -259,8 +344,7 @@ protected:
 private:
   void runStage(const Stage& stage, Injection* injection) {
     std::string failure = attempt(stage);
-    if (injection && injection->struck(mRecords.lines())) {
-      injection->disarm();
+    if (injection && injection->struck()) {
       // A client's call fails with the fault itself; a host step fails on the
       // module's thread and is left unconfirmed.
       if (!failure.empty() && failure != kFault) {
@@ -287,15 +371,15 @@ private:
   }
 
   void keepLines() {
-    const auto lines = mRecords.lines();
+    const auto lines = mRecords->lines();
     mFlowLines.insert(mFlowLines.end(), lines.begin(), lines.end());
-    mRecords.clear();
+    mRecords->clear();
   }
 
   // The lines of the clients and, where the stage expects some, of the
   // engine: each expected start exactly once, and nothing else from a client.
   void checkExpected(const Stage& stage) {
-    const auto lines = mRecords.lines();
+    const auto lines = mRecords->lines();
     std::vector<std::string> clientLines;
     for (const auto& line : lines) {
       if (line.compare(0, 7, "client ") == 0) clientLines.push_back(line);
@@ -367,7 +451,7 @@ private:
             [this, step, call] {
               call();
               activeobject::waitAllIdle();
-              if (!mRecords.contains("host confirm " + step)) throw std::runtime_error(step + kNotConfirmed);
+              if (!mRecords->contains("host confirm " + step)) throw std::runtime_error(step + kNotConfirmed);
             },
             std::move(expected)};
   }
@@ -606,7 +690,7 @@ private:
   }
 
   vardo::Module* mModule = nullptr;
-  simcore::RecordCapture mRecords;
+  std::unique_ptr<FlowRecorder> mRecords;
   std::vector<std::string> mFlowLines;  // every line of the flow's earlier attempts
   ClientServers mFirst;
   ClientServers mSecond;
@@ -620,68 +704,108 @@ class FaultSweep : public FaultFlow, public ::testing::WithParamInterface<FaultC
 // throw. Operations several servers call get a row per caller, in the order
 // the flow calls them.
 const FaultCase kFaults[] = {
-    // Registration of the module and the first client.
-    {"isBillingCounterProvider", Library::Engine, "isBillingCounterProvider", 1},
-    {"registerClientOfThePrinterStatus", Library::Engine, "registerClient", 1},
-    {"registerClientOfTheFinishing", Library::Engine, "registerClient", 2},
-    {"registerClientOfTheCleaning", Library::Engine, "registerClient", 3},
-    {"registerClientOfTheScannerStatus", Library::Engine, "registerClient", 4},
-    {"registerPrinterCounterClient", Library::Engine, "registerPrinterCounterClient", 1},
-    {"registerScannerCounterClient", Library::Engine, "registerScannerCounterClient", 1},
+    // Registration of the module.
+    {"RegisterServerOfTheCentralServer", Library::Tovi, "tovi", "RegisterServer", 1},
+    {"ConnectOfThePrinterErrorLibrary", Library::Tovi, "printererror", "Connect", 1},
+    {"ConnectOfTheScannerErrorLibrary", Library::Tovi, "scannererror", "Connect", 1},
+    {"ConnectOfTheTrayLibrary", Library::Tovi, "tray", "Connect", 1},
+    {"RegisterServerOfThePrinterBillingCounters", Library::Tovi, "printerbillingcounter", "RegisterServer", 1},
+    {"RegisterServerOfTheScannerBillingCounters", Library::Tovi, "scannerbillingcounter", "RegisterServer", 1},
+    {"ConnectOfTheWaitInfoLibrary", Library::Tovi, "waitinfo", "Connect", 1},
+    {"ConnectOfTheColorCalibrationLibrary", Library::Tovi, "colorcalibration", "Connect", 1},
+    {"ConnectOfTheConsumableBlacklistLibrary", Library::Tovi, "consumableblacklist", "Connect", 1},
+    {"setSwdlServer", Library::Connector, "", "setSwdlServer", 1},
+    {"setRestoreServer", Library::Connector, "", "setRestoreServer", 1},
+    // Connection.
+    {"ulvaInitialise", Library::Ulva, "", "initialise", 1},
+    {"powerConnectOfTheServer", Library::Power, "", "connect", 1},
+    {"powerRegisterOfTheServer", Library::Power, "", "register", 1},
+    {"systemConnect", Library::System, "", "connect", 1},
+    {"systemOpenSession", Library::System, "", "openSession", 1},
+    {"systemRegisterClient", Library::System, "", "registerClient", 1},
+    {"powerConnectOfTheIdentifierServer", Library::Power, "", "connect", 2},
+    {"powerRegisterOfTheIdentifierServer", Library::Power, "", "register", 2},
+    // The first client.
+    {"registerObserver", Library::Cross, "printer", "registerObserver", 1},
+    {"isBillingCounterProvider", Library::Engine, "", "isBillingCounterProvider", 1},
+    {"registerClientOfThePrinterStatus", Library::Engine, "", "registerClient", 1},
+    {"registerClientOfTheFinishing", Library::Engine, "", "registerClient", 2},
+    {"registerClientOfTheCleaning", Library::Engine, "", "registerClient", 3},
+    {"registerClientOfTheScannerStatus", Library::Engine, "", "registerClient", 4},
+    {"registerPrinterCounterClient", Library::Engine, "", "registerPrinterCounterClient", 1},
+    {"registerScannerCounterClient", Library::Engine, "", "registerScannerCounterClient", 1},
     // Preparation.
-    {"getWarmUpTime", Library::Engine, "getWarmUpTime", 1},
-    {"getGeneralInfo", Library::Engine, "getGeneralInfo", 1},
-    {"setGeneralInfo", Library::Engine, "setGeneralInfo", 1},
+    {"getWarmUpTime", Library::Engine, "", "getWarmUpTime", 1},
+    {"getGeneralInfo", Library::Engine, "", "getGeneralInfo", 1},
+    {"setGeneralInfo", Library::Engine, "", "setGeneralInfo", 1},
     // Events.
-    {"areKestroCountersRequired", Library::Engine, "areKestroCountersRequired", 1},
-    {"getKestroCounterMappings", Library::Engine, "getKestroCounterMappings", 1},
-    {"getCombinedCounters", Library::Engine, "getCombinedCounters", 1},
-    {"setEiItemOfTheSystemMode", Library::Engine, "setEiItem", 1},
+    {"areKestroCountersRequired", Library::Engine, "", "areKestroCountersRequired", 1},
+    {"getKestroCounterMappings", Library::Engine, "", "getKestroCounterMappings", 1},
+    {"getCombinedCounters", Library::Engine, "", "getCombinedCounters", 1},
+    {"setEiItemOfTheSystemMode", Library::Engine, "", "setEiItem", 1},
     // Requests.
-    {"printerRequestA", Library::Engine, "printerRequestA", 1},
-    {"printerRequestB", Library::Engine, "printerRequestB", 1},
-    {"printerRequestC", Library::Engine, "printerRequestC", 1},
-    {"printerRequestD", Library::Engine, "printerRequestD", 1},
-    {"setGeneralInfoRequest", Library::Engine, "setGeneralInfo", 2},
-    {"scannerRequestA", Library::Engine, "scannerRequestA", 1},
-    {"keepGlueWarm", Library::Engine, "keepGlueWarm", 1},
-    {"setMaxStackerFillHeight", Library::Engine, "setMaxStackerFillHeight", 1},
-    {"getMaxStackerFillHeight", Library::Engine, "getMaxStackerFillHeight", 1},
-    {"setMinFillLevel", Library::Engine, "setMinFillLevel", 1},
-    {"getMinFillLevel", Library::Engine, "getMinFillLevel", 1},
-    {"setCleaningLevel", Library::Engine, "setCleaningLevel", 1},
-    {"getCleaningLevel", Library::Engine, "getCleaningLevel", 1},
-    {"startWhiteSheetsSeries", Library::Engine, "startWhiteSheetsSeries", 1},
-    {"stopWhiteSheetsSeries", Library::Engine, "stopWhiteSheetsSeries", 1},
-    {"getSerialAndBillingInfo", Library::Billing, "getSerialAndBillingInfo", 1},
-    {"resetSerial", Library::Billing, "resetSerial", 1},
-    {"setSerial", Library::Billing, "setSerial", 1},
-    {"setEiItemRequest", Library::Engine, "setEiItem", 2},
-    {"setEiItemList", Library::Engine, "setEiItemList", 1},
-    {"getEiItem", Library::Engine, "getEiItem", 1},
-    {"getEiItemList", Library::Engine, "getEiItemList", 1},
-    {"setAutoBackup", Library::Engine, "setAutoBackup", 1},
-    {"getAutoBackup", Library::Engine, "getAutoBackup", 1},
-    {"forceBackup", Library::Engine, "forceBackup", 1},
-    {"getMaintenanceCounter", Library::Engine, "getMaintenanceCounter", 1},
-    {"setMaintenanceCounter", Library::Engine, "setMaintenanceCounter", 1},
-    {"increaseCounter", Library::Engine, "increaseCounter", 1},
-    {"resetDayCounters", Library::Engine, "resetDayCounters", 1},
-    {"setKestroCounterMappings", Library::Engine, "setKestroCounterMappings", 1},
-    {"getKestroTotalCounterIds", Library::Engine, "getKestroTotalCounterIds", 1},
+    {"printerRequestA", Library::Engine, "", "printerRequestA", 1},
+    {"printerRequestB", Library::Engine, "", "printerRequestB", 1},
+    {"printerRequestC", Library::Engine, "", "printerRequestC", 1},
+    {"printerRequestD", Library::Engine, "", "printerRequestD", 1},
+    {"setGeneralInfoRequest", Library::Engine, "", "setGeneralInfo", 2},
+    {"scannerRequestA", Library::Engine, "", "scannerRequestA", 1},
+    {"keepGlueWarm", Library::Engine, "", "keepGlueWarm", 1},
+    {"setMaxStackerFillHeight", Library::Engine, "", "setMaxStackerFillHeight", 1},
+    {"getMaxStackerFillHeight", Library::Engine, "", "getMaxStackerFillHeight", 1},
+    {"setMinFillLevel", Library::Engine, "", "setMinFillLevel", 1},
+    {"getMinFillLevel", Library::Engine, "", "getMinFillLevel", 1},
+    {"setCleaningLevel", Library::Engine, "", "setCleaningLevel", 1},
+    {"getCleaningLevel", Library::Engine, "", "getCleaningLevel", 1},
+    {"startWhiteSheetsSeries", Library::Engine, "", "startWhiteSheetsSeries", 1},
+    {"stopWhiteSheetsSeries", Library::Engine, "", "stopWhiteSheetsSeries", 1},
+    {"getSerialAndBillingInfo", Library::Billing, "", "getSerialAndBillingInfo", 1},
+    {"resetSerial", Library::Billing, "", "resetSerial", 1},
+    {"setSerial", Library::Billing, "", "setSerial", 1},
+    {"setEiItemRequest", Library::Engine, "", "setEiItem", 2},
+    {"setEiItemList", Library::Engine, "", "setEiItemList", 1},
+    {"getEiItem", Library::Engine, "", "getEiItem", 1},
+    {"getEiItemList", Library::Engine, "", "getEiItemList", 1},
+    {"setAutoBackup", Library::Engine, "", "setAutoBackup", 1},
+    {"getAutoBackup", Library::Engine, "", "getAutoBackup", 1},
+    {"forceBackup", Library::Engine, "", "forceBackup", 1},
+    {"getMaintenanceCounter", Library::Engine, "", "getMaintenanceCounter", 1},
+    {"setMaintenanceCounter", Library::Engine, "", "setMaintenanceCounter", 1},
+    {"increaseCounter", Library::Engine, "", "increaseCounter", 1},
+    {"resetDayCounters", Library::Engine, "", "resetDayCounters", 1},
+    {"setKestroCounterMappings", Library::Engine, "", "setKestroCounterMappings", 1},
+    {"getKestroTotalCounterIds", Library::Engine, "", "getKestroTotalCounterIds", 1},
+    {"crossRequestA", Library::Cross, "printer", "crossRequestA", 1},
+    {"crossRequestB", Library::Cross, "printer", "crossRequestB", 1},
+    {"ejectStack", Library::Cross, "printer", "ejectStack", 1},
+    {"setOfflineModulesToAbsentOfThePrinter", Library::Cross, "printer", "setOfflineModulesToAbsent", 1},
+    {"setOfflineModulesToAbsentOfTheScanner", Library::Cross, "scanner", "setOfflineModulesToAbsent", 1},
+    {"powerAnswerOfTheServer", Library::Power, "", "answer", 1},
+    {"powerAnswerOfTheIdentifierServer", Library::Power, "", "answer", 2},
+    {"systemAnswer", Library::System, "", "answer", 1},
     // Settings.
-    {"getBillingCounter", Library::Engine, "getBillingCounter", 1},
-    {"keyType", Library::Repository, "keyType", 1},
-    {"read", Library::Repository, "read", 1},
-    {"write", Library::Repository, "write", 1},
+    {"getBillingCounter", Library::Engine, "", "getBillingCounter", 1},
+    {"keyType", Library::Repository, "", "keyType", 1},
+    {"read", Library::Repository, "", "read", 1},
+    {"write", Library::Repository, "", "write", 1},
     // Release and termination.
-    {"unregisterClientOfTheFinishing", Library::Engine, "unregisterClient", 1},
-    {"unregisterClientOfTheCleaning", Library::Engine, "unregisterClient", 2},
-    {"unregisterClientOfThePrinterStatus", Library::Engine, "unregisterClient", 3},
-    {"unregisterClientOfTheScannerStatus", Library::Engine, "unregisterClient", 4},
-    {"disconnect", Library::Repository, "disconnect", 1},
-    {"unregisterPrinterCounterClient", Library::Engine, "unregisterPrinterCounterClient", 1},
-    {"unregisterScannerCounterClient", Library::Engine, "unregisterScannerCounterClient", 1},
+    {"unregisterClientOfTheFinishing", Library::Engine, "", "unregisterClient", 1},
+    {"unregisterClientOfTheCleaning", Library::Engine, "", "unregisterClient", 2},
+    {"unregisterClientOfThePrinterStatus", Library::Engine, "", "unregisterClient", 3},
+    {"unregisterClientOfTheScannerStatus", Library::Engine, "", "unregisterClient", 4},
+    {"unregisterObserver", Library::Cross, "printer", "unregisterObserver", 1},
+    {"disconnect", Library::Repository, "", "disconnect", 1},
+    {"powerUnregisterOfTheIdentifierServer", Library::Power, "", "unregister", 1},
+    {"powerUnregisterOfTheServer", Library::Power, "", "unregister", 2},
+    {"systemCloseSession", Library::System, "", "closeSession", 1},
+    {"ulvaUninitialise", Library::Ulva, "", "uninitialise", 1},
+    {"UnregisterServerOfThePrinterBillingCounters", Library::Tovi, "printerbillingcounter", "UnregisterServer", 1},
+    {"UnregisterServerOfTheScannerBillingCounters", Library::Tovi, "scannerbillingcounter", "UnregisterServer", 1},
+    {"clearRestoreServer", Library::Connector, "", "clearRestoreServer", 1},
+    {"clearSwdlServer", Library::Connector, "", "clearSwdlServer", 1},
+    {"UnregisterServerOfTheCentralServer", Library::Tovi, "tovi", "UnregisterServer", 1},
+    {"unregisterPrinterCounterClient", Library::Engine, "", "unregisterPrinterCounterClient", 1},
+    {"unregisterScannerCounterClient", Library::Engine, "", "unregisterScannerCounterClient", 1},
 };
 
 TEST_P(FaultSweep, ModuleIsWholeAfterTheFault) {
@@ -694,18 +818,14 @@ INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kFaults),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Without a fault the flow works, and the table names every operation it
-// calls on the libraries that can be made to throw.
+// calls on the simulated libraries.
 TEST_F(FaultFlow, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
   runFlow(nullptr);
-  for (const auto& [prefix, library] : std::vector<std::pair<std::string, Library>>{
-           {"engine ", Library::Engine}, {"repo ", Library::Repository}, {"billing ", Library::Billing}}) {
-    for (const auto& operation : operationsCalled(prefix)) {
-      // Bound by name: C++17 does not let a lambda capture a structured binding.
-      const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults), [&, &lib = library](const FaultCase& fault) {
-        return fault.library == lib && operation == fault.operation;
-      });
-      EXPECT_TRUE(listed) << prefix << operation;
-    }
+  for (const auto& [prefix, operation] : callsOfTheFlow()) {
+    const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults), [&](const FaultCase& fault) {
+      return linePrefix(fault.library, fault.part) == prefix && operation == fault.operation;
+    });
+    EXPECT_TRUE(listed) << prefix << operation;
   }
 }
 
