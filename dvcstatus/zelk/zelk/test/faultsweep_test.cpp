@@ -291,7 +291,6 @@ protected:
   void TearDown() override {
     mModule->terminateModule();
     activeobject::waitAllIdle();
-    mRecords.reset();
     resetStandIns();
   }
 
@@ -310,11 +309,10 @@ protected:
   // left once it has ended.
   void runFlow(Injection* injection) {
     mRecords.reset(new FlowRecorder(injection));
-    for (const Stage& stage : flow()) {
-      runStage(stage, injection);
-      if (HasFatalFailure()) return;
-    }
-    checkNothingLeft();
+    runStages(injection);
+    // The injection lives in the test's body; the fixture's own termination
+    // comes after it.
+    mRecords.reset();
   }
 
   // The transcript line beginnings of every library a fault can be set for.
@@ -342,6 +340,14 @@ protected:
   pell::Capture mCapture{0};
 
 private:
+  void runStages(Injection* injection) {
+    for (const Stage& stage : flow()) {
+      runStage(stage, injection);
+      if (HasFatalFailure()) return;
+    }
+    checkNothingLeft();
+  }
+
   void runStage(const Stage& stage, Injection* injection) {
     std::string failure = attempt(stage);
     if (injection && injection->struck()) {
