@@ -764,6 +764,11 @@ struct BusyCase {
   std::function<void(bool)> fire;
   std::function<void(tovi::IServerSession&, const std::string&)> obtain;
   const char* line;
+  // The same server obtained for a given recording client, and the client
+  // operation the notification calls.
+  std::function<void(tovi::IServerSession&, const std::shared_ptr<simclients::RecordingClient>&)> obtainFor;
+  const char* role;
+  const char* operation;
 };
 
 std::ostream& operator<<(std::ostream& out, const BusyCase& c) { return out << c.name; }
@@ -771,12 +776,20 @@ std::ostream& operator<<(std::ostream& out, const BusyCase& c) { return out << c
 const BusyCase kBusyCases[] = {
     {"SwdlBusy", [](bool busy) { configsim::fireSwdlBusy(busy); },
      [](tovi::IServerSession& s, const std::string& h) { s.getSwdlServer(client<tovi::ISwdlClient>("swdl", h)); },
-     " swdl swdlProgressChanged {busy=true,blocking=false}"},
+     " swdl swdlProgressChanged {busy=true,blocking=false}",
+     [](tovi::IServerSession& s, const std::shared_ptr<simclients::RecordingClient>& c) {
+       s.getSwdlServer(simclients::as<tovi::ISwdlClient>(c));
+     },
+     "swdl", "swdlProgressChanged"},
     {"RestoreBusy", [](bool busy) { configsim::fireRestoreBusy(busy); },
      [](tovi::IServerSession& s, const std::string& h) {
        s.getEngineBackupServer(client<tovi::IEngineBackupClient>("backup", h));
      },
-     " backup restoreBusy true"},
+     " backup restoreBusy true",
+     [](tovi::IServerSession& s, const std::shared_ptr<simclients::RecordingClient>& c) {
+       s.getEngineBackupServer(simclients::as<tovi::IEngineBackupClient>(c));
+     },
+     "backup", "restoreBusy"},
 };
 
 class ServerBusy : public ServerTest, public ::testing::WithParamInterface<BusyCase> {};
@@ -794,6 +807,26 @@ TEST_P(ServerBusy, ReachesEverySessionWithTheServer) {
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::string>{std::string("client A") + GetParam().line,
                                              std::string("client C") + GetParam().line}));
+  phase(&ZelkServer::terminatePhase);
+}
+
+// A client that throws is reported with its text; the sessions after it
+// still hear the notification.
+TEST_P(ServerBusy, ThrowingClientCostsTheOtherSessionsNothing) {
+  phase(&ZelkServer::registerPhase);
+  const auto faulty = simclients::makeClient(GetParam().role, "A");
+  faulty->setThrow(GetParam().operation, "client failed");
+  GetParam().obtainFor(*registerClient("A"), faulty);
+  GetParam().obtain(*registerClient("B"), "B");
+
+  GetParam().fire(true);
+  activeobject::waitAllIdle();
+
+  auto lines = clientLines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{std::string("client A") + GetParam().line,
+                                             std::string("client B") + GetParam().line}));
+  EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"client failed"});
   phase(&ZelkServer::terminatePhase);
 }
 
