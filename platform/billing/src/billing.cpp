@@ -6,13 +6,13 @@
 
 #include "billing/billing.h"
 
-#include <mutex>
 #include <string>
 
 #include "billing/control.h"
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
+#include "threadsafety/mutex.h"
 #include "tovi/notation.h"
 
 namespace {
@@ -21,7 +21,7 @@ class SimBillingControl : public billing::IBillingControl {
 public:
   tovi::SerialBilling getSerialAndBillingInfo() override {
     const std::string call = "billing getSerialAndBillingInfo";
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mFailures.throwIfSet("getSerialAndBillingInfo", call);
     simcore::record(call + " -> " + tovisim::format(mAnswer));
     return mAnswer;
@@ -29,7 +29,7 @@ public:
 
   void resetSerial(tovi::Units unit) override {
     const std::string call = "billing resetSerial " + tovisim::format(unit);
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mFailures.throwIfSet("resetSerial", call);
     simcore::record(call);
   }
@@ -37,28 +37,28 @@ public:
   // The number set is what later reads report, as in the machine.
   void setSerial(std::int32_t serial) override {
     const std::string call = "billing setSerial " + tovisim::format(serial);
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mFailures.throwIfSet("setSerial", call);
     mAnswer.setSerial(serial);
     simcore::record(call);
   }
 
   void setAnswer(const tovi::SerialBilling& answer) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mAnswer = answer;
   }
 
   simcore::FailureBook& failures() { return mFailures; }
 
   void reset() {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mAnswer = tovi::SerialBilling();
     mFailures.clearAll();
   }
 
 private:
-  std::mutex mMutex;
-  tovi::SerialBilling mAnswer;  // guarded by mMutex
+  threadsafety::Mutex mMutex;
+  tovi::SerialBilling mAnswer ZELK_GUARDED_BY(mMutex);
   simcore::FailureBook mFailures{"billing", {"getSerialAndBillingInfo", "resetSerial", "setSerial"}};
 };
 

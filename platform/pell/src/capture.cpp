@@ -1,5 +1,6 @@
 #include "pell/capture.h"
 
+#include <mutex>
 #include <utility>
 
 #include "output.h"
@@ -13,15 +14,15 @@ Capture::Capture(int traceLevel) : mPreviousLevel(pell::traceLevel()) {
   auto& out = detail::output();
   std::lock_guard<std::recursive_mutex> lock(out.mutex);
   mPreviousTraceSink = std::exchange(out.traceSink, [this](const TraceRecord& record) {
-    std::lock_guard<std::mutex> guard(mMutex);
+    threadsafety::MutexLock guard(mMutex);
     mTraces.push_back(record);
   });
   mPreviousDiagSink = std::exchange(out.diagSink, [this](const DiagRecord& record) {
-    std::lock_guard<std::mutex> guard(mMutex);
+    threadsafety::MutexLock guard(mMutex);
     mDiags.push_back(record);
   });
   mPreviousFatalHandler = std::exchange(out.fatalHandler, [this](const ContractRecord& record) {
-    std::lock_guard<std::mutex> guard(mMutex);
+    threadsafety::MutexLock guard(mMutex);
     mContracts.push_back(record);
   });
   setTraceLevel(traceLevel);
@@ -37,17 +38,17 @@ Capture::~Capture() {
 }
 
 std::vector<TraceRecord> Capture::traces() const {
-  std::lock_guard<std::mutex> guard(mMutex);
+  threadsafety::MutexLock guard(mMutex);
   return mTraces;
 }
 
 std::vector<DiagRecord> Capture::diags() const {
-  std::lock_guard<std::mutex> guard(mMutex);
+  threadsafety::MutexLock guard(mMutex);
   return mDiags;
 }
 
 std::vector<ContractRecord> Capture::contracts() const {
-  std::lock_guard<std::mutex> guard(mMutex);
+  threadsafety::MutexLock guard(mMutex);
   return mContracts;
 }
 
@@ -64,7 +65,7 @@ std::vector<std::string> Capture::traceMessages() const {
 }
 
 void Capture::clear() {
-  std::lock_guard<std::mutex> guard(mMutex);
+  threadsafety::MutexLock guard(mMutex);
   mTraces.clear();
   mDiags.clear();
   mContracts.clear();

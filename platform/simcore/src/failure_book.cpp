@@ -14,18 +14,18 @@ FailureBook::FailureBook(std::string library, std::vector<std::string> operation
 
 void FailureBook::set(const std::string& operation, const std::string& message, Failing failing) {
   check(operation);
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mFailures[operation] = Failure{message, failing};
 }
 
 void FailureBook::clear(const std::string& operation) {
   check(operation);
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mFailures.erase(operation);
 }
 
 void FailureBook::clearAll() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mFailures.clear();
 }
 
@@ -33,7 +33,7 @@ void FailureBook::throwIfSet(const std::string& operation, const std::string& li
   if (!known(operation)) throw std::logic_error(mLibrary + " has no failure for " + operation);
   std::string message;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     const auto found = mFailures.find(operation);
     if (found == mFailures.end()) return;
     message = found->second.message;

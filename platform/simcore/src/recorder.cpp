@@ -1,6 +1,7 @@
 #include "simcore/recorder.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace simcore {
 namespace {
@@ -31,7 +32,7 @@ void record(const std::string& line) {
 
 RecordCapture::RecordCapture() {
   setRecorder([this](const std::string& line) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mLines.push_back(line);
   });
 }
@@ -39,7 +40,7 @@ RecordCapture::RecordCapture() {
 RecordCapture::~RecordCapture() { setRecorder(nullptr); }
 
 std::vector<std::string> RecordCapture::lines() const {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   return mLines;
 }
 
@@ -57,7 +58,7 @@ bool RecordCapture::contains(const std::string& line) const {
 }
 
 void RecordCapture::clear() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mLines.clear();
 }
 

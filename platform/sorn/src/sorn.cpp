@@ -7,20 +7,21 @@
 #include "sorn/sorn.h"
 
 #include <map>
-#include <mutex>
 #include <stdexcept>
 
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "sorn/control.h"
+#include "threadsafety/mutex.h"
 
 namespace {
 
 struct Repository {
-  std::mutex mutex;
-  std::map<std::string, std::string> values;     // guarded by mutex
-  std::map<std::string, std::string> protocols;  // guarded by mutex; overrides the key's prefix
+  threadsafety::Mutex mutex;
+  std::map<std::string, std::string> values ZELK_GUARDED_BY(mutex);
+  // Overrides the key's prefix.
+  std::map<std::string, std::string> protocols ZELK_GUARDED_BY(mutex);
   simcore::FailureBook failures{"repository", {"keyType", "read", "write", "disconnect"}};
 };
 
@@ -31,7 +32,7 @@ Repository& repository() {
   return *instance;
 }
 
-std::string protocolOf(const Repository& repo, const std::string& key) {
+std::string protocolOf(const Repository& repo, const std::string& key) ZELK_REQUIRES(repo.mutex) {
   const auto set = repo.protocols.find(key);
   if (set != repo.protocols.end()) return set->second;
   const auto colon = key.find(':');
@@ -45,7 +46,7 @@ namespace sorn {
 std::string keyType(const std::string& key) {
   Repository& repo = repository();
   const std::string call = "repo keyType " + simcore::formatText(key);
-  std::lock_guard<std::mutex> lock(repo.mutex);
+  threadsafety::MutexLock lock(repo.mutex);
   repo.failures.throwIfSet("keyType", call);
   std::string protocol = protocolOf(repo, key);
   simcore::record(call + " -> " + simcore::formatText(protocol));
@@ -55,7 +56,7 @@ std::string keyType(const std::string& key) {
 std::string read(const std::string& key) {
   Repository& repo = repository();
   const std::string call = "repo read " + simcore::formatText(key);
-  std::lock_guard<std::mutex> lock(repo.mutex);
+  threadsafety::MutexLock lock(repo.mutex);
   repo.failures.throwIfSet("read", call);
   const auto stored = repo.values.find(key);
   std::string value = stored == repo.values.end() ? std::string() : stored->second;
@@ -66,7 +67,7 @@ std::string read(const std::string& key) {
 void write(const std::string& key, const std::string& value) {
   Repository& repo = repository();
   const std::string call = "repo write " + simcore::formatText(key) + " " + simcore::formatText(value);
-  std::lock_guard<std::mutex> lock(repo.mutex);
+  threadsafety::MutexLock lock(repo.mutex);
   repo.failures.throwIfSet("write", call);
   repo.values[key] = value;
   simcore::record(call);
@@ -75,7 +76,7 @@ void write(const std::string& key, const std::string& value) {
 void disconnect() {
   Repository& repo = repository();
   const std::string call = "repo disconnect";
-  std::lock_guard<std::mutex> lock(repo.mutex);
+  threadsafety::MutexLock lock(repo.mutex);
   repo.failures.throwIfSet("disconnect", call);
   simcore::record(call);
 }
@@ -86,13 +87,13 @@ namespace sornsim {
 
 void setProtocol(const std::string& key, const std::string& protocol) {
   Repository& repo = repository();
-  std::lock_guard<std::mutex> lock(repo.mutex);
+  threadsafety::MutexLock lock(repo.mutex);
   repo.protocols[key] = protocol;
 }
 
 void store(const std::string& key, const std::string& value) {
   Repository& repo = repository();
-  std::lock_guard<std::mutex> lock(repo.mutex);
+  threadsafety::MutexLock lock(repo.mutex);
   repo.values[key] = value;
 }
 
@@ -106,7 +107,7 @@ void clearFailure(const std::string& operation) { repository().failures.clear(op
 
 void reset() {
   Repository& repo = repository();
-  std::lock_guard<std::mutex> lock(repo.mutex);
+  threadsafety::MutexLock lock(repo.mutex);
   repo.values.clear();
   repo.protocols.clear();
   repo.failures.clearAll();

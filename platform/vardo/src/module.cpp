@@ -1,16 +1,16 @@
 #include "vardo/module.h"
 
 #include <map>
-#include <mutex>
 
 #include "simcore/recorder.h"
+#include "threadsafety/mutex.h"
 
 namespace vardo {
 namespace {
 
 struct Registry {
-  std::mutex mutex;
-  std::map<std::string, Module*> modules;  // guarded by mutex
+  threadsafety::Mutex mutex;
+  std::map<std::string, Module*> modules ZELK_GUARDED_BY(mutex);
 };
 
 // Never destroyed: a module library's static module may be destroyed after
@@ -27,20 +27,20 @@ void confirm(const char* step) { simcore::record(std::string("host confirm ") + 
 // A module constructed under a name already in use takes the name over.
 Module::Module(const std::string& name) : mName(name) {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   r.modules[mName] = this;
 }
 
 Module::~Module() {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   const auto found = r.modules.find(mName);
   if (found != r.modules.end() && found->second == this) r.modules.erase(found);
 }
 
 Module* Module::GetModule(const std::string& name) {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   const auto found = r.modules.find(name);
   return found != r.modules.end() ? found->second : nullptr;
 }

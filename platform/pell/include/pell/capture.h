@@ -2,12 +2,12 @@
 // Test helper: while it lives, collects trace lines (at the level given),
 // fatal diagnostics and contract failures instead of writing them to stderr.
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "pell/contract.h"
 #include "pell/trace.h"
+#include "threadsafety/mutex.h"
 
 namespace pell {
 
@@ -26,16 +26,15 @@ public:
   void clear();
 
 private:
-  mutable std::mutex mMutex;
+  mutable threadsafety::Mutex mMutex;
   int mPreviousLevel;
   // What was installed before, restored by the destructor.
   TraceSink mPreviousTraceSink;
   DiagSink mPreviousDiagSink;
   Assertion::FatalHandler mPreviousFatalHandler;
-  // Guarded by mMutex.
-  std::vector<TraceRecord> mTraces;
-  std::vector<DiagRecord> mDiags;
-  std::vector<ContractRecord> mContracts;
+  std::vector<TraceRecord> mTraces ZELK_GUARDED_BY(mMutex);
+  std::vector<DiagRecord> mDiags ZELK_GUARDED_BY(mMutex);
+  std::vector<ContractRecord> mContracts ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace pell

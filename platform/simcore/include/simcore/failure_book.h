@@ -13,9 +13,10 @@
 // failures and is never held while a line is recorded.
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "threadsafety/mutex.h"
 
 namespace simcore {
 
@@ -58,8 +59,9 @@ private:
 
   const std::string mLibrary;
   const std::vector<std::string> mOperations;
-  std::mutex mMutex;
-  std::map<std::string, Failure> mFailures;  // by operation; guarded by mMutex
+  threadsafety::Mutex mMutex;
+  // By operation.
+  std::map<std::string, Failure> mFailures ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace simcore

@@ -5,9 +5,10 @@
 // them.
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "threadsafety/mutex.h"
 
 namespace simcore {
 
@@ -32,8 +33,8 @@ public:
   void clear();
 
 private:
-  mutable std::mutex mMutex;
-  std::vector<std::string> mLines;
+  mutable threadsafety::Mutex mMutex;
+  std::vector<std::string> mLines ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace simcore
