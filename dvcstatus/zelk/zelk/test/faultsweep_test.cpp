@@ -828,9 +828,12 @@ INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kFaults),
 TEST_F(FaultFlow, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
   runFlow(nullptr);
   for (const auto& [prefix, operation] : callsOfTheFlow()) {
-    const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults), [&](const FaultCase& fault) {
-      return linePrefix(fault.library, fault.part) == prefix && operation == fault.operation;
-    });
+    // Bound by name: C++17 does not let a lambda capture a structured binding.
+    const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults),
+                                    [&line = prefix, &called = operation](const FaultCase& fault) {
+                                      return linePrefix(fault.library, fault.part) == line &&
+                                             called == fault.operation;
+                                    });
     EXPECT_TRUE(listed) << prefix << operation;
   }
 }
