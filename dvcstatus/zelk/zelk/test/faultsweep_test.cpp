@@ -68,6 +68,9 @@ struct FaultCase {
   const char* part;
   const char* operation;
   int call;
+  // Whether another component provides the billing counters, so that the
+  // module connects to its servers instead of publishing its own.
+  bool externalBilling = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
@@ -278,14 +281,19 @@ protected:
     mModule = GetVardoModule("ZELK Module");
     ASSERT_NE(mModule, nullptr);
     resetStandIns();
-    configsim::setAnswer("isBillingCounterProvider", {}, simcore::parseValue("true"));
     configsim::setAnswer("areKestroCountersRequired", {}, simcore::parseValue("true"));
     configsim::setAnswer("getCombinedCounters", {}, simcore::parseValue(kCounters));
     configsim::setAnswer("getKestroCounterMappings", {}, simcore::parseValue("[{kestroId=101,counterId=900}]"));
     configsim::setAnswer("getKestroTotalCounterIds", {}, simcore::parseValue("[101]"));
-    // Only the module's own billing counter servers are published.
-    tovisim::setSiblingPresent("printerbillingcounter", false);
-    tovisim::setSiblingPresent("scannerbillingcounter", false);
+  }
+
+  // Either the module publishes its own billing counter servers, and no other
+  // component does, or it passes on those of another component.
+  void provideBillingCounters(bool external) {
+    mExternalBilling = external;
+    configsim::setAnswer("isBillingCounterProvider", {}, simcore::parseValue(external ? "false" : "true"));
+    tovisim::setSiblingPresent("printerbillingcounter", external);
+    tovisim::setSiblingPresent("scannerbillingcounter", external);
   }
 
   void TearDown() override {
@@ -416,8 +424,10 @@ private:
     EXPECT_EQ(kalmisim::listenerCount(), 0u);
     EXPECT_EQ(brundisim::clientCount(), 0u);
     EXPECT_EQ(tovi::ITovi::GetServer(), nullptr);
-    EXPECT_EQ(toviprinterbillingcounter::IServer::Connect(), nullptr);
-    EXPECT_EQ(toviscannerbillingcounter::IServer::Connect(), nullptr);
+    if (!mExternalBilling) {
+      EXPECT_EQ(toviprinterbillingcounter::IServer::Connect(), nullptr);
+      EXPECT_EQ(toviscannerbillingcounter::IServer::Connect(), nullptr);
+    }
     // The injected fault is the only thing ever reported.
     for (const auto& text : mCapture.diagTexts()) EXPECT_EQ(text, kFault);
     EXPECT_TRUE(mCapture.contracts().empty()) << mCapture.contracts().front().message;
@@ -435,14 +445,18 @@ private:
     add(clientStages(mFirst, "A", true));
     add({hostStep("prepareModule", [this] { mModule->prepareModule(); },
                   {"client A sessionid engineSessionIdentifierChanged ", "client A scanner scannerStateChanged 0"})});
-    add(eventStages("A", {"A"}));
+    // Counter changes reach only the module's own counter servers' clients.
+    const auto counterClients = [this](std::vector<std::string> handles) {
+      return mExternalBilling ? std::vector<std::string>{} : handles;
+    };
+    add(eventStages("A", counterClients({"A"})));
     add(requestStages(mFirst));
     add(settingsStages(mFirst));
     add({releaseStage(mFirst)});
     add(clientStages(mSecond, "B", false));
     // The counter servers are the module's own and outlive a session: the
     // first client's counter clients stay subscribed until termination.
-    add(eventStages("B", {"A", "B"}));
+    add(eventStages("B", counterClients({"A", "B"})));
     add(requestStages(mSecond));
     add({releaseStage(mSecond)});
     add({hostStep("stopModule", [this] { mModule->stopModule(); }),
@@ -696,6 +710,7 @@ private:
   }
 
   vardo::Module* mModule = nullptr;
+  bool mExternalBilling = false;
   std::unique_ptr<FlowRecorder> mRecords;
   std::vector<std::string> mFlowLines;  // every line of the flow's earlier attempts
   ClientServers mFirst;
@@ -717,6 +732,8 @@ const FaultCase kFaults[] = {
     {"ConnectOfTheTrayLibrary", Library::Tovi, "tray", "Connect", 1},
     {"RegisterServerOfThePrinterBillingCounters", Library::Tovi, "printerbillingcounter", "RegisterServer", 1},
     {"RegisterServerOfTheScannerBillingCounters", Library::Tovi, "scannerbillingcounter", "RegisterServer", 1},
+    {"ConnectOfThePrinterBillingCounterLibrary", Library::Tovi, "printerbillingcounter", "Connect", 1, true},
+    {"ConnectOfTheScannerBillingCounterLibrary", Library::Tovi, "scannerbillingcounter", "Connect", 1, true},
     {"ConnectOfTheWaitInfoLibrary", Library::Tovi, "waitinfo", "Connect", 1},
     {"ConnectOfTheColorCalibrationLibrary", Library::Tovi, "colorcalibration", "Connect", 1},
     {"ConnectOfTheConsumableBlacklistLibrary", Library::Tovi, "consumableblacklist", "Connect", 1},
@@ -815,6 +832,7 @@ const FaultCase kFaults[] = {
 };
 
 TEST_P(FaultSweep, ModuleIsWholeAfterTheFault) {
+  provideBillingCounters(GetParam().externalBilling);
   Injection injection(GetParam());
   runFlow(&injection);
   EXPECT_TRUE(injection.fired()) << "the flow never made the call";
@@ -823,9 +841,13 @@ TEST_P(FaultSweep, ModuleIsWholeAfterTheFault) {
 INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kFaults),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// Without a fault the flow works, and the table names every operation it
-// calls on the simulated libraries.
-TEST_F(FaultFlow, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
+// Without a fault the flow works, with the module's own billing counter
+// servers and with another component's, and the table names every operation
+// it calls on the simulated libraries.
+class FaultFlowBilling : public FaultFlow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FaultFlowBilling, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
+  provideBillingCounters(GetParam());
   runFlow(nullptr);
   for (const auto& [prefix, operation] : callsOfTheFlow()) {
     // Bound by name: C++17 does not let a lambda capture a structured binding.
@@ -837,5 +859,8 @@ TEST_F(FaultFlow, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
     EXPECT_TRUE(listed) << prefix << operation;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Billing, FaultFlowBilling, ::testing::Values(false, true),
+                         [](const auto& testInfo) { return std::string(testInfo.param ? "External" : "Own"); });
 
 }  // namespace
