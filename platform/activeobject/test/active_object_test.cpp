@@ -9,10 +9,13 @@
 
 #include "activeobject/IObjectFactory.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "simcore/work_tracker.h"
 #include "test_support.h"
 
 namespace {
+
+using pelltest::IsFatal;
 
 using activeobject_test::Gate;
 using activeobject_test::newActiveObject;
@@ -179,9 +182,7 @@ TEST_P(EscapingException, IsReportedAndTheNextItemStillRuns) {
   EXPECT_TRUE(nextRan);
   const auto diags = capture.diags();
   ASSERT_EQ(diags.size(), 1u);
-  EXPECT_EQ(diags[0].severity, 1);
-  EXPECT_EQ(diags[0].code, 11504);
-  EXPECT_EQ(diags[0].text, GetParam().expectedText);
+  EXPECT_THAT(diags[0], IsFatal(11504, GetParam().expectedText));
 }
 
 INSTANTIATE_TEST_SUITE_P(

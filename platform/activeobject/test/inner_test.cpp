@@ -7,9 +7,14 @@
 
 #include "activeobject/IObjectFactory.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "test_support.h"
 
 namespace {
+
+using pelltest::InComponent;
+using pelltest::IsFatal;
+using ::testing::AllOf;
 
 using activeobject_test::newActiveObject;
 
@@ -48,10 +53,7 @@ TEST(Inner, FromAnotherThreadReportsAndStillGivesTheValue) {
   const auto diags = capture.diags();
   ASSERT_EQ(diags.size(), 2u);
   for (const auto& diag : diags) {
-    EXPECT_EQ(diag.severity, 1);
-    EXPECT_EQ(diag.code, 11504);
-    EXPECT_EQ(diag.component, "ZELK");
-    EXPECT_EQ(diag.text, kWrongThread);
+    EXPECT_THAT(diag, AllOf(IsFatal(11504, kWrongThread), InComponent("ZELK")));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "activeobject/IObjectFactory.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "simclients/role_clients.h"
 #include "simcore/recorder.h"
 #include "simcoretest/test_support.h"
@@ -22,6 +23,8 @@
 #include "zelk_swdlserver.h"
 
 namespace {
+
+using pelltest::IsTrace;
 
 using simcoretest::Gate;
 
@@ -133,10 +136,8 @@ TYPED_TEST(BusyNotification, ConstructionAndDestructionTraceAtLevelThreeAndRelea
   const std::string name = TypeParam::kName;
   const auto traces = this->mCapture.traces();
   ASSERT_EQ(traces.size(), 2u);
-  EXPECT_EQ(traces[0].level, 3);
-  EXPECT_EQ(traces[0].message, name + "::" + name + "()");
-  EXPECT_EQ(traces[1].level, 3);
-  EXPECT_EQ(traces[1].message, name + "::~" + name + "()");
+  EXPECT_THAT(traces[0], IsTrace(3, name + "::" + name + "()"));
+  EXPECT_THAT(traces[1], IsTrace(3, name + "::~" + name + "()"));
   EXPECT_TRUE(this->mRecords.lines().empty());
 }
 

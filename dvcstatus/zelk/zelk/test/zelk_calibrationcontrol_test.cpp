@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "zelk_calibrationcontrol.h"
 
 namespace {
+
+using pelltest::InComponent;
+using pelltest::InFunction;
+using pelltest::IsFatal;
+using ::testing::AllOf;
 
 using zelk::ZelkCalibrationControl;
 
@@ -55,12 +61,10 @@ TEST_P(CalibrationDate, AnswersAnAllZeroDateAndReportsOnEveryCall) {
     EXPECT_EQ(date.getMinutes(), 0);
     const auto diags = capture.diags();
     ASSERT_EQ(diags.size(), static_cast<std::size_t>(call));
-    EXPECT_EQ(diags.back().text, GetParam().diagnostic);
-    EXPECT_EQ(diags.back().severity, 1);
-    EXPECT_EQ(diags.back().code, 11504);
-    EXPECT_EQ(diags.back().component, "ZELK");
-    EXPECT_EQ(pell::shortFunctionName(diags.back().function),
-              std::string("ZelkCalibrationControl::getDateTimeLast") + GetParam().name);
+    EXPECT_THAT(diags.back(),
+                AllOf(IsFatal(11504, GetParam().diagnostic),
+                      InFunction(std::string("ZelkCalibrationControl::getDateTimeLast") + GetParam().name),
+                      InComponent("ZELK")));
   }
   EXPECT_TRUE(capture.contracts().empty());
 }

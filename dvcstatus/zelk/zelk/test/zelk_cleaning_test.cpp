@@ -15,6 +15,7 @@
 #include "activeobject/IObjectFactory.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "simclients/make_client.h"
 #include "simclients/role_clients.h"
 #include "simcore/notation.h"
@@ -24,6 +25,10 @@
 #include "zelk_status_test_support.h"
 
 namespace {
+
+using pelltest::InFunction;
+using pelltest::IsTrace;
+using ::testing::AllOf;
 
 using tovi::CleanMode;
 using zelk::ZelkCleaning;
@@ -162,12 +167,8 @@ TEST_F(CleaningTest, ConstructionAndDestructionTraceAtLevelThree) {
   server.reset();
   const auto traces = mCapture.traces();
   ASSERT_EQ(traces.size(), 2u);
-  EXPECT_EQ(traces[0].level, 3);
-  EXPECT_EQ(pell::shortFunctionName(traces[0].function), "ZelkCleaning::ZelkCleaning");
-  EXPECT_EQ(traces[0].message, "");
-  EXPECT_EQ(traces[1].level, 3);
-  EXPECT_EQ(pell::shortFunctionName(traces[1].function), "ZelkCleaning::~ZelkCleaning");
-  EXPECT_EQ(traces[1].message, "");
+  EXPECT_THAT(traces[0], AllOf(IsTrace(3, ""), InFunction("ZelkCleaning::ZelkCleaning")));
+  EXPECT_THAT(traces[1], AllOf(IsTrace(3, ""), InFunction("ZelkCleaning::~ZelkCleaning")));
 }
 
 TEST_F(CleaningTest, RegisterClientRegistersWithTheConfigConnectorOnlyOnce) {

@@ -16,12 +16,18 @@
 #include "activeobject/IObjectFactory.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "tovi/to_string.h"
 #include "zelk_ei.h"
 
 namespace {
+
+using pelltest::InComponent;
+using pelltest::InFunction;
+using pelltest::IsTrace;
+using ::testing::AllOf;
 
 using zelk::ZelkEi;
 
@@ -101,10 +107,8 @@ TEST_P(EiOperation, TracesThenCallsTheConfigServerOnce) {
 
   const auto traces = operationTraces();
   ASSERT_EQ(traces.size(), 1u);
-  EXPECT_EQ(traces[0].level, GetParam().traceLevel);
-  EXPECT_EQ(traces[0].message, GetParam().traceMessage);
-  EXPECT_EQ(pell::shortFunctionName(traces[0].function), std::string("ZelkEi::") + GetParam().operation);
-  EXPECT_EQ(traces[0].component, "ZELK");
+  EXPECT_THAT(traces[0], AllOf(IsTrace(GetParam().traceLevel, GetParam().traceMessage),
+                               InFunction(std::string("ZelkEi::") + GetParam().operation), InComponent("ZELK")));
   EXPECT_EQ(tracedBeforeCall, std::vector<std::string>{GetParam().traceMessage});
   EXPECT_EQ(mRecords.lines(), std::vector<std::string>{GetParam().engineCall + GetParam().engineResult});
   EXPECT_TRUE(mCapture.diags().empty());
@@ -180,12 +184,8 @@ TEST_F(EiTest, ConstructionAndDestructionTraceAnEmptyMessageAtLevelThree) {
   EXPECT_EQ(mActiveObject.use_count(), before);
   const auto traces = mCapture.traces();
   ASSERT_EQ(traces.size(), 2u);
-  EXPECT_EQ(traces[0].level, 3);
-  EXPECT_EQ(pell::shortFunctionName(traces[0].function), "ZelkEi::ZelkEi");
-  EXPECT_EQ(traces[0].message, "");
-  EXPECT_EQ(traces[1].level, 3);
-  EXPECT_EQ(pell::shortFunctionName(traces[1].function), "ZelkEi::~ZelkEi");
-  EXPECT_EQ(traces[1].message, "");
+  EXPECT_THAT(traces[0], AllOf(IsTrace(3, ""), InFunction("ZelkEi::ZelkEi")));
+  EXPECT_THAT(traces[1], AllOf(IsTrace(3, ""), InFunction("ZelkEi::~ZelkEi")));
 }
 
 // Sessions call their servers while they hold the same lock, and posted work

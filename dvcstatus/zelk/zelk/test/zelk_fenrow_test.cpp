@@ -20,10 +20,15 @@
 
 #include "fenrowi/fenrow.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "tovi/to_string.h"
 #include "tovi/types.h"
 
 namespace {
+
+using pelltest::InComponent;
+using pelltest::IsFatal;
+using ::testing::AllOf;
 
 // An accessor object with one getter and setter per value type; each setter
 // records what it received.
@@ -163,10 +168,9 @@ TEST_P(FenrowWrite, SetterReadsTheValueFromTheTextOrReportsIt) {
     EXPECT_TRUE(mAccessor->received.empty());
     const auto diags = mCapture.diags();
     ASSERT_EQ(diags.size(), 1u);
-    EXPECT_EQ(diags[0].severity, 1);
-    EXPECT_EQ(diags[0].code, 11504);
-    EXPECT_EQ(diags[0].component, "ZELK");
-    EXPECT_EQ(diags[0].text, std::string("Invalid value [") + GetParam().text + "] for key [method:/k]");
+    EXPECT_THAT(diags[0],
+                AllOf(IsFatal(11504, std::string("Invalid value [") + GetParam().text + "] for key [method:/k]"),
+                      InComponent("ZELK")));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "activeobject/IObjectFactory.h"
 #include "configconnector/control.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "simclients/make_client.h"
 #include "simclients/role_clients.h"
 #include "simcore/notation.h"
@@ -25,6 +26,10 @@
 #include "zelk_status_test_support.h"
 
 namespace {
+
+using pelltest::InFunction;
+using pelltest::IsTrace;
+using ::testing::AllOf;
 
 using zelk::ZelkFinishingServer;
 using statustest::Lines;
@@ -140,9 +145,7 @@ TEST_F(FinishingTest, RegisterClientTracesThenRegistersWithTheConfigConnectorOnl
   server->registerClient(simclients::as<tovi::IFinishingClient>(mClient));
   EXPECT_EQ(mRecords.lines(), Lines{"engine registerClient <ZelkFinishingServer>"});
   ASSERT_EQ(mCapture.traces().size(), 1u);
-  EXPECT_EQ(mCapture.traces()[0].level, 2);
-  EXPECT_EQ(pell::shortFunctionName(mCapture.traces()[0].function), "ZelkFinishingServer::registerClient");
-  EXPECT_EQ(mCapture.traces()[0].message, "");
+  EXPECT_THAT(mCapture.traces()[0], AllOf(IsTrace(2, ""), InFunction("ZelkFinishingServer::registerClient")));
   mRecords.clear();
 
   EXPECT_EQ(refusalsOfASecondClient(*server), Lines(2, "only one client allowed.: [(!mClient)]"));
@@ -169,8 +172,7 @@ TEST_F(FinishingTest, UnregisterClientWithdrawsWhenAClientIsRegisteredAndTracesE
 
     EXPECT_EQ(mRecords.lines(), c.engineLines) << c.name;
     ASSERT_EQ(mCapture.traces().size(), 1u) << c.name;
-    EXPECT_EQ(mCapture.traces()[0].level, 2);
-    EXPECT_EQ(mCapture.traces()[0].message, "Unregistered");
+    EXPECT_THAT(mCapture.traces()[0], IsTrace(2, "Unregistered"));
     EXPECT_EQ(mClient.use_count(), 1) << c.name;
     EXPECT_EQ(configsim::registeredClientCount(), 0u) << c.name;
   }
@@ -181,9 +183,7 @@ TEST_F(FinishingTest, OnlyTheDestructorTracesAtLevelTwo) {
   EXPECT_TRUE(mCapture.traces().empty());
   server.reset();
   ASSERT_EQ(mCapture.traces().size(), 1u);
-  EXPECT_EQ(mCapture.traces()[0].level, 2);
-  EXPECT_EQ(pell::shortFunctionName(mCapture.traces()[0].function), "ZelkFinishingServer::~ZelkFinishingServer");
-  EXPECT_EQ(mCapture.traces()[0].message, "");
+  EXPECT_THAT(mCapture.traces()[0], AllOf(IsTrace(2, ""), InFunction("ZelkFinishingServer::~ZelkFinishingServer")));
 }
 
 // ---- notifications --------------------------------------------------------------------------

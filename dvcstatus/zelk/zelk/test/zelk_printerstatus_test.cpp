@@ -19,6 +19,7 @@
 #include "configconnector/control.h"
 #include "pell/capture.h"
 #include "pelltest/contract_checking.h"
+#include "pelltest/report_matchers.h"
 #include "simclients/make_client.h"
 #include "simclients/role_clients.h"
 #include "simcore/notation.h"
@@ -28,6 +29,10 @@
 #include "zelk_status_test_support.h"
 
 namespace {
+
+using pelltest::IsFatal;
+using pelltest::IsTrace;
+using ::testing::_;
 
 using tovi::PrintEngineState;
 using zelk::ZelkPrinterStatus;
@@ -262,8 +267,7 @@ TEST_F(PrinterStatusTest, PublishedWarmUpTimeIsTracedAtLevelTwo) {
 
   const auto traces = tracesOf(mCapture, "ZelkPrinterStatus::publishPrintEngineState");
   ASSERT_EQ(traces.size(), 1u);
-  EXPECT_EQ(traces[0].level, 2);
-  EXPECT_EQ(traces[0].message, "zelk: updated device state: 3 and warmup time: 45");
+  EXPECT_THAT(traces[0], IsTrace(2, "zelk: updated device state: 3 and warmup time: 45"));
 }
 
 // One event on a server whose stored device state and warm-up time are
@@ -390,7 +394,7 @@ TEST_P(PrinterWarmUpTable, PublishesTracesAndStoresWhatTheRulesSay) {
   // Only a new warm-up time, published through the warm-up path, is traced.
   Lines traced;
   for (const auto& trace : tracesOf(mCapture, "ZelkPrinterStatus::publishPrintEngineState")) {
-    EXPECT_EQ(trace.level, 2);
+    EXPECT_THAT(trace, IsTrace(2, _));
     traced.push_back(trace.message);
   }
   const bool tracedPublication = row.event == WarmUpStep::WarmUp && !row.publishedLines.empty();
@@ -428,8 +432,7 @@ TEST_F(PrinterStatusTest, PreparePhasePublishesTheEnginesWarmUpTimeAndWritesGene
   EXPECT_EQ(clientLines(), Lines{published(PrintEngineState::WarmingUp, 120)});
   const auto traces = tracesOf(mCapture, "ZelkPrinterStatus::preparePhase");
   ASSERT_EQ(traces.size(), 1u);
-  EXPECT_EQ(traces[0].level, 2);
-  EXPECT_EQ(traces[0].message, "");
+  EXPECT_THAT(traces[0], IsTrace(2, ""));
 }
 
 TEST_F(PrinterStatusTest, PreparePhaseWhileNotWarmingUpStoresTheTimeForLater) {
@@ -766,8 +769,7 @@ TEST_F(PrinterStatusTest, UnregisterClientTracesAtLevelTwo) {
   server->unregisterClient();
   const auto traces = tracesOf(mCapture, "ZelkPrinterStatus::unregisterClient");
   ASSERT_EQ(traces.size(), 1u);
-  EXPECT_EQ(traces[0].level, 2);
-  EXPECT_EQ(traces[0].message, "");
+  EXPECT_THAT(traces[0], IsTrace(2, ""));
 }
 
 // ---- finishing, consumables and cleaning servers -------------------------------------------------
@@ -878,8 +880,7 @@ TEST_F(PrinterStatusTest, RequestsGoToTheConfigConnectorUnchangedOrAreReported) 
     EXPECT_TRUE(mCapture.traces().empty()) << c;
   }
   for (const auto& diag : mCapture.diags()) {
-    EXPECT_EQ(diag.severity, 1);
-    EXPECT_EQ(diag.code, 11504);
+    EXPECT_THAT(diag, IsFatal(11504, _));
   }
 }
 

@@ -17,11 +17,16 @@
 #include "activeobject/IObjectFactory.h"
 #include "billing/control.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "simcore/recorder.h"
 #include "tovi/to_string.h"
 #include "zelk_serial.h"
 
 namespace {
+
+using pelltest::InFunction;
+using pelltest::IsTrace;
+using ::testing::AllOf;
 
 using zelk::ZelkSerial;
 
@@ -148,12 +153,8 @@ TEST_F(SerialTest, ConstructionAndDestructionTraceAnEmptyMessageAtLevelThree) {
   EXPECT_EQ(mActiveObject.use_count(), before);
   const auto traces = mCapture.traces();
   ASSERT_EQ(traces.size(), 2u);
-  EXPECT_EQ(traces[0].level, 3);
-  EXPECT_EQ(pell::shortFunctionName(traces[0].function), "ZelkSerial::ZelkSerial");
-  EXPECT_EQ(traces[0].message, "");
-  EXPECT_EQ(traces[1].level, 3);
-  EXPECT_EQ(pell::shortFunctionName(traces[1].function), "ZelkSerial::~ZelkSerial");
-  EXPECT_EQ(traces[1].message, "");
+  EXPECT_THAT(traces[0], AllOf(IsTrace(3, ""), InFunction("ZelkSerial::ZelkSerial")));
+  EXPECT_THAT(traces[1], AllOf(IsTrace(3, ""), InFunction("ZelkSerial::~ZelkSerial")));
 }
 
 TEST_F(SerialTest, TraceLevelOneWritesNoOperationLines) {

@@ -9,9 +9,15 @@
 
 #include "activeobject/IObjectFactory.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "zelk_server.h"
 
 namespace {
+
+using pelltest::InComponent;
+using pelltest::IsFatal;
+using pelltest::IsTrace;
+using ::testing::AllOf;
 
 struct PhaseCase {
   const char* name;
@@ -40,10 +46,7 @@ TEST_P(ServerPhaseThread, OffTheActiveObjectReportsWrongThreadFirst) {
   ((*server).*GetParam().phase)();
 
   ASSERT_FALSE(capture.diags().empty());
-  EXPECT_EQ(capture.diags()[0].text, "Wrong thread");
-  EXPECT_EQ(capture.diags()[0].severity, 1);
-  EXPECT_EQ(capture.diags()[0].code, 11504);
-  EXPECT_EQ(capture.diags()[0].component, "ZELK");
+  EXPECT_THAT(capture.diags()[0], AllOf(IsFatal(11504, "Wrong thread"), InComponent("ZELK")));
 }
 
 TEST_P(ServerPhaseThread, OnTheActiveObjectReportsNothing) {
@@ -70,9 +73,7 @@ TEST(ServerConstruction, TracesTheConstructorAtLevelThree) {
   });
   ASSERT_NE(found, traces.end());
   const auto& first = *found;
-  EXPECT_EQ(first.level, 3);
-  EXPECT_EQ(first.message, "ZelkServer::ZelkServer()");
-  EXPECT_EQ(first.component, "ZELK");
+  EXPECT_THAT(first, AllOf(IsTrace(3, "ZelkServer::ZelkServer()"), InComponent("ZELK")));
 }
 
 }  // namespace

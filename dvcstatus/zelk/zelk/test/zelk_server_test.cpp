@@ -22,6 +22,7 @@
 #include "kalmi/control.h"
 #include "pell/capture.h"
 #include "pelltest/contract_checking.h"
+#include "pelltest/report_matchers.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "tovi/ITovi.h"
@@ -34,6 +35,13 @@
 #include "zelk_sessionidentifierserver.h"
 
 namespace {
+
+using pelltest::InComponent;
+using pelltest::InFunction;
+using pelltest::IsFatal;
+using pelltest::IsTrace;
+using ::testing::_;
+using ::testing::AllOf;
 
 using servertest::client;
 using servertest::runOn;
@@ -142,8 +150,7 @@ TEST_P(ServerRegister, PublishesConnectsSiblingsAndHandsItselfToTheConnectorInOr
                                   });
   EXPECT_EQ(mRecords.lines(), expected);
   EXPECT_EQ(tovi::ITovi::GetServer(), mServer);
-  EXPECT_EQ(mCapture.traceMessages().back(), "ZelkServer::registerPhase done");
-  EXPECT_EQ(mCapture.traces().back().level, 2);
+  EXPECT_THAT(mCapture.traces().back(), IsTrace(2, "ZelkServer::registerPhase done"));
   phase(&ZelkServer::terminatePhase);
 }
 
@@ -237,11 +244,9 @@ TEST_P(ServerSibling, BeforeRegisterPhaseReportsNoServer) {
   EXPECT_EQ(GetParam().get(*mServer), nullptr);
 
   EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"No server"});
-  EXPECT_EQ(mCapture.diags()[0].severity, 1);
-  EXPECT_EQ(mCapture.diags()[0].code, 11504);
-  EXPECT_EQ(mCapture.diags()[0].component, "ZELK");
-  EXPECT_EQ(pell::shortFunctionName(mCapture.diags()[0].function),
-            std::string("ZelkServer::get") + GetParam().name + "Server");
+  EXPECT_THAT(mCapture.diags()[0],
+              AllOf(IsFatal(11504, _), InFunction(std::string("ZelkServer::get") + GetParam().name + "Server"),
+                    InComponent("ZELK")));
 }
 
 TEST_P(ServerSibling, LibraryWithoutServerLeavesTheFieldEmpty) {
@@ -274,8 +279,7 @@ TEST_F(ServerTest, ConnectRegistersWithBothManagersAndConnectsTheIdentifierServe
                                   "power connect",
                                   "power register " + kIdentifierListenerName + " <KalmEnginePowerListenerClient>",
                               }));
-  EXPECT_EQ(mCapture.traceMessages().back(), "ZelkServer::connectPhase done");
-  EXPECT_EQ(mCapture.traces().back().level, 2);
+  EXPECT_THAT(mCapture.traces().back(), IsTrace(2, "ZelkServer::connectPhase done"));
   EXPECT_TRUE(mCapture.contracts().empty());
   down();
 }
@@ -649,7 +653,7 @@ TEST_F(ServerTest, RegisterClientTracesTheNameAndGivesEveryCallANewSession) {
   EXPECT_NE(first, second);
   EXPECT_NE(first, nullptr);
   EXPECT_EQ(mCapture.traceMessages(), (std::vector<std::string>{"client name = A", "client name = A"}));
-  EXPECT_EQ(mCapture.traces()[0].level, 2);
+  EXPECT_THAT(mCapture.traces()[0], IsTrace(2, _));
 }
 
 TEST_F(ServerTest, EverySessionReceivesEveryPowerState) {
@@ -749,10 +753,9 @@ TEST_P(ServerSystemMode, WritesWhetherTheSystemIsInProductionToTheEngine) {
   EXPECT_EQ(mRecords.lines(), std::vector<std::string>{"engine setEiItem \"/printer\" \"systemMode\" " +
                                                        std::to_string(GetParam().engineValue)});
   ASSERT_EQ(mCapture.traces().size(), 1u);
-  EXPECT_EQ(mCapture.traces()[0].level, 2);
-  EXPECT_EQ(pell::shortFunctionName(mCapture.traces()[0].function), "ZelkServer::BrundiClient::systemModeChanged");
-  EXPECT_EQ(mCapture.traces()[0].message,
-            std::string("system mode changed (") + GetParam().text + ") -> inform engine");
+  EXPECT_THAT(mCapture.traces()[0],
+              AllOf(IsTrace(2, std::string("system mode changed (") + GetParam().text + ") -> inform engine"),
+                    InFunction("ZelkServer::BrundiClient::systemModeChanged")));
   down();
 }
 
@@ -930,9 +933,8 @@ TEST_P(ServerPhaseOffThread, ReportsWrongThreadFirstAndStillRuns) {
 
   const auto diags = mCapture.diags();
   ASSERT_FALSE(diags.empty());
-  EXPECT_EQ(diags[0].text, "Wrong thread");
-  EXPECT_EQ(diags[0].code, 11504);
-  EXPECT_EQ(pell::shortFunctionName(diags[0].function), std::string("ZelkServer::") + GetParam().name);
+  EXPECT_THAT(diags[0],
+              AllOf(IsFatal(11504, "Wrong thread"), InFunction(std::string("ZelkServer::") + GetParam().name)));
   EXPECT_TRUE(mCapture.contracts().empty());
   mChecking.set(false);
   phase(&ZelkServer::disconnectPhase);
@@ -989,8 +991,7 @@ TEST_F(ServerTest, DestructionShutsTheSettingsServerDownAndTraces) {
   EXPECT_TRUE(fenrow::readableKeys().empty());
   const auto traces = mCapture.traces();
   ASSERT_FALSE(traces.empty());
-  EXPECT_EQ(traces[0].level, 3);
-  EXPECT_EQ(traces[0].message, "ZelkServer::~ZelkServer()");
+  EXPECT_THAT(traces[0], IsTrace(3, "ZelkServer::~ZelkServer()"));
 }
 
 TEST_F(ServerTest, DestructionWithoutSettingsServerOnlyTraces) {

@@ -16,6 +16,7 @@
 #include "configconnector/control.h"
 #include "pell/capture.h"
 #include "pelltest/contract_checking.h"
+#include "pelltest/report_matchers.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "wolt/control.h"
@@ -26,6 +27,10 @@
 #include "zelk_sessionidentifierserver.h"
 
 namespace {
+
+using pelltest::InFunction;
+using pelltest::IsTrace;
+using ::testing::AllOf;
 
 using servertest::client;
 using servertest::runOn;
@@ -454,8 +459,7 @@ TEST_P(SessionOffline, SetsOfflineModulesAbsentOnEveryConnectorThereIs) {
 
   EXPECT_EQ(mRecords.lines(), GetParam().lines);
   ASSERT_EQ(mCapture.traces().size(), 1u);
-  EXPECT_EQ(mCapture.traces()[0].level, 2);
-  EXPECT_EQ(mCapture.traces()[0].message, "");
+  EXPECT_THAT(mCapture.traces()[0], IsTrace(2, ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Connectors, SessionOffline, ::testing::ValuesIn(kOfflineCases),
@@ -504,9 +508,7 @@ TEST_F(SessionTest, ReleasedSessionIsDestroyedQuietly) {
 
   EXPECT_TRUE(mCapture.contracts().empty());
   ASSERT_EQ(mCapture.traces().size(), 1u);
-  EXPECT_EQ(mCapture.traces()[0].level, 3);
-  EXPECT_EQ(pell::shortFunctionName(mCapture.traces()[0].function), "ZelkServerSession::~ZelkServerSession");
-  EXPECT_EQ(mCapture.traces()[0].message, "");
+  EXPECT_THAT(mCapture.traces()[0], AllOf(IsTrace(3, ""), InFunction("ZelkServerSession::~ZelkServerSession")));
 }
 
 // The session goes all the same: its destructor cannot throw.

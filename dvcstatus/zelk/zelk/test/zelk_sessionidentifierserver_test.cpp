@@ -19,6 +19,7 @@
 
 #include "kalmi/control.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "simclients/make_client.h"
 #include "simcore/recorder.h"
 #include "tovi/notation.h"
@@ -26,6 +27,12 @@
 #include "zelk_sessionidentifierserver.h"
 
 namespace {
+
+using pelltest::InFunction;
+using pelltest::IsFatal;
+using pelltest::IsTrace;
+using ::testing::_;
+using ::testing::AllOf;
 
 using servertest::runOn;
 using zelk::ZelkSessionIdentifierServer;
@@ -131,8 +138,7 @@ TEST_F(IdentifierServerTest, TracesTheVersionFourUuidThatItPublishes) {
 
   const auto traces = mCapture.traces();
   ASSERT_EQ(traces.size(), 1u);
-  EXPECT_EQ(traces[0].level, 2);
-  EXPECT_EQ(pell::shortFunctionName(traces[0].function), "ZelkSessionIdentifierServer::update");
+  EXPECT_THAT(traces[0], AllOf(IsTrace(2, _), InFunction("ZelkSessionIdentifierServer::update")));
   const std::string text = traces[0].message;
   ASSERT_EQ(text.size(), 36u);
   EXPECT_EQ(text.find_first_not_of("0123456789abcdef-"), std::string::npos) << text;
@@ -204,7 +210,7 @@ TEST_F(IdentifierServerTest, UpdateOffTheActiveObjectReportsWrongThreadAndStillP
   const auto diags = mCapture.diagTexts();
   ASSERT_FALSE(diags.empty());
   EXPECT_EQ(diags[0], "Wrong thread");
-  EXPECT_EQ(mCapture.diags()[0].code, 11504);
+  EXPECT_THAT(mCapture.diags()[0], IsFatal(11504, _));
   EXPECT_EQ(published().size(), 1u);
 }
 
@@ -369,8 +375,7 @@ TEST_F(IdentifierServerTest, ThrowingSubscriberIsReportedAndTheNextOneStillHears
   EXPECT_EQ(lines[1].rfind(kPublished, 0), 0u) << lines[1];
   EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"client failed"});
   ASSERT_EQ(mCapture.diags().size(), 1u);
-  EXPECT_EQ(mCapture.diags()[0].code, 11504);
-  EXPECT_EQ(mCapture.diags()[0].severity, 1);
+  EXPECT_THAT(mCapture.diags()[0], IsFatal(11504, _));
   disconnect();
 }
 

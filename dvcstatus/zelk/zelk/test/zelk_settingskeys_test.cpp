@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "pelltest/report_matchers.h"
 #include "zelk_settings_test_support.h"
 
 namespace {
+
+using pelltest::IsFatal;
 
 using settingstest::answer;
 using settingstest::quoted;
@@ -491,10 +494,8 @@ TEST_P(SettingsOutsideRead, EngineValueOutsideTheTableIsReportedAndReadsTheDefau
   EXPECT_EQ(read(o.key), o.read);
   const auto diags = mCapture.diags();
   ASSERT_EQ(diags.size(), 1u);
-  EXPECT_EQ(diags[0].code, 11504);
-  EXPECT_EQ(diags[0].severity, 1);
-  EXPECT_EQ(diags[0].text,
-            "Ei value [" + std::to_string(o.engineValue) + "] could not be found in mapping table");
+  EXPECT_THAT(diags[0],
+              IsFatal(11504, "Ei value [" + std::to_string(o.engineValue) + "] could not be found in mapping table"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, SettingsOutsideRead, ::testing::ValuesIn(kOutsideReads));
@@ -540,9 +541,7 @@ TEST_P(SettingsOutsideWrite, SettingValueOutsideTheTableIsReportedAndNotWritten)
   EXPECT_TRUE(engineLines().empty());
   const auto diags = mCapture.diags();
   ASSERT_EQ(diags.size(), 1u);
-  EXPECT_EQ(diags[0].code, 11504);
-  EXPECT_EQ(diags[0].severity, 1);
-  EXPECT_EQ(diags[0].text, GetParam().diagnostic);
+  EXPECT_THAT(diags[0], IsFatal(11504, GetParam().diagnostic));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, SettingsOutsideWrite, ::testing::ValuesIn(kOutsideWrites));

@@ -16,10 +16,17 @@
 #include <vector>
 
 #include "pelltest/contract_checking.h"
+#include "pelltest/report_matchers.h"
 #include "zelk_settings_test_support.h"
 #include "zelk_status_test_support.h"
 
 namespace {
+
+using pelltest::InFunction;
+using pelltest::IsFatal;
+using pelltest::IsTrace;
+using ::testing::_;
+using ::testing::AllOf;
 
 using settingstest::answer;
 using settingstest::item;
@@ -130,9 +137,7 @@ TEST_F(SettingsServerTest, PossibleValuesAreNotImplemented) {
   EXPECT_EQ(values.getDefaultValue(), "");
   const auto traces = capture.traces();
   ASSERT_EQ(traces.size(), 1u);
-  EXPECT_EQ(traces[0].level, 2);
-  EXPECT_EQ(traces[0].message, "NOT YET IMPLEMENTED");
-  EXPECT_EQ(pell::shortFunctionName(traces[0].function), "SettingsServer::getPossibleValues");
+  EXPECT_THAT(traces[0], AllOf(IsTrace(2, "NOT YET IMPLEMENTED"), InFunction("SettingsServer::getPossibleValues")));
   EXPECT_TRUE(mRecords.lines().empty());
 }
 
@@ -411,8 +416,7 @@ TEST_P(SettingsValueText, ReachesTheEngineAsItsTypeReadsIt) {
       GetParam().diagnostic.empty() ? std::vector<std::string>{} : std::vector<std::string>{GetParam().diagnostic};
   EXPECT_EQ(mCapture.diagTexts(), expectedDiags);
   for (const auto& diag : mCapture.diags()) {
-    EXPECT_EQ(diag.code, 11504);
-    EXPECT_EQ(diag.severity, 1);
+    EXPECT_THAT(diag, IsFatal(11504, _));
   }
 }
 

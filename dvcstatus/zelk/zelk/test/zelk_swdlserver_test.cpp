@@ -11,11 +11,18 @@
 
 #include "activeobject/IObjectFactory.h"
 #include "pell/capture.h"
+#include "pelltest/report_matchers.h"
 #include "simclients/make_client.h"
 #include "simcore/recorder.h"
 #include "zelk_swdlserver.h"
 
 namespace {
+
+using pelltest::InComponent;
+using pelltest::InFunction;
+using pelltest::IsFatal;
+using pelltest::IsTrace;
+using ::testing::AllOf;
 
 using zelk::ZelkSwdlServer;
 
@@ -61,15 +68,10 @@ TEST_P(SwdlUnsupported, TracesAndReportsOnEveryCallAndAsksTheEngineNothing) {
 
     const auto traces = mCapture.traces();
     ASSERT_EQ(traces.size(), static_cast<std::size_t>(call));
-    EXPECT_EQ(traces.back().level, 2);
-    EXPECT_EQ(traces.back().message, "");
-    EXPECT_EQ(pell::shortFunctionName(traces.back().function), std::string("ZelkSwdlServer::") + GetParam().name);
+    EXPECT_THAT(traces.back(), AllOf(IsTrace(2, ""), InFunction(std::string("ZelkSwdlServer::") + GetParam().name)));
     const auto diags = mCapture.diags();
     ASSERT_EQ(diags.size(), static_cast<std::size_t>(call));
-    EXPECT_EQ(diags.back().text, "Not supported for non-Kestro engines");
-    EXPECT_EQ(diags.back().severity, 1);
-    EXPECT_EQ(diags.back().code, 11504);
-    EXPECT_EQ(diags.back().component, "ZELK");
+    EXPECT_THAT(diags.back(), AllOf(IsFatal(11504, "Not supported for non-Kestro engines"), InComponent("ZELK")));
   }
   activeobject::waitAllIdle();
   EXPECT_TRUE(mRecords.lines().empty());
