@@ -15,7 +15,12 @@ namespace {
 std::string ulvaPath() { return executableDirectory() + "/" + ZELK_TEST_ULVA_FILE_NAME; }
 
 TEST(LibraryLoader, OpensALibraryAndCallsItsFunction) {
-  LibraryLoader loader;
+  // A library may be closed only once nothing made by it is left, and Ulva
+  // keeps state it never destroys once called (the module may call it while
+  // statics are torn down at exit). So the library stays open for the rest of
+  // the process, as it does in the simulator.
+  static LibraryLoader* const kept = new LibraryLoader;
+  LibraryLoader& loader = *kept;
   ASSERT_TRUE(loader.open(ulvaPath())) << loader.error();
   EXPECT_TRUE(loader.isOpen());
   auto* initialise = loader.function<int()>("ulva_initialise");
