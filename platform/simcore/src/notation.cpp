@@ -5,14 +5,95 @@
 #include <cstdio>
 
 namespace simcore {
+namespace {
+
+const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// What a UTF-8 sequence starting with a byte looks like: its length (0 for a
+// byte no sequence starts with) and the range its second byte must lie in,
+// which excludes overlong forms, surrogates and code points above U+10FFFF.
+struct Utf8Lead {
+  std::size_t length;
+  unsigned char secondLow;
+  unsigned char secondHigh;
+};
+
+Utf8Lead utf8Lead(unsigned char byte) {
+  if (byte < 0x80) return {1, 0, 0};
+  if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
+  if (byte == 0xE0) return {3, 0xA0, 0xBF};
+  if (byte == 0xED) return {3, 0x80, 0x9F};
+  if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
+  if (byte == 0xF0) return {4, 0x90, 0xBF};
+  if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
+  if (byte == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// How many bytes of TEXT from START belong to a valid sequence (its length)
+// or to the longest start of one (fewer than the lead byte promises; at
+// least 1), and whether the sequence is complete.
+std::pair<std::size_t, bool> utf8Sequence(const std::string& text, std::size_t start) {
+  const Utf8Lead lead = utf8Lead(static_cast<unsigned char>(text[start]));
+  if (lead.length == 0) return {1, false};
+  std::size_t taken = 1;
+  while (taken < lead.length && start + taken < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[start + taken]);
+    const unsigned char low = taken == 1 ? lead.secondLow : 0x80;
+    const unsigned char high = taken == 1 ? lead.secondHigh : 0xBF;
+    if (byte < low || byte > high) break;
+    ++taken;
+  }
+  return {taken, taken == lead.length};
+}
+
+std::string encodeUtf8(unsigned code) {
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+bool isHighSurrogate(unsigned code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool isLowSurrogate(unsigned code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+}  // namespace
 
 std::string formatInt(long long value) { return std::to_string(value); }
 
 std::string formatBool(bool value) { return value ? "true" : "false"; }
 
+std::string validUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [length, complete] = utf8Sequence(text, i);
+    if (complete) {
+      out.append(text, i, length);
+    } else {
+      out += kReplacementCharacter;
+    }
+    i += length;
+  }
+  return out;
+}
+
 std::string formatText(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (unsigned char c : validUtf8(text)) {
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -108,7 +189,22 @@ private:
     return v;
   }
 
+  // The character of a \u escape (its backslash and u already read); a
+  // surrogate pair written as two escapes is one character.
   std::string parseUnicodeEscape() {
+    const unsigned code = parseHex4();
+    if (isHighSurrogate(code) && mText.compare(mPos, 2, "\\u") == 0) {
+      const std::size_t second = mPos;
+      mPos += 2;
+      const unsigned low = parseHex4();
+      if (isLowSurrogate(low)) return encodeUtf8(0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+      mPos = second;  // that escape is a character of its own
+    }
+    if (isHighSurrogate(code) || isLowSurrogate(code)) return kReplacementCharacter;
+    return encodeUtf8(code);
+  }
+
+  unsigned parseHex4() {
     if (mPos + 4 > mText.size()) fail("short \\u escape");
     unsigned code = 0;
     for (int i = 0; i < 4; ++i) {
@@ -119,21 +215,28 @@ private:
       else if (h >= 'A' && h <= 'F') code |= static_cast<unsigned>(h - 'A' + 10);
       else fail("bad \\u escape");
     }
-    std::string out;  // UTF-8
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
+    return code;
   }
 
+  // Entered by every list and record, left when it is read.
+  class Nesting {
+  public:
+    explicit Nesting(Parser& parser) : mParser(parser) {
+      if (++mParser.mDepth > kMaxValueDepth) {
+        throw ParseError("lists and records nested deeper than " + std::to_string(kMaxValueDepth) +
+                         " levels (at character " + std::to_string(mParser.mPos + 1) + ")");
+      }
+    }
+    ~Nesting() { --mParser.mDepth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+  private:
+    Parser& mParser;
+  };
+
   Value parseList() {
+    const Nesting nesting(*this);
     Value v;
     v.kind = Value::Kind::List;
     ++mPos;
@@ -153,6 +256,7 @@ private:
   }
 
   Value parseRecord() {
+    const Nesting nesting(*this);
     Value v;
     v.kind = Value::Kind::Record;
     ++mPos;
@@ -218,6 +322,7 @@ private:
 
   const std::string& mText;
   size_t mPos = 0;
+  int mDepth = 0;
 };
 
 }  // namespace

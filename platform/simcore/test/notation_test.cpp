@@ -42,6 +42,78 @@ TEST(Notation, SplitsTokensKeepingTextsListsAndRecordsWhole) {
   EXPECT_THROW(splitTokens("x [1"), ParseError);
 }
 
+std::string nested(char open, char close, int depth, const std::string& inside) {
+  return std::string(static_cast<std::size_t>(depth), open) + inside + std::string(static_cast<std::size_t>(depth), close);
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(Notation, ReadsValuesNestedUpToTheLimit) {
+  EXPECT_EQ(parseValue(nested('[', ']', kMaxValueDepth, "1")).describe(), nested('[', ']', kMaxValueDepth, "1"));
+  std::string records = "1";
+  for (int i = 0; i < kMaxValueDepth; ++i) records = "{a=" + records + "}";
+  EXPECT_EQ(parseValue(records).describe(), records);
+}
+
+TEST(Notation, RejectsValuesNestedDeeperThanTheLimit) {
+  std::string records = "1";
+  for (int i = 0; i <= kMaxValueDepth; ++i) records = "{a=[" + records + "]}";
+  // Deep enough to exhaust the stack of a reader without a limit.
+  for (const std::string& deep : {nested('[', ']', kMaxValueDepth + 1, "1"), records,
+                                  nested('[', ']', 1000000, ""), repeated("{a=", 1000000)}) {
+    try {
+      parseValue(deep);
+      ADD_FAILURE() << "no error for a value of " << deep.size() << " characters";
+    } catch (const ParseError& e) {
+      EXPECT_NE(std::string(e.what()).find("nested deeper than " + std::to_string(kMaxValueDepth) + " levels"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+TEST(Notation, ReadsSurrogatePairsAndReplacesLoneSurrogates) {
+  const struct {
+    const char* written;
+    const char* read;
+  } cases[] = {
+      {R"("\u00e9")", "\xC3\xA9"},
+      {R"("\u20ac")", "\xE2\x82\xAC"},
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      {R"("\uDBFF\uDFFF")", "\xF4\x8F\xBF\xBF"},
+      {R"("\ud800")", "\xEF\xBF\xBD"},
+      {R"("\udc00x")", "\xEF\xBF\xBDx"},
+      {R"("\ud800\u0041")", "\xEF\xBF\xBD" "A"},
+      {R"("\ud800\ud800\udc00")", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseValue(c.written).asText(), c.read) << c.written;
+}
+
+TEST(Notation, ReplacesWhatIsNoUtf8) {
+  const std::string r = "\xEF\xBF\xBD";
+  const struct {
+    std::string text;
+    std::string valid;
+  } cases[] = {
+      {"plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"a\xFF" "b", "a" + r + "b"},
+      {"\x80\xBF", r + r},
+      {"\xC0\xAF", r + r},                  // overlong
+      {"\xE0\x80\xAF", r + r + r},          // overlong
+      {"\xED\xA0\x80", r + r + r},          // an encoded surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+      {"\xE2\x82" "x", r + "x"},            // truncated: one replacement
+      {"\xF0\x9F\x98", r},
+      {std::string("\0x", 2), std::string("\0x", 2)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(validUtf8(c.text), c.valid) << c.text;
+  EXPECT_EQ(formatText("a\xFF\n\xE2\x82"), "\"a" + r + "\\n" + r + "\"");
+}
+
 namespace inner {
 template <class T>
 struct Holder {

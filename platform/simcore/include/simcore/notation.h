@@ -16,7 +16,15 @@ namespace simcore {
 
 std::string formatInt(long long value);
 std::string formatBool(bool value);
-std::string formatText(const std::string& text);  // quoted, JSON-escaped
+// Quoted and JSON-escaped; a byte sequence that is no UTF-8 is written as
+// U+FFFD, so that what is written is always valid UTF-8.
+std::string formatText(const std::string& text);
+
+// The text with every byte sequence that is no valid UTF-8 (a stray byte, a
+// truncated or overlong sequence, an encoded surrogate, a code point above
+// U+10FFFF) replaced by U+FFFD, one per maximal invalid part. Valid text comes
+// back unchanged.
+std::string validUtf8(const std::string& text);
 
 template <class Range, class Format>
 std::string formatList(const Range& items, Format format) {
@@ -69,7 +77,14 @@ struct Value {
   std::string describe() const;       // the value written back in notation
 };
 
-// Parses one complete value; throws ParseError.
+// How deep lists and records may nest in a value read by parseValue; a deeper
+// one is a ParseError (the reader is recursive, and a value from a file must
+// not be able to exhaust the stack).
+constexpr int kMaxValueDepth = 64;
+
+// Parses one complete value; throws ParseError. A \u escape of a surrogate
+// pair reads as the one character it encodes; a lone surrogate reads as
+// U+FFFD.
 Value parseValue(const std::string& text);
 
 // Splits a command line into top-level tokens separated by blanks; quoted
