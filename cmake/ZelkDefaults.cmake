@@ -11,6 +11,12 @@ if(ZELK_SANITIZE)
   add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all -g)
 endif()
 
+# How each sanitizer's report begins (AddressSanitizer, ThreadSanitizer,
+# LeakSanitizer, UndefinedBehaviorSanitizer): every test fails when its output
+# holds one, whatever its exit status.
+set(ZELK_SANITIZER_REPORT_REGEX
+  "ERROR: AddressSanitizer|WARNING: ThreadSanitizer|ERROR: LeakSanitizer|:[0-9]+:[0-9]+: runtime error: |<unknown>: runtime error: ")
+
 # The 32-bit Windows cross build (cmake/toolchain-mingw32.cmake) has its own
 # settings: GoogleTest from source, Boost headers, Wine as test runner.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
@@ -52,5 +58,6 @@ function(zelk_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${ZELK_TEST_MAIN})
   zelk_defaults(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES FAIL_REGULAR_EXPRESSION "${ZELK_SANITIZER_REPORT_REGEX}")
 endfunction()

@@ -18,6 +18,7 @@
 #include "sim_module_host.h"
 #include "sim_options.h"
 #include "sim_platform_sinks.h"
+#include "sim_sanitizer_check.h"
 #include "sim_scenario_runner.h"
 #include "sim_transcript.h"
 #include "sim_usage_error.h"
@@ -28,11 +29,15 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kExpectFailed = 1;
 constexpr int kUsage = 2;
+// Only in a sanitizer build: a sanitizer reported a fault (the report is on
+// standard error).
+constexpr int kSanitizerReport = 3;
 
 // Ends the process at once, as a host process ends: the lifecycle is not
-// driven further and nothing the scenario left alive is destroyed.
+// driven further and nothing the scenario left alive is destroyed. A
+// sanitizer build first runs the checks a normal end would have run.
 [[noreturn]] void endProcess(int status) {
-  zelksim::endProcessNow(status);
+  zelksim::endProcessNow(zelksim::sanitizersFoundNothing() ? status : kSanitizerReport);
 }
 
 // Runs the scenarios in turn; false after a usage error or an unreadable file.

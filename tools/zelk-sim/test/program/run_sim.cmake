@@ -10,6 +10,7 @@
 #   STDERR_EMPTY   ON: standard error must be empty
 #   JSONL          ON: every line of standard output is a JSON object with a "kind"
 #   STEPS_OF       a scenario file: the echoed steps must be its steps, in order
+#   SANITIZER_REPORTS  a regular expression: standard error must not match it
 
 string(REPLACE "|" ";" _args "${ARGS}")
 string(REPLACE "|" ";" _emulator "${EMULATOR}")
@@ -47,6 +48,9 @@ if(DEFINED STDERR_HAS)
   if(_at EQUAL -1)
     list(APPEND _failures "standard error lacks: ${STDERR_HAS}")
   endif()
+endif()
+if(DEFINED SANITIZER_REPORTS AND _err MATCHES "${SANITIZER_REPORTS}")
+  list(APPEND _failures "standard error has a sanitizer's report")
 endif()
 if(STDERR_EMPTY AND NOT _err STREQUAL "")
   list(APPEND _failures "standard error is not empty")
