@@ -51,6 +51,8 @@ void clearFailure(const std::string& operation) { SystemManager::instance()->fai
 
 std::size_t clientCount() { return SystemManager::instance()->clientCount(); }
 
+void resetEngine() { SystemManager::instance()->resetEngine(); }
+
 void reset() { SystemManager::instance()->reset(); }
 
 }  // namespace brundisim

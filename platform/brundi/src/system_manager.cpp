@@ -1,6 +1,5 @@
 #include "system_manager.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "simcore/notation.h"
@@ -25,27 +24,27 @@ private:
 
 class BrunSession : public brundi::IBrunSession {
 public:
-  BrunSession(std::shared_ptr<SystemManager> manager, std::shared_ptr<SystemManager::SessionState> state)
-      : mManager(std::move(manager)), mState(std::move(state)) {}
+  BrunSession(std::shared_ptr<SystemManager> manager, SystemManager::SessionId id)
+      : mManager(std::move(manager)), mId(id) {}
 
   std::shared_ptr<brundi::ISystemModeServer> registerSystemModeClient(
       std::shared_ptr<brundi::ISystemModeClient> client) override {
     const std::string line = "system registerClient " + simcore::objectRef(client);
     mManager->failures().throwIfSet("registerClient", line);
     simcore::record(line);
-    if (!mManager->registerClient(mState, std::move(client))) return nullptr;
+    if (!mManager->registerClient(mId, std::move(client))) return nullptr;
     return std::make_shared<SystemModeRegistration>(mManager);
   }
 
   void closeSession() override {
     mManager->failures().throwIfSet("closeSession", "system closeSession");
     simcore::record("system closeSession");
-    mManager->closeSession(mState);
+    mManager->closeSession(mId);
   }
 
 private:
   const std::shared_ptr<SystemManager> mManager;
-  const std::shared_ptr<SystemManager::SessionState> mState;
+  const SystemManager::SessionId mId;
 };
 
 }  // namespace
@@ -59,33 +58,30 @@ std::shared_ptr<brundi::IBrunSession> SystemManager::openSession(const std::stri
   const std::string line = "system openSession " + simcore::formatText(clientName);
   mFailures.throwIfSet("openSession", line);
   simcore::record(line);
-  auto state = std::make_shared<SessionState>();
+  SessionId id = 0;
   {
     std::lock_guard<std::mutex> lock(mMutex);
     if (mMode == Mode::RefuseSession) return nullptr;
-    mSessions.push_back(state);
+    id = mNextSession++;
+    mOpenSessions.insert(id);
   }
-  return std::make_shared<BrunSession>(shared_from_this(), std::move(state));
+  return std::make_shared<BrunSession>(shared_from_this(), id);
 }
 
-bool SystemManager::registerClient(const std::shared_ptr<SessionState>& session, std::shared_ptr<Client> client) {
-  auto registration = std::make_shared<Registration>();
-  registration->session = session;
+bool SystemManager::registerClient(SessionId session, std::shared_ptr<Client> client) {
   std::lock_guard<std::mutex> lock(mMutex);
-  if (mMode == Mode::RefuseRegistration || !isOpen(session)) return false;
-  registration->client = std::move(client);
-  mRegistrations.push_back(std::move(registration));
+  if (mMode == Mode::RefuseRegistration || mOpenSessions.count(session) == 0) return false;
+  mClients.add(std::move(client), session);
   return true;
 }
 
-void SystemManager::closeSession(const std::shared_ptr<SessionState>& session) {
-  std::vector<std::shared_ptr<Client>> released;  // dropped after the lock: destructors may call back
-  std::lock_guard<std::mutex> lock(mMutex);
-  mSessions.erase(std::remove(mSessions.begin(), mSessions.end(), session), mSessions.end());
-  const auto closing = std::stable_partition(mRegistrations.begin(), mRegistrations.end(),
-                                             [&session](const auto& r) { return r->session != session; });
-  for (auto it = closing; it != mRegistrations.end(); ++it) released.push_back(std::move((*it)->client));
-  mRegistrations.erase(closing, mRegistrations.end());
+void SystemManager::closeSession(SessionId session) {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOpenSessions.erase(session);
+  }
+  // Outside mMutex: a client released here may call back from its destructor.
+  mClients.removeKind(session);
 }
 
 Mode SystemManager::mode() const {
@@ -99,40 +95,21 @@ void SystemManager::setMode(Mode mode) {
 }
 
 void SystemManager::fire(Call call) {
-  mThread.post([this, call = std::move(call)] {
-    for (const auto& registration : currentRegistrations()) {
-      if (auto client = clientOf(*registration)) call(*client);
-    }
-  });
+  mThread.post([this, call = std::move(call)] { mClients.forEachNow(call); });
 }
 
-std::size_t SystemManager::clientCount() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mRegistrations.size();
+void SystemManager::resetEngine() {
+  setMode(Mode::Present);
+  mFailures.clearAll();
 }
 
 void SystemManager::reset() {
-  std::vector<std::shared_ptr<Client>> released;  // dropped after the lock
-  std::lock_guard<std::mutex> lock(mMutex);
-  mMode = Mode::Present;
-  mFailures.clearAll();
-  for (const auto& registration : mRegistrations) released.push_back(std::move(registration->client));
-  mRegistrations.clear();
-  mSessions.clear();
-}
-
-bool SystemManager::isOpen(const std::shared_ptr<SessionState>& session) const {
-  return std::find(mSessions.begin(), mSessions.end(), session) != mSessions.end();
-}
-
-std::vector<std::shared_ptr<SystemManager::Registration>> SystemManager::currentRegistrations() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mRegistrations;
-}
-
-std::shared_ptr<SystemManager::Client> SystemManager::clientOf(const Registration& registration) const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return registration.client;
+  resetEngine();
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOpenSessions.clear();
+  }
+  mClients.clear();
 }
 
 }  // namespace brundisim

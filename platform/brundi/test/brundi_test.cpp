@@ -197,6 +197,21 @@ TEST_F(BrundiTest, AFailureSetOnceFailsOnlyTheNextCall) {
   EXPECT_THROW(brundisim::setFailure("Connect", "x"), std::invalid_argument);
 }
 
+TEST_F(BrundiTest, ResetEngineRestoresModeAndFailuresAndKeepsSessionsAndClients) {
+  const auto session = openSession();
+  registerNew(*session, "A");
+  brundisim::setMode(brundisim::Mode::RefuseRegistration);
+  brundisim::setFailure("closeSession", "x");
+  brundisim::resetEngine();
+  EXPECT_EQ(brundisim::clientCount(), 1u);
+  EXPECT_NE(registerNew(*session, "B"), nullptr);
+  brundisim::fireRequest();
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"A request @system", "B request @system"}));
+  EXPECT_NO_THROW(session->closeSession());
+  EXPECT_EQ(brundisim::clientCount(), 0u);
+}
+
 TEST_F(BrundiTest, ResetClosesEverySessionAndRestoresPresentMode) {
   const auto session = openSession();
   registerNew(*session, "A");

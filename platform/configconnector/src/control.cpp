@@ -43,6 +43,8 @@ int maxConcurrentCalls() { return server().maxConcurrentCalls(); }
 
 void setCallHook(std::function<void(const std::string& operation)> hook) { server().setCallHook(std::move(hook)); }
 
+void resetEngine() { server().resetEngine(); }
+
 void reset() { server().reset(); }
 
 }  // namespace configsim

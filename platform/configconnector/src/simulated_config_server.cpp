@@ -101,18 +101,22 @@ void SimulatedConfigServer::setCallHook(CallHook hook) {
   mCallHook = std::move(hook);
 }
 
-void SimulatedConfigServer::reset() {
+void SimulatedConfigServer::resetEngine() {
   {
     std::lock_guard<std::mutex> lock(mStateMutex);
     mAnswers.clear();
   }
   mFailures.clearAll();
   mConnectorFailures.clearAll();
+  setCallHook(nullptr);
+  mMaxCallsInProgress = 0;
+}
+
+void SimulatedConfigServer::reset() {
+  resetEngine();
   mClients.clear();
   mSwdlServer.clear();
   mRestoreServer.clear();
-  setCallHook(nullptr);
-  mMaxCallsInProgress = 0;
 }
 
 void SimulatedConfigServer::setSwdlServer(std::shared_ptr<ISwdlServer> server) {

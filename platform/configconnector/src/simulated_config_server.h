@@ -18,10 +18,10 @@
 
 #include "answer_book.h"
 #include "configconnector/IConfigServer.h"
-#include "connectorsim/subscribers.h"
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
+#include "simcore/subscribers.h"
 
 namespace configconnector {
 
@@ -47,6 +47,7 @@ public:
   std::size_t registeredClientCount() const;
   int maxConcurrentCalls() const;
   void setCallHook(CallHook hook);
+  void resetEngine();
   void reset();
 
   // ---- listeners set through the static Connector operations ----
@@ -125,9 +126,9 @@ private:
   simcore::FailureBook mConnectorFailures{
       "config connector", {"setSwdlServer", "setRestoreServer", "clearRestoreServer", "clearSwdlServer"}};
 
-  connectorsim::Subscribers<zelk::IConfigClient> mClients;
-  connectorsim::Subscribers<ISwdlServer> mSwdlServer;
-  connectorsim::Subscribers<IRestoreServer> mRestoreServer;
+  simcore::Subscribers<zelk::IConfigClient> mClients;
+  simcore::Subscribers<ISwdlServer> mSwdlServer;
+  simcore::Subscribers<IRestoreServer> mRestoreServer;
 
   std::atomic<int> mCallsInProgress{0};
   std::atomic<int> mMaxCallsInProgress{0};

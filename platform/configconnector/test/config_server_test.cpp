@@ -534,6 +534,25 @@ TEST_F(ConfigServerTest, CountsTheMostCallsInProgressAtOnce) {
   EXPECT_EQ(configsim::maxConcurrentCalls(), 1);
 }
 
+TEST_F(ConfigServerTest, ResetEngineReturnsAnswersWritesAndFailuresToTheDefaultsAndKeepsRegistrations) {
+  Connector::setSwdlServer(std::make_shared<RecordingSwdlServer>(log));
+  server->registerClient(newClient("A"));
+  server->setEiItem("/p", "a", 1);
+  configsim::setAnswer("getWarmUpTime", {}, parseValue("5"));
+  configsim::setFailure("getAutoBackup", "x");
+  configsim::setConnectorFailure("clearSwdlServer", "x");
+  configsim::resetEngine();
+
+  EXPECT_EQ(configsim::registeredClientCount(), 1u);
+  EXPECT_EQ(server->getEiItem("/p", "a"), 0);
+  EXPECT_EQ(server->getWarmUpTime(), 0);
+  EXPECT_NO_THROW(server->getAutoBackup());
+  configsim::fireSwdlBusy(true);
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"swdl swdlBusy true @engine"});
+  EXPECT_NO_THROW(Connector::clearSwdlServer());
+}
+
 TEST_F(ConfigServerTest, ResetReturnsToTheDefaults) {
   Connector::setSwdlServer(std::make_shared<RecordingSwdlServer>(log));
   server->registerClient(newClient("A"));

@@ -39,11 +39,15 @@ std::size_t CrossLibrary::observerCount(woltsim::Engine engine) const { return c
 
 simcore::FailureBook& CrossLibrary::failures(woltsim::Engine engine) const { return connector(engine)->failures(); }
 
-void CrossLibrary::reset() {
+void CrossLibrary::resetEngine() {
   mPrinterPresent = true;
   mScannerPresent = true;
   mPrinter->failures().clearAll();
   mScanner->failures().clearAll();
+}
+
+void CrossLibrary::reset() {
+  resetEngine();
   mPrinter->clearObservers();
   mScanner->clearObservers();
 }

@@ -34,6 +34,7 @@ public:
   void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
   std::size_t observerCount(woltsim::Engine engine) const;
   simcore::FailureBook& failures(woltsim::Engine engine) const;
+  void resetEngine();
   void reset();
 
 private:

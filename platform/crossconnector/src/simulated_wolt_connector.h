@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "connectorsim/subscribers.h"
 #include "simcore/failure_book.h"
+#include "simcore/subscribers.h"
 #include "wolt/IWoltZelkConnector.h"
 
 namespace wolt {
@@ -34,7 +34,7 @@ public:
   void registerObserver(std::shared_ptr<Observer> observer) override;
   void unregisterObserver(std::shared_ptr<Observer> observer) override;
 
-  const connectorsim::Subscribers<Observer>& observers() const { return mObservers; }
+  const simcore::Subscribers<Observer>& observers() const { return mObservers; }
   void clearObservers() { mObservers.clear(); }
   simcore::FailureBook& failures() { return mFailures; }
 
@@ -45,7 +45,7 @@ private:
 
   const std::string mEngine;
   simcore::FailureBook mFailures;
-  connectorsim::Subscribers<Observer> mObservers;
+  simcore::Subscribers<Observer> mObservers;
 };
 
 }  // namespace wolt

@@ -36,6 +36,8 @@ void clearFailure(Engine engine, const std::string& operation) {
 
 std::size_t observerCount(Engine engine) { return wolt::CrossLibrary::instance().observerCount(engine); }
 
+void resetEngine() { wolt::CrossLibrary::instance().resetEngine(); }
+
 void reset() { wolt::CrossLibrary::instance().reset(); }
 
 }  // namespace woltsim

@@ -148,6 +148,18 @@ TEST_F(CrossConnectorTest, EveryOperationCanThrowOnOneConnectorAndThenChangesNot
                std::invalid_argument);
 }
 
+TEST_F(CrossConnectorTest, ResetEngineRestoresPresenceAndFailuresAndKeepsTheObservers) {
+  printer->registerObserver(newObserver("A"));
+  woltsim::setPresent(woltsim::Engine::Printer, false);
+  woltsim::setFailure(woltsim::Engine::Scanner, "connect", "x");
+  woltsim::resetEngine();
+  EXPECT_EQ(WOLTConnector::GetPrinterWoltZelkConnector(), printer);
+  EXPECT_NO_THROW(scanner->connect());
+  fire("dfdValueAChanged", {"1"});
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"A dfdValueAChanged 1 @cross"});
+}
+
 TEST_F(CrossConnectorTest, HandsOutAConnectorOnlyWhilePresentAndEarlierOnesKeepWorking) {
   ASSERT_NE(printer, nullptr);
   ASSERT_NE(scanner, nullptr);

@@ -46,6 +46,8 @@ void clearFailure(const std::string& operation) { PowerManager::instance()->fail
 
 std::size_t listenerCount() { return PowerManager::instance()->listenerCount(); }
 
+void resetEngine() { PowerManager::instance()->resetEngine(); }
+
 void reset() { PowerManager::instance()->reset(); }
 
 }  // namespace kalmisim

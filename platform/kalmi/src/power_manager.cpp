@@ -1,6 +1,5 @@
 #include "power_manager.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "simcore/notation.h"
@@ -14,8 +13,8 @@ namespace {
 // registration, which stays in the manager until unregisterListener.
 class ListenerHandle : public Kalmi::IEnginePowerListenerServer {
 public:
-  ListenerHandle(std::shared_ptr<PowerManager> manager, std::shared_ptr<PowerManager::Registration> registration)
-      : mManager(std::move(manager)), mRegistration(std::move(registration)) {}
+  ListenerHandle(std::shared_ptr<PowerManager> manager, PowerManager::Listeners::Handle registration)
+      : mManager(std::move(manager)), mRegistration(registration) {}
 
   void unregisterListener() override {
     mManager->failures().throwIfSet("unregister", "power unregister");
@@ -30,7 +29,7 @@ public:
 
 private:
   const std::shared_ptr<PowerManager> mManager;
-  const std::shared_ptr<PowerManager::Registration> mRegistration;
+  const PowerManager::Listeners::Handle mRegistration;
 };
 
 }  // namespace
@@ -45,64 +44,24 @@ std::shared_ptr<Kalmi::IEnginePowerListenerServer> PowerManager::registerListene
   const std::string line = "power register " + simcore::formatText(clientName) + " " + simcore::objectRef(listener);
   mFailures.throwIfSet("register", line);
   simcore::record(line);
-  auto registration = std::make_shared<Registration>();
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (mMode == Mode::Refuse) return nullptr;
-    registration->listener = std::move(listener);
-    mRegistrations.push_back(registration);
-  }
-  return std::make_shared<ListenerHandle>(shared_from_this(), registration);
+  if (mMode == Mode::Refuse) return nullptr;
+  return std::make_shared<ListenerHandle>(shared_from_this(), mListeners.add(std::move(listener)));
 }
 
-void PowerManager::unregister(const std::shared_ptr<Registration>& registration) {
-  std::shared_ptr<Listener> released;  // dropped after the lock: its destructor may call back
-  std::lock_guard<std::mutex> lock(mMutex);
-  released = std::move(registration->listener);
-  mRegistrations.erase(std::remove(mRegistrations.begin(), mRegistrations.end(), registration),
-                       mRegistrations.end());
-}
-
-Mode PowerManager::mode() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mMode;
-}
-
-void PowerManager::setMode(Mode mode) {
-  std::lock_guard<std::mutex> lock(mMutex);
-  mMode = mode;
-}
+void PowerManager::unregister(Listeners::Handle registration) { mListeners.removeRegistration(registration); }
 
 void PowerManager::fire(Call call) {
-  mThread.post([this, call = std::move(call)] {
-    for (const auto& registration : currentRegistrations()) {
-      if (auto listener = listenerOf(*registration)) call(*listener);
-    }
-  });
+  mThread.post([this, call = std::move(call)] { mListeners.forEachNow(call); });
 }
 
-std::size_t PowerManager::listenerCount() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mRegistrations.size();
+void PowerManager::resetEngine() {
+  mMode = Mode::Present;
+  mFailures.clearAll();
 }
 
 void PowerManager::reset() {
-  std::vector<std::shared_ptr<Listener>> released;  // dropped after the lock
-  std::lock_guard<std::mutex> lock(mMutex);
-  mMode = Mode::Present;
-  mFailures.clearAll();
-  for (const auto& registration : mRegistrations) released.push_back(std::move(registration->listener));
-  mRegistrations.clear();
-}
-
-std::vector<std::shared_ptr<PowerManager::Registration>> PowerManager::currentRegistrations() const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return mRegistrations;
-}
-
-std::shared_ptr<PowerManager::Listener> PowerManager::listenerOf(const Registration& registration) const {
-  std::lock_guard<std::mutex> lock(mMutex);
-  return registration.listener;
+  resetEngine();
+  mListeners.clear();
 }
 
 }  // namespace kalmisim

@@ -2,20 +2,21 @@
 // The simulated power control manager, one per process.
 // Threads: registration, unregistration, answers and the control surface from
 // any thread; listeners are called only on the manager's event thread "power".
-// Lock: mMutex guards the mode and the registrations; it is never held while
-// a listener runs, so a listener may call back into the manager or its handle.
+// The mode is atomic; the listeners and the failures guard themselves, and no
+// lock is held while a listener runs, so a listener may call back into the
+// manager or its handle.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "kalmi/control.h"
 #include "kalmi/kalmi.h"
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
+#include "simcore/subscribers.h"
 
 namespace kalmisim {
 
@@ -23,12 +24,8 @@ class PowerManager : public Kalmi::IEnginePowerControlManager,
                      public std::enable_shared_from_this<PowerManager> {
 public:
   using Listener = Kalmi::IEnginePowerListenerClient;
+  using Listeners = simcore::Subscribers<Listener>;
   using Call = std::function<void(Listener&)>;
-
-  // One registered listener; its pointer is emptied by unregistration.
-  struct Registration {
-    std::shared_ptr<Listener> listener;  // guarded by PowerManager::mMutex
-  };
 
   // The process-wide manager; never destroyed, because listeners may still be
   // called while other libraries' statics are torn down at process exit.
@@ -40,26 +37,24 @@ public:
   // No call to the listener starts after this returns. A call already under
   // way on the event thread is not waited for: it may be blocked on a lock the
   // unregistering thread holds, and waiting would deadlock.
-  void unregister(const std::shared_ptr<Registration>& registration);
+  void unregister(Listeners::Handle registration);
 
-  Mode mode() const;
-  void setMode(Mode mode);
+  Mode mode() const { return mMode; }
+  void setMode(Mode mode) { mMode = mode; }
 
   // Posts a job that makes the call on every listener registered when the job
   // runs, in registration order, skipping any unregistered before its turn.
   void fire(Call call);
 
-  std::size_t listenerCount() const;
+  std::size_t listenerCount() const { return mListeners.size(); }
   simcore::FailureBook& failures() { return mFailures; }
+  // The mode and the failures back to their defaults; the listeners stay.
+  void resetEngine();
   void reset();
 
 private:
-  std::vector<std::shared_ptr<Registration>> currentRegistrations() const;
-  std::shared_ptr<Listener> listenerOf(const Registration& registration) const;
-
-  mutable std::mutex mMutex;
-  Mode mMode = Mode::Present;                                  // guarded by mMutex
-  std::vector<std::shared_ptr<Registration>> mRegistrations;  // guarded by mMutex
+  std::atomic<Mode> mMode{Mode::Present};
+  Listeners mListeners;
   simcore::FailureBook mFailures{"power control manager", {"connect", "register", "unregister", "answer"}};
   simcore::EventThread mThread{"power"};
 };

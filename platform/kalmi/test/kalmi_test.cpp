@@ -203,6 +203,20 @@ TEST_F(KalmiTest, AFailureSetOnceFailsOnlyTheNextCall) {
   EXPECT_THROW(kalmisim::setFailure("Connect", "x"), std::invalid_argument);
 }
 
+TEST_F(KalmiTest, ResetEngineRestoresModeAndFailuresAndKeepsTheListeners) {
+  registerNew("A");
+  kalmisim::setMode(kalmisim::Mode::Refuse);
+  kalmisim::setFailure("answer", "x");
+  kalmisim::resetEngine();
+  EXPECT_EQ(kalmisim::listenerCount(), 1u);
+  const auto handle = registerNew("B");
+  ASSERT_NE(handle, nullptr);
+  EXPECT_NO_THROW(handle->answerRequest());
+  kalmisim::fireRequest();
+  simcore::waitQuiet();
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"A request @power", "B request @power"}));
+}
+
 TEST_F(KalmiTest, ResetDropsListenersAndRestoresPresentMode) {
   std::shared_ptr<RecordingListener> listener;
   registerNew("A", &listener);

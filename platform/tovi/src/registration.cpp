@@ -204,9 +204,16 @@ void clearFailure(const std::string& library, const std::string& operation) {
   registry().failuresOf(library).clear(operation);
 }
 
-void reset() {
+void resetEngine() {
   Registry& r = registry();
   for (const auto& book : r.failures) book.second->clearAll();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.present = Registry::presentEverywhere();
+}
+
+void reset() {
+  resetEngine();
+  Registry& r = registry();
   std::shared_ptr<tovi::ITovi> central;
   decltype(Registry::billing) billing;
   {
@@ -215,7 +222,6 @@ void reset() {
     billing = std::move(r.billing);
     r.central = nullptr;
     r.billing = {};
-    r.present = Registry::presentEverywhere();
   }
 }
 

@@ -366,6 +366,20 @@ TEST_F(Registration, AFailureLastsUntilClearedAndNamesAreChecked) {
   EXPECT_THROW(tovisim::operations("sibling"), std::invalid_argument);
 }
 
+TEST_F(Registration, ResetEngineRestoresPresenceAndFailuresAndKeepsTheRegisteredServers) {
+  const auto central = std::make_shared<FakeTovi>();
+  const auto plugin = std::make_shared<FakeBillingPlugin<toviprinterbillingcounter::IServer>>();
+  tovi::ITovi::RegisterServer(central);
+  toviprinterbillingcounter::IServer::RegisterServer(plugin);
+  tovisim::setSiblingPresent("tray", false);
+  tovisim::setFailure("tovi", "UnregisterServer", "x");
+  tovisim::resetEngine();
+  EXPECT_EQ(tovi::ITovi::GetServer(), central);
+  EXPECT_EQ(toviprinterbillingcounter::IServer::Connect(), plugin);
+  EXPECT_NE(tovitray::IServer::Connect(), nullptr);
+  EXPECT_NO_THROW(tovi::ITovi::UnregisterServer());
+}
+
 TEST_F(Registration, ServesThreadsConcurrently) {
   constexpr int kThreads = 4;
   constexpr int kRounds = 200;

@@ -41,7 +41,10 @@ void clearFailure(const std::string& operation);
 
 std::size_t clientCount();
 
-// Present, no failures, no sessions.
+// The manager's own state back to its defaults (present, no failures); open
+// sessions and their clients stay.
+void resetEngine();
+// resetEngine, and every session closed.
 void reset();
 
 }  // namespace brundisim

@@ -75,8 +75,11 @@ int maxConcurrentCalls();
 // removes it.
 void setCallHook(std::function<void(const std::string& operation)> hook);
 
-// Back to the defaults: answers, failures, registrations, listeners and the
-// call hook cleared, the most concurrent calls counted afresh.
+// The engine's own state back to its defaults: answers and kept writes,
+// failures and the call hook cleared, the most concurrent calls counted
+// afresh. Registered clients and the listeners set stay.
+void resetEngine();
+// resetEngine, and every client and listener dropped.
 void reset();
 
 }  // namespace configsim

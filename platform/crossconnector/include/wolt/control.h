@@ -40,7 +40,10 @@ void clearFailure(Engine engine, const std::string& operation);
 
 std::size_t observerCount(Engine engine);
 
-// Both present, no failures, no observers.
+// The library's own state back to its defaults (both connectors present, no
+// failures); the observers registered stay registered.
+void resetEngine();
+// resetEngine, and every observer dropped.
 void reset();
 
 }  // namespace woltsim

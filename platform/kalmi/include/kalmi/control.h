@@ -40,7 +40,10 @@ void clearFailure(const std::string& operation);
 
 std::size_t listenerCount();
 
-// Present, no failures, no listeners.
+// The manager's own state back to its defaults (present, no failures); the
+// listeners registered stay registered.
+void resetEngine();
+// resetEngine, and every listener dropped.
 void reset();
 
 }  // namespace kalmisim

@@ -42,7 +42,10 @@ void setFailure(const std::string& library, const std::string& operation, const 
                 simcore::Failing failing = simcore::Failing::UntilCleared);
 void clearFailure(const std::string& library, const std::string& operation);
 
-// Back to the defaults: every library present, no failures, nothing registered.
+// The libraries' own state back to its defaults (every library present, no
+// failures); the servers registered stay registered.
+void resetEngine();
+// resetEngine, and every registered server withdrawn.
 void reset();
 
 }  // namespace tovisim

@@ -5,18 +5,18 @@
 // called in registration order.
 //
 // Threads: every operation may be called from any thread; one mutex guards
-// the entries and is never held while a subscriber is called.
+// the entries and is never held while a subscriber is called or released.
 
-#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "simcore/event_thread.h"
 
-namespace connectorsim {
+namespace simcore {
 
 template <class T>
 class Subscribers {
@@ -28,12 +28,17 @@ class Subscribers {
   };
 
 public:
-  // KIND tells registrations through different operations apart, so that
-  // each withdrawal operation removes only what its own registration added.
-  void add(std::shared_ptr<T> subscriber, int kind = 0) {
+  // Names one registration, for removeRegistration.
+  using Handle = std::shared_ptr<const Registration>;
+
+  // KIND tells registrations apart (made through different operations, or
+  // for different sessions), so that a withdrawal removes only what belongs
+  // to it.
+  Handle add(std::shared_ptr<T> subscriber, int kind = 0) {
     auto registration = std::make_shared<Registration>(Registration{kind, std::move(subscriber)});
     std::lock_guard<std::mutex> lock(mMutex);
-    mEntries.push_back(std::move(registration));
+    mEntries.push_back(registration);
+    return registration;
   }
 
   // Removes the earliest entry of KIND that holds SUBSCRIBER; false if none.
@@ -41,15 +46,18 @@ public:
   // that a subscriber whose last owner this was may call back in from its
   // destructor.
   bool remove(const T* subscriber, int kind = 0) {
-    std::shared_ptr<T> removed;
-    std::lock_guard<std::mutex> lock(mMutex);
-    const auto it = std::find_if(mEntries.begin(), mEntries.end(), [&](const std::shared_ptr<Registration>& e) {
-      return e->kind == kind && e->subscriber.get() == subscriber;
-    });
-    if (it == mEntries.end()) return false;
-    removed = std::move((*it)->subscriber);
-    mEntries.erase(it);
-    return true;
+    return removeWhere([&](const Registration& r) { return r.kind == kind && r.subscriber.get() == subscriber; },
+                       true) > 0;
+  }
+
+  // Removes the registration REGISTRATION; false if it is withdrawn already.
+  bool removeRegistration(const Handle& registration) {
+    return removeWhere([&](const Registration& r) { return &r == registration.get(); }, true) > 0;
+  }
+
+  // Removes every entry of KIND; how many there were.
+  std::size_t removeKind(int kind) {
+    return removeWhere([kind](const Registration& r) { return r.kind == kind; }, false);
   }
 
   // Leaves SUBSCRIBER as the only entry (none for an empty pointer).
@@ -80,7 +88,7 @@ public:
   // still registered, in registration order. Each registration is looked at
   // again right before its call, so one withdrawn in the meantime (also by
   // an earlier subscriber's callback) is skipped. A call already under way
-  // is not waited for by remove(): subscribers may take, inside their
+  // is not waited for by a removal: subscribers may take, inside their
   // callbacks, locks that the withdrawing thread holds while it withdraws,
   // and waiting would deadlock. An exception from one subscriber is reported
   // and the others are still called.
@@ -92,14 +100,38 @@ public:
       try {
         call(*subscriber);
       } catch (const std::exception& e) {
-        simcore::reportCallbackError(e.what());
+        reportCallbackError(e.what());
       } catch (...) {
-        simcore::reportCallbackError("unknown exception");
+        reportCallbackError("unknown exception");
       }
     }
   }
 
+  // forEach over the subscribers registered now.
+  template <class Call>
+  void forEachNow(const Call& call) const {
+    forEach(snapshot(), call);
+  }
+
 private:
+  // Withdraws the entries that MATCH (only the earliest when FIRST_ONLY) and
+  // releases their subscribers after unlocking; how many there were.
+  template <class Match>
+  std::size_t removeWhere(const Match& match, bool firstOnly) {
+    std::vector<std::shared_ptr<T>> removed;
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (auto it = mEntries.begin(); it != mEntries.end();) {
+      if (!match(**it)) {
+        ++it;
+        continue;
+      }
+      removed.push_back(std::move((*it)->subscriber));
+      it = mEntries.erase(it);
+      if (firstOnly) break;
+    }
+    return removed.size();
+  }
+
   std::shared_ptr<T> current(const Registration& registration) const {
     std::lock_guard<std::mutex> lock(mMutex);
     return registration.subscriber;
@@ -109,4 +141,4 @@ private:
   std::vector<std::shared_ptr<Registration>> mEntries;  // registration order; guarded by mMutex
 };
 
-}  // namespace connectorsim
+}  // namespace simcore
