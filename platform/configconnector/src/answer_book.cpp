@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 
+#include "configconnector/IConfigServer.h"
 #include "tovi/notation.h"
 #include "tovi/types.h"
 
@@ -12,7 +14,7 @@ namespace {
 // Checks a value against a type and writes it in canonical notation, the way
 // a T is written; throws std::invalid_argument naming WHAT when it does not
 // fit.
-using Canonical = std::string (*)(const simcore::Value&, const std::string&);
+using Canonicaliser = std::string (*)(const simcore::Value&, const std::string&);
 
 template <class T>
 std::string canonical(const simcore::Value& value, const std::string& what) {
@@ -24,67 +26,83 @@ std::string canonical(const simcore::Value& value, const std::string& what) {
 }
 
 struct OperationSpec {
-  Canonical result;             // nullptr: the operation answers nothing
-  std::vector<Canonical> args;  // of operations with a result
+  Canonicaliser result;             // nullptr: the operation answers nothing
+  std::vector<Canonicaliser> args;  // of operations with a result
 };
 
 template <class T>
-constexpr Canonical as = &canonical<T>;
+constexpr Canonicaliser as = &canonical<std::decay_t<T>>;
 
-// Every IConfigServer operation; those with a result (or an output argument)
-// also with their result and argument types.
+// The result and argument types of an IConfigServer member function.
+template <class R, class... P>
+OperationSpec specFor(R (IConfigServer::*)(P...)) {
+  if constexpr (std::is_void_v<R>) {
+    return {};
+  } else {
+    return {as<R>, {as<P>...}};
+  }
+}
+
+// getCombinedCounters fills its argument instead of returning a result.
+OperationSpec specFor(void (IConfigServer::*)(tovi::CombinedCounters&)) { return {as<tovi::CombinedCounters>, {}}; }
+
+#define ZELK_CONFIG_OPERATION(name) \
+  { #name, specFor(&IConfigServer::name) }
+
+// Every IConfigServer operation, its result and argument types read from
+// its member function.
 const std::map<std::string, OperationSpec>& operations() {
-  using Text = std::string;
-  using Int = std::int32_t;
   static const std::map<std::string, OperationSpec> table = {
-      {"registerClient", {}},
-      {"unregisterClient", {}},
-      {"registerScannerCounterClient", {}},
-      {"unregisterScannerCounterClient", {}},
-      {"registerPrinterCounterClient", {}},
-      {"unregisterPrinterCounterClient", {}},
-      {"setEiItem", {}},
-      {"setEiItemList", {}},
-      {"getEiItem", {as<Int>, {as<Text>, as<Text>}}},
-      {"getEiItemList", {as<tovi::ItemValueList>, {as<Text>, as<Text>}}},
-      {"setNextRebootForceEngineSwDownload", {}},
-      {"getNextRebootForceEngineSwDownload", {as<bool>, {}}},
-      {"setAutoBackup", {}},
-      {"getAutoBackup", {as<bool>, {}}},
-      {"forceBackup", {}},
-      {"getMaintenanceCounter", {as<Int>, {as<Int>, as<Int>}}},
-      {"setMaintenanceCounter", {}},
-      {"setCleaningLevel", {}},
-      {"getCleaningLevel", {as<tovi::CleanMode>, {}}},
-      {"startWhiteSheetsSeries", {}},
-      {"stopWhiteSheetsSeries", {}},
-      {"printerRequestA", {}},
-      {"printerRequestB", {}},
-      {"printerRequestC", {}},
-      {"printerRequestD", {}},
-      {"setGeneralInfo", {}},
-      {"getWarmUpTime", {as<Int>, {}}},
-      {"getGeneralInfo", {as<tovi::GeneralInfo>, {}}},
-      {"scannerRequestA", {}},
-      {"keepGlueWarm", {}},
-      {"setMaxStackerFillHeight", {}},
-      {"getMaxStackerFillHeight", {as<Int>, {}}},
-      {"setMinFillLevel", {}},
-      {"getMinFillLevel", {as<Int>, {}}},
-      {"getCombinedCounters", {as<tovi::CombinedCounters>, {}}},
-      {"increaseCounter", {}},
-      {"resetDayCounters", {}},
-      {"getBillingCounter", {as<Int>, {as<Int>}}},
-      {"isBillingCounterProvider", {as<bool>, {}}},
-      {"areKestroCountersRequired", {as<bool>, {}}},
-      {"getKestroCounterMappings", {as<std::vector<tovi::KestroCounterMapping>>, {}}},
-      {"setKestroCounterMappings", {}},
-      {"getKestroTotalCounterIds", {as<std::vector<Int>>, {}}},
-      {"getHighVolumeModeEnabledIfPossible", {as<bool>, {}}},
-      {"setHighVolumeModeEnabledIfPossible", {}},
+      ZELK_CONFIG_OPERATION(registerClient),
+      ZELK_CONFIG_OPERATION(unregisterClient),
+      ZELK_CONFIG_OPERATION(registerScannerCounterClient),
+      ZELK_CONFIG_OPERATION(unregisterScannerCounterClient),
+      ZELK_CONFIG_OPERATION(registerPrinterCounterClient),
+      ZELK_CONFIG_OPERATION(unregisterPrinterCounterClient),
+      ZELK_CONFIG_OPERATION(setEiItem),
+      ZELK_CONFIG_OPERATION(setEiItemList),
+      ZELK_CONFIG_OPERATION(getEiItem),
+      ZELK_CONFIG_OPERATION(getEiItemList),
+      ZELK_CONFIG_OPERATION(setNextRebootForceEngineSwDownload),
+      ZELK_CONFIG_OPERATION(getNextRebootForceEngineSwDownload),
+      ZELK_CONFIG_OPERATION(setAutoBackup),
+      ZELK_CONFIG_OPERATION(getAutoBackup),
+      ZELK_CONFIG_OPERATION(forceBackup),
+      ZELK_CONFIG_OPERATION(getMaintenanceCounter),
+      ZELK_CONFIG_OPERATION(setMaintenanceCounter),
+      ZELK_CONFIG_OPERATION(setCleaningLevel),
+      ZELK_CONFIG_OPERATION(getCleaningLevel),
+      ZELK_CONFIG_OPERATION(startWhiteSheetsSeries),
+      ZELK_CONFIG_OPERATION(stopWhiteSheetsSeries),
+      ZELK_CONFIG_OPERATION(printerRequestA),
+      ZELK_CONFIG_OPERATION(printerRequestB),
+      ZELK_CONFIG_OPERATION(printerRequestC),
+      ZELK_CONFIG_OPERATION(printerRequestD),
+      ZELK_CONFIG_OPERATION(setGeneralInfo),
+      ZELK_CONFIG_OPERATION(getWarmUpTime),
+      ZELK_CONFIG_OPERATION(getGeneralInfo),
+      ZELK_CONFIG_OPERATION(scannerRequestA),
+      ZELK_CONFIG_OPERATION(keepGlueWarm),
+      ZELK_CONFIG_OPERATION(setMaxStackerFillHeight),
+      ZELK_CONFIG_OPERATION(getMaxStackerFillHeight),
+      ZELK_CONFIG_OPERATION(setMinFillLevel),
+      ZELK_CONFIG_OPERATION(getMinFillLevel),
+      ZELK_CONFIG_OPERATION(getCombinedCounters),
+      ZELK_CONFIG_OPERATION(increaseCounter),
+      ZELK_CONFIG_OPERATION(resetDayCounters),
+      ZELK_CONFIG_OPERATION(getBillingCounter),
+      ZELK_CONFIG_OPERATION(isBillingCounterProvider),
+      ZELK_CONFIG_OPERATION(areKestroCountersRequired),
+      ZELK_CONFIG_OPERATION(getKestroCounterMappings),
+      ZELK_CONFIG_OPERATION(setKestroCounterMappings),
+      ZELK_CONFIG_OPERATION(getKestroTotalCounterIds),
+      ZELK_CONFIG_OPERATION(getHighVolumeModeEnabledIfPossible),
+      ZELK_CONFIG_OPERATION(setHighVolumeModeEnabledIfPossible),
   };
   return table;
 }
+
+#undef ZELK_CONFIG_OPERATION
 
 const OperationSpec& specOf(const std::string& operation) {
   const auto it = operations().find(operation);
@@ -102,6 +120,12 @@ std::string keyOf(const std::string& operation, const std::vector<std::string>& 
 
 void AnswerBook::setAnswer(const std::string& operation, const std::vector<simcore::Value>& args,
                            const simcore::Value& value) {
+  const Canonical answer = canonicalAnswer(operation, args, value);
+  keep(operation, answer.argTexts, answer.valueText);
+}
+
+AnswerBook::Canonical AnswerBook::canonicalAnswer(const std::string& operation, const std::vector<simcore::Value>& args,
+                                                  const simcore::Value& value) {
   const OperationSpec& signature = specOf(operation);
   if (!signature.result) throw std::invalid_argument(operation + " answers nothing");
   // No arguments: the answer for every argument list.
@@ -109,11 +133,12 @@ void AnswerBook::setAnswer(const std::string& operation, const std::vector<simco
     throw std::invalid_argument(operation + " takes " + std::to_string(signature.args.size()) + " argument(s), got " +
                                 std::to_string(args.size()));
   }
-  std::vector<std::string> argTexts;
+  Canonical answer;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    argTexts.push_back(signature.args[i](args[i], operation + ": argument " + std::to_string(i + 1)));
+    answer.argTexts.push_back(signature.args[i](args[i], operation + ": argument " + std::to_string(i + 1)));
   }
-  keep(operation, argTexts, signature.result(value, operation + ": answer"));
+  answer.valueText = signature.result(value, operation + ": answer");
+  return answer;
 }
 
 void AnswerBook::keep(const std::string& operation, const std::vector<std::string>& argTexts,

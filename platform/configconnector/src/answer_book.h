@@ -16,9 +16,18 @@ namespace configconnector {
 
 class AnswerBook {
 public:
+  // An answer and the argument texts it is kept under, in canonical notation.
+  struct Canonical {
+    std::vector<std::string> argTexts;
+    std::string valueText;
+  };
+
   // Validates OPERATION, the argument count and types and the value's type
   // against the operation; throws std::invalid_argument when they do not fit.
   void setAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
+  // What setAnswer keeps for these, with the same validation.
+  static Canonical canonicalAnswer(const std::string& operation, const std::vector<simcore::Value>& args,
+                                   const simcore::Value& value);
   // Keeps VALUE_TEXT (canonical notation) as what OPERATION answers for
   // exactly these argument texts.
   void keep(const std::string& operation, const std::vector<std::string>& argTexts, const std::string& valueText);

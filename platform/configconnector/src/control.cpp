@@ -1,5 +1,7 @@
 #include "configconnector/control.h"
 
+#include "answer_book.h"
+#include "config_events.h"
 #include "simulated_config_server.h"
 
 namespace configsim {
@@ -31,6 +33,19 @@ void clearConnectorFailure(const std::string& operation) { server().connectorFai
 
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
   server().fireEvent(operation, args);
+}
+
+const std::vector<std::string>& eventOperations() {
+  static const std::vector<std::string> names = configconnector::configEvents().names();
+  return names;
+}
+
+void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
+  configconnector::configEvents().bind(operation, args);
+}
+
+void checkAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value) {
+  configconnector::AnswerBook::canonicalAnswer(operation, args, value);
 }
 
 void fireSwdlBusy(bool busy) { server().fireSwdlBusy(busy); }

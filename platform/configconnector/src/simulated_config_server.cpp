@@ -74,7 +74,7 @@ void SimulatedConfigServer::setAnswer(const std::string& operation, const std::v
 }
 
 void SimulatedConfigServer::fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
-  auto delivery = bindConfigEvent(operation, args);
+  auto delivery = configEvents().bind(operation, args);
   // The clients registered when the event fires receive it, unless they
   // withdraw before their turn.
   mEvents.post([this, clients = mClients.snapshot(), delivery] { mClients.forEach(clients, delivery); });

@@ -73,6 +73,11 @@ TEST_F(ConfigEventsTest, DeliversEveryOperationToEveryClientOnTheEngineThreadInR
     for (const char* client : {"S", "G", "P"}) expected.push_back(std::string(client) + " " + c.received + " @engine");
   }
   EXPECT_EQ(log.entries(), expected);
+
+  // The cases cover every operation the engine can fire, in the interface's order.
+  std::vector<std::string> operations;
+  for (const EventCase& c : cases) operations.push_back(c.operation);
+  EXPECT_EQ(operations, configsim::eventOperations());
 }
 
 TEST_F(ConfigEventsTest, EventsArriveInFiringOrder) {

@@ -28,7 +28,7 @@ void CrossLibrary::setPresent(woltsim::Engine engine, bool present) {
 }
 
 void CrossLibrary::fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
-  auto delivery = bindObserverEvent(operation, args);
+  auto delivery = observerEvents().bind(operation, args);
   // The observers registered when the event fires receive it, unless they
   // withdraw before their turn.
   const auto& observers = mPrinter->observers();

@@ -1,4 +1,5 @@
 #include "cross_library.h"
+#include "observer_events.h"
 #include "wolt/IWoltZelkConnector.h"
 #include "wolt/control.h"
 
@@ -32,6 +33,15 @@ void setFailure(Engine engine, const std::string& operation, const std::string& 
 
 void clearFailure(Engine engine, const std::string& operation) {
   wolt::CrossLibrary::instance().failures(engine).clear(operation);
+}
+
+const std::vector<std::string>& eventOperations() {
+  static const std::vector<std::string> names = wolt::observerEvents().names();
+  return names;
+}
+
+void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
+  wolt::observerEvents().bind(operation, args);
 }
 
 std::size_t observerCount(Engine engine) { return wolt::CrossLibrary::instance().observerCount(engine); }

@@ -224,6 +224,11 @@ TEST_F(CrossConnectorTest, DeliversEveryOperationToThePrinterObserversOnTheCross
     expected.push_back("B " + c.received + " @cross");
   }
   EXPECT_EQ(log.entries(), expected);
+
+  // The cases cover every operation the connector can fire, in the interface's order.
+  std::vector<std::string> operations;
+  for (const EventCase& c : cases) operations.push_back(c.operation);
+  EXPECT_EQ(operations, woltsim::eventOperations());
 }
 
 struct BadEvent {

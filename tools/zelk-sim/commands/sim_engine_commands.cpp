@@ -66,10 +66,8 @@ Action prepareAnswer(const CommandLine& command) {
 }
 
 Action prepareFail(const CommandLine& command) {
-  command.requireArgs(3, 3, "engine fail OPERATION \"MESSAGE\"|off");
-  const std::string operation = command.word(1, "a config server operation");
-  checked(command, [&] { checkEngineOperation(operation); });
-  return failureAction(command, operation, &configsim::setFailure, &configsim::clearFailure);
+  return prepareFailure(command, 1, configsim::serverOperations(), {configsim::setFailure, configsim::clearFailure},
+                        "engine fail OPERATION \"MESSAGE\" [once]|off", "config server operation");
 }
 
 Action prepareEvent(const CommandLine& command) {
@@ -108,14 +106,25 @@ Action prepareCrossEvent(const CommandLine& command) {
   return [operation, args](SimContext&) { runControl("cross", [&] { woltsim::fireEvent(operation, args); }); };
 }
 
+Action prepareCrossFail(const CommandLine& command, woltsim::Engine engine) {
+  const FailureSwitch failures{
+      [engine](const std::string& operation, const std::string& message, simcore::Failing failing) {
+        woltsim::setFailure(engine, operation, message, failing);
+      },
+      [engine](const std::string& operation) { woltsim::clearFailure(engine, operation); }};
+  return prepareFailure(command, 2, woltsim::operations(), failures,
+                        "cross printer|scanner fail OPERATION \"MESSAGE\" [once]|off");
+}
+
 Action prepareCross(const CommandLine& command) {
   const std::string& first = command.word(0, "printer, scanner or event");
   if (first == "event") return prepareCrossEvent(command);
   if (first != "printer" && first != "scanner") command.fail("printer, scanner or event expected, got " + first);
+  const woltsim::Engine engine = first == "printer" ? woltsim::Engine::Printer : woltsim::Engine::Scanner;
+  if (command.argCount() > 1 && command.args()[1] == "fail") return prepareCrossFail(command, engine);
   command.requireArgs(2, 2, "cross printer|scanner present|absent");
   const std::string& state = command.word(1, "present or absent");
   if (state != "present" && state != "absent") command.fail("present or absent expected, got " + state);
-  const woltsim::Engine engine = first == "printer" ? woltsim::Engine::Printer : woltsim::Engine::Scanner;
   const bool present = state == "present";
   return [engine, present](SimContext&) { woltsim::setPresent(engine, present); };
 }
@@ -127,7 +136,7 @@ void registerEngineCommands(CommandRegistry& registry) {
                 "engine item RESOURCE ITEM VALUE\n"
                 "engine itemlist RESOURCE ITEM LIST\n"
                 "engine answer OPERATION [ARG ...] VALUE\n"
-                "engine fail OPERATION \"MESSAGE\"|off\n"
+                "engine fail OPERATION \"MESSAGE\" [once]|off\n"
                 "engine event OPERATION ARG ...\n"
                 "engine swdlBusy B\n"
                 "engine restoreBusy B",
@@ -136,16 +145,23 @@ void registerEngineCommands(CommandRegistry& registry) {
                 "  quoted RESOURCE and ITEM, without an event.\n"
                 "answer: from now on the config server query OPERATION answers VALUE; with arguments, only\n"
                 "  when called with them (engine answer getBillingCounter 9 4711).\n"
-                "fail: from now on OPERATION throws std::runtime_error(MESSAGE); off ends that.\n"
+                "fail: from now on OPERATION throws std::runtime_error(MESSAGE) (once: the next call only);\n"
+                "  off ends that.\n"
                 "event: from its own thread the connector calls the IConfigClient OPERATION on every client\n"
                 "  registered with it, in registration order.\n"
                 "swdlBusy, restoreBusy: from its own thread the connector calls the software-download or\n"
                 "  restore server registered with it (B: true or false).",
                 prepareEngine});
-  registry.add({"cross", "cross printer|scanner present|absent\ncross event OPERATION ARG ...",
+  registry.add({"cross",
+                "cross printer|scanner present|absent\ncross printer|scanner fail OPERATION \"MESSAGE\" [once]|off\n"
+                "cross event OPERATION ARG ...",
                 "The simulated cross connectors.\n"
                 "printer|scanner present|absent: whether the library hands out that connector from now on;\n"
                 "  a connector handed out before keeps working.\n"
+                "printer|scanner fail: from now on OPERATION on that connector (" +
+                    joined(woltsim::operations()) +
+                    ") throws std::runtime_error(MESSAGE) and does nothing else (once: the next call only); off\n"
+                    "  ends that.\n"
                 "event: from its own thread the printer's connector calls the IZelkWoltObserver OPERATION on\n"
                 "  every registered observer.",
                 prepareCross});

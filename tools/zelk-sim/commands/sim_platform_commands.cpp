@@ -1,13 +1,13 @@
 // The other simulated libraries the module talks to: the power control
-// manager, the system state manager, the Tovi sibling libraries, the data
-// repository and the billing connector.
+// manager, the system state manager, the Tovi libraries, the data
+// repository, the billing connector and the Ulva client library.
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "billing/control.h"
 #include "brundi/control.h"
+#include "configconnector/control.h"
 #include "kalmi/control.h"
 #include "sim_commands.h"
 #include "sim_context.h"
@@ -15,29 +15,20 @@
 #include "sorn/control.h"
 #include "tovi/control.h"
 #include "tovi/notation.h"
+#include "ulva/control.h"
+#include "wolt/control.h"
 
 namespace zelksim {
 namespace {
 
-std::string joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
-  return text;
-}
-
-// An operation name that must be one of OPERATIONS.
-std::string operationArgument(const CommandLine& command, size_t index, const std::vector<std::string>& operations) {
-  const std::string& operation = command.word(index, "an operation");
-  if (std::find(operations.begin(), operations.end(), operation) == operations.end()) {
-    command.fail("\"" + operation + "\" is no operation here; expected one of: " + joined(operations));
-  }
-  return operation;
-}
-
 // ---- power -------------------------------------------------------------
 
 Action preparePower(const CommandLine& command) {
-  const std::string& first = command.token(0, "ENGINE STATE, second, request, absent, refuse or present");
+  const std::string& first = command.token(0, "ENGINE STATE, second, request, absent, refuse, present or fail");
+  if (first == "fail") {
+    return prepareFailure(command, 1, kalmisim::operations(), {kalmisim::setFailure, kalmisim::clearFailure},
+                          "power fail OPERATION \"MESSAGE\" [once]|off");
+  }
   if (first == "absent" || first == "refuse" || first == "present") {
     command.requireArgs(1, 1, "power absent|refuse|present");
     const kalmisim::Mode mode = first == "absent"   ? kalmisim::Mode::Absent
@@ -64,7 +55,12 @@ Action preparePower(const CommandLine& command) {
 // ---- system ------------------------------------------------------------
 
 Action prepareSystem(const CommandLine& command) {
-  const std::string& verb = command.word(0, "mode, request, absent, refuse-session, refuse-registration or present");
+  const std::string& verb =
+      command.word(0, "fail, mode, request, absent, refuse-session, refuse-registration or present");
+  if (verb == "fail") {
+    return prepareFailure(command, 1, brundisim::operations(), {brundisim::setFailure, brundisim::clearFailure},
+                          "system fail OPERATION \"MESSAGE\" [once]|off");
+  }
   if (verb == "mode") {
     command.requireArgs(2, 2, "system mode N");
     const int mode = command.integer(1, "a system mode");
@@ -80,7 +76,7 @@ Action prepareSystem(const CommandLine& command) {
   } else if (verb == "refuse-registration") {
     mode = brundisim::Mode::RefuseRegistration;
   } else if (verb != "present") {
-    command.fail("mode, request, absent, refuse-session, refuse-registration or present expected, got " + verb);
+    command.fail("fail, mode, request, absent, refuse-session, refuse-registration or present expected, got " + verb);
   }
   return [mode](SimContext&) { brundisim::setMode(mode); };
 }
@@ -89,7 +85,7 @@ Action prepareSystem(const CommandLine& command) {
 
 Action prepareSibling(const CommandLine& command) {
   command.requireArgs(2, 2, "sibling NAME present|absent");
-  const std::string library = operationArgument(command, 0, tovisim::siblingLibraries());
+  const std::string library = oneOf(command, 0, tovisim::siblingLibraries(), "operation");
   const std::string& state = command.word(1, "present or absent");
   if (state != "present" && state != "absent") command.fail("present or absent expected, got " + state);
   const bool present = state == "present";
@@ -97,12 +93,42 @@ Action prepareSibling(const CommandLine& command) {
       [library, present](SimContext&) { runControl("sibling", [&] { tovisim::setSiblingPresent(library, present); }); };
 }
 
-// ---- repo --------------------------------------------------------------
+// ---- tovi --------------------------------------------------------------
 
-const std::vector<std::string>& repositoryOperations() {
-  static const std::vector<std::string> operations = {"keyType", "read", "write", "disconnect"};
-  return operations;
+Action prepareTovi(const CommandLine& command) {
+  const std::string synopsis = "tovi LIBRARY fail OPERATION \"MESSAGE\" [once]|off";
+  command.requireArgs(4, 5, synopsis);
+  const std::string library = oneOf(command, 0, tovisim::libraries(), "Tovi library");
+  const std::string& verb = command.word(1, "fail");
+  if (verb != "fail") command.fail("fail expected, got " + verb);
+  const FailureSwitch failures{
+      [library](const std::string& operation, const std::string& message, simcore::Failing failing) {
+        tovisim::setFailure(library, operation, message, failing);
+      },
+      [library](const std::string& operation) { tovisim::clearFailure(library, operation); }};
+  return prepareFailure(command, 2, tovisim::operations(library), failures, synopsis);
 }
+
+// ---- connector ---------------------------------------------------------
+
+Action prepareConnector(const CommandLine& command) {
+  const std::string& verb = command.word(0, "fail");
+  if (verb != "fail") command.fail("fail expected, got " + verb);
+  return prepareFailure(command, 1, configsim::connectorOperations(),
+                        {configsim::setConnectorFailure, configsim::clearConnectorFailure},
+                        "connector fail OPERATION \"MESSAGE\" [once]|off");
+}
+
+// ---- ulva --------------------------------------------------------------
+
+Action prepareUlva(const CommandLine& command) {
+  const std::string& verb = command.word(0, "fail");
+  if (verb != "fail") command.fail("fail expected, got " + verb);
+  return prepareFailure(command, 1, ulvasim::operations(), {ulvasim::setFailure, ulvasim::clearFailure},
+                        "ulva fail initialise|uninitialise \"MESSAGE\" [once]|off");
+}
+
+// ---- repo --------------------------------------------------------------
 
 Action prepareRepo(const CommandLine& command) {
   const std::string& verb = command.word(0, "protocol, set or fail");
@@ -114,23 +140,17 @@ Action prepareRepo(const CommandLine& command) {
     return [key, text](SimContext&) { sornsim::setProtocol(key, text); };
   }
   if (verb != "fail") command.fail("protocol, set or fail expected, got " + verb);
-  command.requireArgs(3, 3, "repo fail OPERATION \"MESSAGE\"|off");
-  const std::string operation = operationArgument(command, 1, repositoryOperations());
-  return failureAction(command, operation, &sornsim::setFailure, &sornsim::clearFailure);
+  return prepareFailure(command, 1, sornsim::operations(), {sornsim::setFailure, sornsim::clearFailure},
+                        "repo fail OPERATION \"MESSAGE\" [once]|off");
 }
 
 // ---- billing -----------------------------------------------------------
-
-const std::vector<std::string>& billingOperations() {
-  static const std::vector<std::string> operations = {"getSerialAndBillingInfo", "resetSerial", "setSerial"};
-  return operations;
-}
 
 Action prepareBilling(const CommandLine& command) {
   const std::string& verb = command.word(0, "answer or fail");
   if (verb == "answer") {
     command.requireArgs(3, 3, "billing answer getSerialAndBillingInfo VALUE");
-    operationArgument(command, 1, {"getSerialAndBillingInfo"});
+    oneOf(command, 1, {"getSerialAndBillingInfo"}, "operation");
     tovi::SerialBilling answer;
     try {
       answer = tovisim::parse<tovi::SerialBilling>(command.value(2, "a value"));
@@ -140,45 +160,105 @@ Action prepareBilling(const CommandLine& command) {
     return [answer](SimContext&) { billingsim::setAnswer(answer); };
   }
   if (verb != "fail") command.fail("answer or fail expected, got " + verb);
-  command.requireArgs(3, 3, "billing fail OPERATION \"MESSAGE\"|off");
-  const std::string operation = operationArgument(command, 1, billingOperations());
-  return failureAction(command, operation, &billingsim::setFailure, &billingsim::clearFailure);
+  return prepareFailure(command, 1, billingsim::operations(), {billingsim::setFailure, billingsim::clearFailure},
+                        "billing fail OPERATION \"MESSAGE\" [once]|off");
+}
+
+// ---- reset -------------------------------------------------------------
+
+Action prepareReset(const CommandLine& command) {
+  command.requireArgs(1, 1, "reset engine");
+  oneOf(command, 0, {"engine"}, "part to reset");
+  return [](SimContext&) {
+    configsim::resetEngine();
+    woltsim::resetEngine();
+    kalmisim::resetEngine();
+    brundisim::resetEngine();
+    tovisim::resetEngine();
+    sornsim::reset();
+    billingsim::reset();
+    ulvasim::reset();
+  };
 }
 
 }  // namespace
 
 void registerPlatformCommands(CommandRegistry& registry) {
-  registry.add({"power", "power ENGINE STATE\npower second ENGINE STATE\npower request\npower absent|refuse|present",
+  registry.add({"power",
+                "power ENGINE STATE\npower second ENGINE STATE\npower request\npower absent|refuse|present\n"
+                "power fail OPERATION \"MESSAGE\" [once]|off",
                 "The simulated power control manager (engine 0 is the scanner, 1 the printer).\n"
                 "ENGINE STATE: from its own thread, the first notification on every registered listener, in\n"
                 "  registration order. second: the second notification. request: the third operation.\n"
                 "absent: Connect() returns no manager from now on; refuse: registration returns an empty\n"
-                "  handle; present: both work again (the default).",
+                "  handle; present: both work again (the default).\n"
+                "fail: from now on OPERATION (" +
+                    joined(kalmisim::operations()) +
+                    ") throws std::runtime_error(MESSAGE) and does\n"
+                    "  nothing else (once: the next call only); off ends that.",
                 preparePower});
-  registry.add({"system", "system mode N\nsystem request\nsystem absent|refuse-session|refuse-registration|present",
+  registry.add({"system",
+                "system mode N\nsystem request\nsystem absent|refuse-session|refuse-registration|present\n"
+                "system fail OPERATION \"MESSAGE\" [once]|off",
                 "The simulated system state manager.\n"
                 "mode: from its own thread, systemModeChanged(N) on every registered system-mode client.\n"
                 "request: their first operation.\n"
                 "absent: Connect() returns no manager from now on; refuse-session: opening a session returns\n"
-                "  none; refuse-registration: the system-mode registration returns none; present: all work.",
+                "  none; refuse-registration: the system-mode registration returns none; present: all work.\n"
+                "fail: from now on OPERATION (" +
+                    joined(brundisim::operations()) +
+                    ")\n"
+                    "  throws std::runtime_error(MESSAGE) and does nothing else (once: the next call only); off ends\n"
+                    "  that.",
                 prepareSystem});
   registry.add({"sibling", "sibling NAME present|absent",
                 "Whether the Tovi sibling library NAME publishes a server from now on; when absent its Connect()\n"
                 "returns an empty pointer. NAME: " +
                     joined(tovisim::siblingLibraries()) + ".",
                 prepareSibling});
-  registry.add({"repo", "repo protocol KEY PROTOCOL\nrepo set KEY VALUE\nrepo fail OPERATION \"MESSAGE\"|off",
+  registry.add({"tovi", "tovi LIBRARY fail OPERATION \"MESSAGE\" [once]|off",
+                "The simulated Tovi libraries. LIBRARY: " + joined(tovisim::libraries()) +
+                    ".\n"
+                    "fail: from now on OPERATION throws std::runtime_error(MESSAGE) and does nothing else (once: the\n"
+                    "  next call only); off ends that. OPERATION: RegisterServer or UnregisterServer for tovi (the\n"
+                    "  central server's library), Connect for a sibling, any of the three for a billing-counter\n"
+                    "  library.",
+                prepareTovi});
+  registry.add({"connector", "connector fail OPERATION \"MESSAGE\" [once]|off",
+                "The config connector's static operations.\n"
+                "fail: from now on OPERATION (" +
+                    joined(configsim::connectorOperations()) +
+                    ")\n"
+                    "  throws std::runtime_error(MESSAGE) and leaves the listener set before in place (once: the next\n"
+                    "  call only); off ends that.",
+                prepareConnector});
+  registry.add({"ulva", "ulva fail initialise|uninitialise \"MESSAGE\" [once]|off",
+                "The simulated Ulva client library.\n"
+                "fail: from now on the operation throws std::runtime_error(MESSAGE) (once: the next call only);\n"
+                "  off ends that.",
+                prepareUlva});
+  registry.add({"repo", "repo protocol KEY PROTOCOL\nrepo set KEY VALUE\nrepo fail OPERATION \"MESSAGE\" [once]|off",
                 "The simulated data repository (KEY, PROTOCOL and VALUE are quoted texts).\n"
                 "protocol: what keyType answers for KEY. set: stores VALUE under KEY.\n"
-                "fail: from now on OPERATION (keyType, read, write, disconnect) throws std::runtime_error(MESSAGE);\n"
-                "  off ends that.",
+                "fail: from now on OPERATION (" +
+                    joined(sornsim::operations()) +
+                    ") throws std::runtime_error(MESSAGE)\n"
+                    "  (once: the next call only); off ends that.",
                 prepareRepo});
-  registry.add({"billing", "billing answer getSerialAndBillingInfo VALUE\nbilling fail OPERATION \"MESSAGE\"|off",
+  registry.add({"billing",
+                "billing answer getSerialAndBillingInfo VALUE\nbilling fail OPERATION \"MESSAGE\" [once]|off",
                 "The simulated billing connector.\n"
                 "answer: what getSerialAndBillingInfo answers from now on ({serial=N,billing=\"TEXT\"}).\n"
-                "fail: from now on OPERATION (getSerialAndBillingInfo, resetSerial, setSerial) throws\n"
-                "  std::runtime_error(MESSAGE); off ends that.",
+                "fail: from now on OPERATION (" +
+                    joined(billingsim::operations()) +
+                    ") throws\n"
+                    "  std::runtime_error(MESSAGE) (once: the next call only); off ends that.",
                 prepareBilling});
+  registry.add({"reset", "reset engine",
+                "Every stand-in's own state back to its defaults: answers, kept writes, engine items, presence,\n"
+                "modes and failures. What the module registered (clients, listeners, observers, sessions,\n"
+                "published servers) stays registered.",
+                prepareReset});
 }
 
 }  // namespace zelksim

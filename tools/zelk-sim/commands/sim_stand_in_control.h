@@ -4,12 +4,15 @@
 // (std::invalid_argument), that is a usage error of the line too, not an
 // error of the module.
 
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "sim_command_registry.h"
-#include "simcore/failure_book.h"
 #include "sim_usage_error.h"
+#include "simcore/failure_book.h"
 
 namespace zelksim {
 
@@ -22,26 +25,27 @@ void runControl(const std::string& commandName, Control control) {
   }
 }
 
-// The stand-ins' failure switch, as their setFailure and clearFailure take it.
-using SetFailure = void (*)(const std::string& operation, const std::string& message, simcore::Failing failing);
-using ClearFailure = void (*)(const std::string& operation);
+// WORDS separated by ", ".
+std::string joined(const std::vector<std::string>& words);
 
-// The action of a `NAME fail OPERATION "MESSAGE"|off` line whose OPERATION the
-// caller has read and checked: from then on the stand-in's OPERATION throws
-// std::runtime_error(MESSAGE), or, for off, no longer does.
-inline Action failureAction(const CommandLine& command, const std::string& operation, SetFailure setFailure,
-                            ClearFailure clearFailure) {
-  const bool off = command.token(2, "a message or off") == "off";
-  const std::string message = off ? std::string() : command.quoted(2, "a message or off");
-  return [name = command.name(), operation, off, message, setFailure, clearFailure](SimContext&) {
-    runControl(name, [&] {
-      if (off) {
-        clearFailure(operation);
-      } else {
-        setFailure(operation, message, simcore::Failing::UntilCleared);
-      }
-    });
-  };
-}
+// Argument INDEX, a word that must be one of NAMES (what it is: WHAT).
+std::string oneOf(const CommandLine& command, size_t index, const std::vector<std::string>& names,
+                  const std::string& what);
+
+// One stand-in's failure switch, as its setFailure and clearFailure take it.
+struct FailureSwitch {
+  std::function<void(const std::string& operation, const std::string& message, simcore::Failing failing)> set;
+  std::function<void(const std::string& operation)> clear;
+};
+
+// A `... fail OPERATION "MESSAGE" [once]` or `... fail OPERATION off` line
+// whose OPERATION is argument INDEX and one of OPERATIONS (the words of the
+// stand-in's transcript lines; WHAT says what they are). From then on the
+// operation throws std::runtime_error(MESSAGE) (with once, the next call
+// only), or, for off, no longer does. SYNOPSIS is the form the line's usage
+// error shows.
+Action prepareFailure(const CommandLine& command, size_t index, const std::vector<std::string>& operations,
+                      const FailureSwitch& failureSwitch, const std::string& synopsis,
+                      const std::string& what = "operation");
 
 }  // namespace zelksim

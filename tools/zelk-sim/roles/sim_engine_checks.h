@@ -1,7 +1,8 @@
 #pragma once
 // Checks of the engine-side commands, made while a line is prepared, so that
 // a line whose operation or arguments a stand-in would reject runs nothing.
-// Each throws simcore::ParseError saying what was expected.
+// The operations and their types come from the stand-ins' own tables; each
+// check throws simcore::ParseError saying what was expected.
 
 #include <string>
 #include <vector>
@@ -14,10 +15,6 @@ namespace zelksim {
 // query; ARGS are none or all of its arguments; VALUE fits its result.
 void checkEngineAnswer(const std::string& operation, const std::vector<simcore::Value>& args,
                        const simcore::Value& value);
-// `engine fail OPERATION ...`: OPERATION is an IConfigServer operation.
-void checkEngineOperation(const std::string& operation);
-// Every IConfigServer operation, sorted.
-std::vector<std::string> configServerOperationNames();
 // `engine event OPERATION ARG ...`: an IConfigClient operation and its arguments.
 void checkEngineEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 // `cross event OPERATION ARG ...`: an IZelkWoltObserver operation and its arguments.

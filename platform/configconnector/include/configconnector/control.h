@@ -21,15 +21,19 @@
 
 namespace configsim {
 
+// Every IConfigServer operation, sorted.
+const std::vector<std::string>& serverOperations();
+
+// Whether setAnswer would take these: throws std::invalid_argument as it
+// does, and changes nothing.
+void checkAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
+
 // From now on OPERATION called with exactly these arguments (or with any
 // arguments, when none are given) answers VALUE; an answer for exact
 // arguments wins over one without. Throws std::invalid_argument for an
 // unknown operation, one without a result, or a value or argument count that
 // does not fit the operation.
 void setAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
-
-// Every IConfigServer operation, sorted.
-const std::vector<std::string>& serverOperations();
 
 // From now on the IConfigServer OPERATION throws std::runtime_error(message)
 // after recording its call (only the next call, with Failing::Once) and does
@@ -56,6 +60,12 @@ void clearConnectorFailure(const std::string& operation);
 // order; a client withdrawn before its turn is skipped. Arguments are checked and converted before this returns; throws
 // std::invalid_argument when they do not fit the operation.
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
+
+// Every IConfigClient operation fireEvent knows, in the interface's order.
+const std::vector<std::string>& eventOperations();
+// Whether fireEvent would take these: throws std::invalid_argument as it
+// does, and fires nothing.
+void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 
 // From the connector's own thread, calls the software-download or restore
 // listener set now (nothing when none is set or it is cleared before the call).

@@ -24,6 +24,12 @@ void setPresent(Engine engine, bool present);
 // std::invalid_argument when they do not fit.
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 
+// Every IZelkWoltObserver operation fireEvent knows, in the interface's order.
+const std::vector<std::string>& eventOperations();
+// Whether fireEvent would take these: throws std::invalid_argument as it
+// does, and fires nothing.
+void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args);
+
 // The operations of a connector a failure can be set for, as their lines
 // name them: connect, setOfflineModulesToAbsent, ejectStack, crossRequestA,
 // crossRequestB, registerObserver, unregisterObserver.

@@ -105,7 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"repo fail erase off", "\"erase\" is no operation here"},
         Rejected{"billing answer getSerial {serial=1}", "\"getSerial\" is no operation here"},
         Rejected{"billing answer getSerialAndBillingInfo {serial=true}", "getSerialAndBillingInfo: answer"},
-        Rejected{"billing fail setSerial 3", "a message or off (a quoted text) expected"}));
+        Rejected{"billing fail setSerial 3", "a message or off (a quoted text) expected"},
+        Rejected{"billing fail setSerial \"x\" twice", "once expected after the message, got twice"},
+        Rejected{"billing fail setSerial off once", "expected billing fail OPERATION"},
+        Rejected{"power fail Connect \"x\"", "\"Connect\" is no operation here; expected one of: connect"},
+        Rejected{"system fail open \"x\"", "\"open\" is no operation here; expected one of: connect, openSession"},
+        Rejected{"cross printer fail observe \"x\"", "\"observe\" is no operation here"},
+        Rejected{"cross scanner fail connect", "expected cross printer|scanner fail OPERATION"},
+        Rejected{"tovi stapler fail Connect \"x\"", "\"stapler\" is no Tovi library here"},
+        Rejected{"tovi tray fail RegisterServer \"x\"", "\"RegisterServer\" is no operation here"},
+        Rejected{"tovi tray absent Connect \"x\"", "fail expected, got absent"},
+        Rejected{"connector fail getConfigServer \"x\"", "\"getConfigServer\" is no operation here"},
+        Rejected{"ulva fail initialize \"x\"", "expected one of: initialise, uninitialise"},
+        Rejected{"reset everything", "\"everything\" is no part to reset here"}));
 
 class AcceptedLine : public ::testing::TestWithParam<const char*> {};
 
@@ -131,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         "engine fail getEiItem \"engine down\"", "cross event crossPrinterValuesChanged 1 2 3", "cross scanner absent",
         "power -1 16", "power second 1 3", "power refuse", "system refuse-registration",
         "sibling scannerbillingcounter absent", "repo protocol \"x:1\" \"rem\"", "repo fail keyType \"gone\"",
-        "billing answer getSerialAndBillingInfo {billing=\"B\"}", "billing fail resetSerial off"));
+        "billing answer getSerialAndBillingInfo {billing=\"B\"}", "billing fail resetSerial off",
+        "billing fail setSerial \"locked\" once", "engine fail getWarmUpTime \"busy\" once", "power fail register off",
+        "system fail closeSession \"gone\" once", "cross printer fail registerObserver \"no bus\"",
+        "tovi tovi fail UnregisterServer \"x\"", "tovi printerbillingcounter fail Connect \"x\" once",
+        "connector fail clearSwdlServer \"x\"", "ulva fail uninitialise off", "reset engine"));
 
 // Every recording client role can be told to throw: a role missing from the
 // command's table would be refused as unknown.

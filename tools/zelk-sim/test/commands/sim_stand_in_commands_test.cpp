@@ -4,16 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "billing/control.h"
+#include "brundi/control.h"
 #include "configconnector/control.h"
+#include "kalmi/control.h"
+#include "kalmi/kalmi.h"
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_engine_checks.h"
+#include "simcore/recorder.h"
 #include "sorn/control.h"
+#include "tovi/ITovi.h"
 #include "tovi/control.h"
+#include "ulva/control.h"
+#include "ulva/ulva.h"
+#include "wolt/control.h"
 
 namespace {
 
@@ -25,6 +36,10 @@ protected:
     sornsim::reset();
     billingsim::reset();
     tovisim::reset();
+    kalmisim::reset();
+    brundisim::reset();
+    woltsim::reset();
+    ulvasim::reset();
   }
 
   // Prepares and runs the line; false (with the message) when it is refused.
@@ -45,7 +60,7 @@ protected:
 };
 
 TEST_F(StandInCommands, EveryConfigServerOperationCanFail) {
-  for (const std::string& operation : zelksim::configServerOperationNames()) {
+  for (const std::string& operation : configsim::serverOperations()) {
     EXPECT_TRUE(runs("engine fail " + operation + " \"down\""));
     EXPECT_TRUE(runs("engine fail " + operation + " off"));
   }
@@ -60,6 +75,101 @@ TEST_F(StandInCommands, EveryRepositoryAndBillingOperationCanFail) {
     EXPECT_TRUE(runs(std::string("billing fail ") + operation + " \"down\""));
     EXPECT_TRUE(runs(std::string("billing fail ") + operation + " off"));
   }
+}
+
+// Each stand-in's fail command, by the words before OPERATION, with the
+// operations the stand-in can be made to fail.
+struct FailCommand {
+  std::string prefix;
+  std::vector<std::string> operations;
+};
+
+std::vector<FailCommand> everyFailCommand() {
+  std::vector<FailCommand> commands = {
+      {"engine fail", configsim::serverOperations()},
+      {"connector fail", configsim::connectorOperations()},
+      {"power fail", kalmisim::operations()},
+      {"system fail", brundisim::operations()},
+      {"cross printer fail", woltsim::operations()},
+      {"cross scanner fail", woltsim::operations()},
+      {"ulva fail", ulvasim::operations()},
+      {"repo fail", sornsim::operations()},
+      {"billing fail", billingsim::operations()},
+  };
+  for (const std::string& library : tovisim::libraries()) {
+    commands.push_back({"tovi " + library + " fail", tovisim::operations(library)});
+  }
+  return commands;
+}
+
+TEST_F(StandInCommands, EveryOperationOfEveryStandInCanFailUntilClearedOrOnce) {
+  for (const FailCommand& command : everyFailCommand()) {
+    EXPECT_FALSE(command.operations.empty()) << command.prefix;
+    for (const std::string& operation : command.operations) {
+      const std::string line = command.prefix + " " + operation;
+      EXPECT_TRUE(runs(line + " \"down\""));
+      EXPECT_TRUE(runs(line + " \"down\" once"));
+      EXPECT_TRUE(runs(line + " off"));
+    }
+  }
+}
+
+TEST_F(StandInCommands, AFailLineMakesTheCallThrowAndItsOnceFormOnlyTheNextCall) {
+  simcore::RecordCapture capture;
+  ASSERT_TRUE(runs("power fail connect \"no manager\" once"));
+  ASSERT_TRUE(runs("ulva fail initialise \"no bus\""));
+  EXPECT_THROW(Kalmi::IEnginePowerControlManager::Connect(), std::runtime_error);
+  EXPECT_NE(Kalmi::IEnginePowerControlManager::Connect(), nullptr);
+  EXPECT_THROW(ulva_initialise(), std::runtime_error);
+  EXPECT_THROW(ulva_initialise(), std::runtime_error);
+  ASSERT_TRUE(runs("ulva fail initialise off"));
+  EXPECT_EQ(ulva_initialise(), 0);
+  EXPECT_EQ(capture.lines(),
+            (std::vector<std::string>{"power connect -> throw \"no manager\"", "power connect",
+                                      "ulva initialise -> throw \"no bus\"", "ulva initialise -> throw \"no bus\"",
+                                      "ulva initialise"}));
+}
+
+TEST_F(StandInCommands, ResetEngineClearsFailuresAndKeepsWhatIsRegistered) {
+  const auto manager = Kalmi::IEnginePowerControlManager::Connect();
+  const auto handle = manager->registerListener("A", nullptr);
+  ASSERT_TRUE(runs("power refuse"));
+  ASSERT_TRUE(runs("power fail unregister \"x\""));
+  ASSERT_TRUE(runs("repo fail read \"x\""));
+  ASSERT_TRUE(runs("reset engine"));
+  EXPECT_EQ(kalmisim::listenerCount(), 1u);
+  EXPECT_NE(manager->registerListener("B", nullptr), nullptr);
+  EXPECT_NO_THROW(handle->unregisterListener());
+  EXPECT_EQ(kalmisim::listenerCount(), 1u);
+}
+
+// The simulator takes its engine and cross event names from the stand-ins:
+// every operation a stand-in can fire passes the line's name check (only its
+// missing arguments are refused), and no other name does.
+TEST(EngineChecks, AcceptEveryOperationTheStandInsCanFireAndNoOther) {
+  const auto nameRefused = [](const std::function<void()>& check) {
+    try {
+      check();
+    } catch (const simcore::ParseError& e) {
+      return std::string(e.what()).find(" is no ") != std::string::npos;
+    }
+    return false;
+  };
+  const simcore::Value unused = simcore::parseValue("[[]]");
+  for (const std::string& operation : configsim::eventOperations()) {
+    EXPECT_FALSE(nameRefused([&] { zelksim::checkEngineEvent(operation, {unused, unused, unused, unused}); }))
+        << operation;
+  }
+  for (const std::string& operation : woltsim::eventOperations()) {
+    EXPECT_FALSE(nameRefused([&] { zelksim::checkCrossEvent(operation, {unused, unused, unused, unused}); }))
+        << operation;
+  }
+  for (const std::string& operation : configsim::serverOperations()) {
+    EXPECT_FALSE(nameRefused([&] { zelksim::checkEngineAnswer(operation, {}, unused); })) << operation;
+  }
+  EXPECT_TRUE(nameRefused([&] { zelksim::checkEngineEvent("moduleOfflineChanged", {}); }));
+  EXPECT_TRUE(nameRefused([&] { zelksim::checkCrossEvent("printEngineStateChanged", {}); }));
+  EXPECT_TRUE(nameRefused([&] { zelksim::checkEngineAnswer("getNothing", {}, unused); }));
 }
 
 TEST_F(StandInCommands, EverySiblingLibraryCanBeAbsent) {

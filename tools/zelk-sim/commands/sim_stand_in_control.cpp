@@ -1,0 +1,52 @@
+#include "sim_stand_in_control.h"
+
+#include <algorithm>
+
+#include "sim_command_line.h"
+
+namespace zelksim {
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
+  return text;
+}
+
+std::string oneOf(const CommandLine& command, size_t index, const std::vector<std::string>& names,
+                  const std::string& what) {
+  const std::string& word = command.word(index, what);
+  if (std::find(names.begin(), names.end(), word) == names.end()) {
+    command.fail("\"" + word + "\" is no " + what + " here; expected one of: " + joined(names));
+  }
+  return word;
+}
+
+Action prepareFailure(const CommandLine& command, size_t index, const std::vector<std::string>& operations,
+                      const FailureSwitch& failureSwitch, const std::string& synopsis, const std::string& what) {
+  command.requireArgs(index + 2, index + 3, synopsis);
+  const std::string operation = oneOf(command, index, operations, what);
+  const bool off = command.token(index + 1, "a message or off") == "off";
+  std::string message;
+  simcore::Failing failing = simcore::Failing::UntilCleared;
+  if (off) {
+    command.requireArgs(index + 2, index + 2, synopsis);
+  } else {
+    message = command.quoted(index + 1, "a message or off");
+    if (command.argCount() == index + 3) {
+      const std::string& how = command.word(index + 2, "once");
+      if (how != "once") command.fail("once expected after the message, got " + how);
+      failing = simcore::Failing::Once;
+    }
+  }
+  return [name = command.name(), operation, off, message, failing, failureSwitch](SimContext&) {
+    runControl(name, [&] {
+      if (off) {
+        failureSwitch.clear(operation);
+      } else {
+        failureSwitch.set(operation, message, failing);
+      }
+    });
+  };
+}
+
+}  // namespace zelksim
