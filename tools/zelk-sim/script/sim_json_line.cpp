@@ -34,7 +34,7 @@ const std::map<std::string, Layout>& layouts() {
   static const std::map<std::string, Layout> table = [] {
     std::map<std::string, Layout> t;
     t["host"] = {{{{"operation", W}, {"step", W}}}};
-    t["ulva"] = {{{{"operation", W}}}};
+    t["ulva"] = {{{{"operation", W}}}, false, "result"};
     t["trace"] = {{{{"level", V}, {"function", W}, {"message", V}}}};
     t["diag"] = {{{{"severity", V}, {"code", V}, {"text", V}}}};
     t["contract"] = {{{{"message", V}}}};
