@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim_central_server.h"
@@ -13,6 +14,7 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_server_roles.h"
+#include "sim_sub_commands.h"
 #include "sim_usage_error.h"
 #include "simclients/make_client.h"
 #include "simcore/notation.h"
@@ -204,17 +206,55 @@ Action prepareDrop(const CommandLine& command, const std::string& handle) {
   };
 }
 
+// A client sub-command: the handle is argument 0, checked before the verb.
+SubCommand clientSubCommand(std::string verb, std::string synopsis, std::string help,
+                            Action (*prepare)(const CommandLine&, const std::string&)) {
+  return {std::move(verb), std::move(synopsis), std::move(help),
+          [prepare](const CommandLine& command) { return prepare(command, command.args()[0]); }};
+}
+
+const SubCommands& clientSubCommands() {
+  static const SubCommands table(
+      {
+          clientSubCommand("register", "client H register [NAME]",
+                           "registerClient on the central server with NAME (default H); keeps the session,\n"
+                           "replacing one kept before.",
+                           prepareRegister),
+          clientSubCommand("get", "client H get ROLE",
+                           "obtains the server of ROLE and keeps it; prints \"got H ROLE <Name>|null\". ROLE:\n"
+                           "printer, scanner, swdl, backup, serial, ei, colorcalibration, maintenance (from the session);\n"
+                           "finishing, cleaning, consumables, dfd (from the kept printer server; dfd subscribes and keeps\n"
+                           "nothing); counters-printer, counters-scanner, tray, printererror, scannererror, waitinfo,\n"
+                           "colorcalibrationserver, consumableblacklist (from the central server).",
+                           prepareGet),
+          clientSubCommand("subscribe", "client H subscribe sessionid|counters-printer|counters-scanner",
+                           "subscribeEngineSessionIdentifier on the session, or subscribe(0, c) on the kept\n"
+                           "(else newly obtained and kept) billing counter server.",
+                           prepareSubscribe),
+          clientSubCommand("call", "client H call ROLE OPERATION ARG ...",
+                           "OPERATION on the server kept for ROLE, on session, on tovi (the central server) or on\n"
+                           "settings (the simulator's settings server). Every argument is written but client arguments,\n"
+                           "which are the handle's recording clients. Prints \"result H ROLE OPERATION -> VALUE\" for an\n"
+                           "operation with a result. Nothing obtained this way is kept, except that a settings server\n"
+                           "from tovi getSettingsServer becomes the simulator's settings server if it has none.",
+                           prepareCall),
+          clientSubCommand("throw", "client H throw ROLE OPERATION \"MESSAGE\"|off",
+                           "H's ROLE client throws std::runtime_error(MESSAGE) from OPERATION from now on (off: no\n"
+                           "more). Client roles: printer, scanner, finishing, cleaning, dfd, swdl, backup, sessionid,\n"
+                           "counters-printer, counters-scanner, consumable, colorcalibration-client.",
+                           prepareThrow),
+          clientSubCommand("release", "client H release",
+                           "releaseServers on the session; the servers kept for H are dropped.", prepareRelease),
+          clientSubCommand("drop", "client H drop",
+                           "lets go of everything kept for H (session, servers, recording clients).", prepareDrop),
+      },
+      1);
+  return table;
+}
+
 Action prepareClient(const CommandLine& command) {
-  const std::string& handle = handleArgument(command, 0);
-  const std::string& verb = command.word(1, "register, get, subscribe, call, throw, release or drop");
-  if (verb == "register") return prepareRegister(command, handle);
-  if (verb == "get") return prepareGet(command, handle);
-  if (verb == "subscribe") return prepareSubscribe(command, handle);
-  if (verb == "call") return prepareCall(command, handle);
-  if (verb == "throw") return prepareThrow(command, handle);
-  if (verb == "release") return prepareRelease(command, handle);
-  if (verb == "drop") return prepareDrop(command, handle);
-  command.fail("register, get, subscribe, call, throw, release or drop expected, got " + verb);
+  handleArgument(command, 0);
+  return clientSubCommands().prepare(command);
 }
 
 Action prepareSame(const CommandLine& command) {
@@ -239,35 +279,10 @@ Action prepareSame(const CommandLine& command) {
 }  // namespace
 
 void registerClientCommands(CommandRegistry& registry) {
-  registry.add({"client",
-                "client H register [NAME]\n"
-                "client H get ROLE\n"
-                "client H subscribe sessionid|counters-printer|counters-scanner\n"
-                "client H call ROLE OPERATION ARG ...\n"
-                "client H throw ROLE OPERATION \"MESSAGE\"|off\n"
-                "client H release\n"
-                "client H drop",
-                "A client of the module under the handle H (letters, digits, - and _).\n"
-                "register: registerClient on the central server with NAME (default H); keeps the session,\n"
-                "  replacing one kept before.\n"
-                "get: obtains the server of ROLE and keeps it; prints \"got H ROLE <Name>|null\". ROLE:\n"
-                "  printer, scanner, swdl, backup, serial, ei, colorcalibration, maintenance (from the session);\n"
-                "  finishing, cleaning, consumables, dfd (from the kept printer server; dfd subscribes and keeps\n"
-                "  nothing); counters-printer, counters-scanner, tray, printererror, scannererror, waitinfo,\n"
-                "  colorcalibrationserver, consumableblacklist (from the central server).\n"
-                "subscribe: subscribeEngineSessionIdentifier on the session, or subscribe(0, c) on the kept\n"
-                "  (else newly obtained and kept) billing counter server.\n"
-                "call: OPERATION on the server kept for ROLE, on session, on tovi (the central server) or on\n"
-                "  settings (the simulator's settings server). Every argument is written but client arguments,\n"
-                "  which are the handle's recording clients. Prints \"result H ROLE OPERATION -> VALUE\" for an\n"
-                "  operation with a result. Nothing obtained this way is kept, except that a settings server\n"
-                "  from tovi getSettingsServer becomes the simulator's settings server if it has none.\n"
-                "throw: H's ROLE client throws std::runtime_error(MESSAGE) from OPERATION from now on (off: no\n"
-                "  more). Client roles: printer, scanner, finishing, cleaning, dfd, swdl, backup, sessionid,\n"
-                "  counters-printer, counters-scanner, consumable, colorcalibration-client.\n"
-                "release: releaseServers on the session; the servers kept for H are dropped.\n"
-                "drop: lets go of everything kept for H (session, servers, recording clients).",
-                prepareClient});
+  Command client = commandOf("client", "A client of the module under the handle H (letters, digits, - and _).",
+                             clientSubCommands());
+  client.prepare = prepareClient;
+  registry.add(std::move(client));
   registry.add({"same", "same H ROLE H2 ROLE2",
                 "Prints \"same true\" when the servers kept for H under ROLE and for H2 under ROLE2 are one\n"
                 "object, else \"same false\" (also when either is null). ROLE may be session.",

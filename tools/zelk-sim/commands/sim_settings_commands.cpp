@@ -7,6 +7,7 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_settings_state.h"
+#include "sim_sub_commands.h"
 #include "tovi/notation.h"
 
 namespace zelksim {
@@ -45,25 +46,27 @@ Action preparePossible(const CommandLine& command) {
   };
 }
 
-Action prepareSettings(const CommandLine& command) {
-  const std::string& verb = command.word(0, "get, set or possible");
-  if (verb == "get") return prepareGet(command);
-  if (verb == "set") return prepareSet(command);
-  if (verb == "possible") return preparePossible(command);
-  command.fail("get, set or possible expected, got " + verb);
+const SubCommands& settingsSubCommands() {
+  static const SubCommands table({
+      {"get", "settings get [KEY ...]",
+       "getSetting with the keys in order (quoted texts; none: an empty list); prints\n"
+       "setting \"KEY\" \"VALUE\" per item of the result, in result order.",
+       prepareGet},
+      {"set", "settings set KEY VALUE [KEY VALUE ...]",
+       "setSetting with the items in order; each VALUE is a quoted text.", prepareSet},
+      {"possible", "settings possible",
+       "getPossibleValues; prints \"result settings getPossibleValues -> VALUE\".", preparePossible},
+  });
+  return table;
 }
 
 }  // namespace
 
 void registerSettingsCommands(CommandRegistry& registry) {
-  registry.add({"settings", "settings get [KEY ...]\nsettings set KEY VALUE [KEY VALUE ...]\nsettings possible",
-                "Settings by key through the simulator's one settings server, obtained from the central server\n"
-                "on first use (or the one a client H call tovi getSettingsServer 0 obtained before) and kept.\n"
-                "get: getSetting with the keys in order (quoted texts; none: an empty list); prints\n"
-                "  setting \"KEY\" \"VALUE\" per item of the result, in result order.\n"
-                "set: setSetting with the items in order; each VALUE is a quoted text.\n"
-                "possible: getPossibleValues; prints \"result settings getPossibleValues -> VALUE\".",
-                prepareSettings});
+  registry.add(commandOf("settings",
+                         "Settings by key through the simulator's one settings server, obtained from the central server\n"
+                         "on first use (or the one a client H call tovi getSettingsServer 0 obtained before) and kept.",
+                         settingsSubCommands()));
 }
 
 }  // namespace zelksim

@@ -16,6 +16,7 @@
 namespace zelksim {
 
 class SimContext;
+class SubCommands;
 
 using Action = std::function<void(SimContext&)>;
 
@@ -28,6 +29,9 @@ struct Command {
   // A check (expect, expect-not) looks at the output of the last step that was
   // not a check, and so does not become that step itself.
   bool check = false;
+  // The table of its forms, for a command whose first word picks one
+  // (sim_sub_commands.h); null for any other.
+  const SubCommands* subCommands = nullptr;
 };
 
 class CommandRegistry {
