@@ -1,6 +1,7 @@
 #include "simcore/recorder.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 
 namespace simcore {
@@ -16,6 +17,23 @@ LineSink& sink() {
   return s;
 }
 
+std::atomic<bool>& countingOn() {
+  static std::atomic<bool> on{false};
+  return on;
+}
+
+// A deque, so that the counts handed out stay where they are as kinds join.
+struct LineCounts {
+  threadsafety::Mutex mutex;
+  std::deque<LineCount> kinds ZELK_GUARDED_BY(mutex);  // the list; the counts are atomic
+};
+
+LineCounts& lineCountTable() {
+  // Never destroyed: threads may still count while statics are torn down.
+  static auto* table = new LineCounts;
+  return *table;
+}
+
 }  // namespace
 
 void setRecorder(LineSink newSink) {
@@ -24,10 +42,39 @@ void setRecorder(LineSink newSink) {
 }
 
 void record(const std::string& line) {
+  if (counting()) {
+    countLine(line);
+    return;
+  }
   // Held while the sink runs, so that lines from different threads are never
   // interleaved and keep the order in which they happened.
   std::lock_guard<std::mutex> lock(sinkMutex());
   if (sink()) sink()(line);
+}
+
+void setCounting(bool on) { countingOn().store(on, std::memory_order_relaxed); }
+
+bool counting() { return countingOn().load(std::memory_order_relaxed); }
+
+LineCount& lineCount(const std::string& kind) {
+  LineCounts& counts = lineCountTable();
+  threadsafety::MutexLock lock(counts.mutex);
+  for (LineCount& count : counts.kinds) {
+    if (count.kind() == kind) return count;
+  }
+  return counts.kinds.emplace_back(kind);
+}
+
+void countLine(const std::string& line) { lineCount(line.substr(0, line.find(' '))).add(); }
+
+std::vector<std::pair<std::string, long long>> lineCounts() {
+  LineCounts& counts = lineCountTable();
+  threadsafety::MutexLock lock(counts.mutex);
+  std::vector<std::pair<std::string, long long>> out;
+  for (const LineCount& count : counts.kinds) {
+    if (count.count() > 0) out.emplace_back(count.kind(), count.count());
+  }
+  return out;
 }
 
 RecordCapture::RecordCapture() {

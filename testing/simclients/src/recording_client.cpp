@@ -21,21 +21,22 @@ void RecordingClient::clearThrow(const std::string& operation) {
   mThrows.erase(operation);
 }
 
-void RecordingClient::note(const std::string& operation, const std::vector<std::string>& argTexts) {
-  simcore::record(lineFor(operation, argTexts));
-  throwIfSet(operation);
-}
-
-std::string RecordingClient::lineFor(const std::string& operation,
-                                     const std::vector<std::string>& argTexts) const {
-  std::string line = "client " + mHandle + " " + mRole + " " + operation;
-  for (const auto& arg : argTexts) line += " " + arg;
+void RecordingClient::record(const char* operation, std::initializer_list<std::string> argTexts) const {
+  std::string line;
+  line.reserve(96);
+  line.append("client ").append(mHandle).append(" ").append(mRole).append(" ").append(operation);
+  for (const std::string& arg : argTexts) line.append(" ").append(arg);
   const std::string& thread = simcore::threadLabel();
-  if (!thread.empty()) line += " [on " + thread + "]";
-  return line;
+  if (!thread.empty()) line.append(" [on ").append(thread).append("]");
+  simcore::record(line);
 }
 
-void RecordingClient::throwIfSet(const std::string& operation) {
+void RecordingClient::countCall() {
+  static simcore::LineCount& calls = simcore::lineCount("client");
+  calls.add();
+}
+
+void RecordingClient::throwIfSet(const char* operation) {
   std::string message;
   {
     std::lock_guard<std::mutex> lock(mMutex);

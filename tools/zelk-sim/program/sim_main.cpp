@@ -102,5 +102,6 @@ int main(int argc, char** argv) {
     clean = runScenarios(runner, options.scenarios);
     if (clean && options.interactive) clean = runner.runInteractive(std::cin, std::cout);
   }
+  transcript.finish();
   endProcess(!clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk);
 }

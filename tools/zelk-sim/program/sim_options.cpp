@@ -29,7 +29,8 @@ int parseTraceLevel(const std::string& text) {
 Transcript::Format parseFormat(const std::string& text) {
   if (text == "text") return Transcript::Format::Text;
   if (text == "jsonl") return Transcript::Format::Jsonl;
-  throw UsageError("--format is text or jsonl, got \"" + text + "\"");
+  if (text == "counts") return Transcript::Format::Counts;
+  throw UsageError("--format is text, jsonl or counts, got \"" + text + "\"");
 }
 
 }  // namespace
@@ -80,8 +81,11 @@ Options:
                       "help COMMAND" explains one, "quit" leaves
   --trace N           show trace lines of level N and below (default 0: none)
   --no-contracts      contract checking disabled
-  --format text|jsonl transcript as text lines (default) or one JSON object
-                      per line (fields: tools/zelk-sim/README.md)
+  --format text|jsonl|counts
+                      transcript as text lines (default), one JSON object
+                      per line (fields: tools/zelk-sim/README.md), or only
+                      the number of steps and of lines of each kind, at the
+                      end (for load runs; expect lines cannot be used)
   --module PATH       the module library (default: the one beside zelk-sim)
   -h, --help          this text
   --version           the simulator's version

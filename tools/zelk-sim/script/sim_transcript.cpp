@@ -3,12 +3,24 @@
 #include <ostream>
 
 #include "sim_json_line.h"
+#include "sim_usage_error.h"
+#include "simcore/recorder.h"
 
 namespace zelksim {
 
-Transcript::Transcript(std::ostream& out, Format format) : mOut(out), mFormat(format) {}
+Transcript::Transcript(std::ostream& out, Format format) : mOut(out), mFormat(format) {
+  if (mFormat == Format::Counts) simcore::setCounting(true);
+}
+
+Transcript::~Transcript() {
+  if (mFormat == Format::Counts) simcore::setCounting(false);
+}
 
 void Transcript::write(const std::string& line) {
+  if (mFormat == Format::Counts) {
+    simcore::countLine(line);
+    return;
+  }
   std::lock_guard<std::mutex> lock(mMutex);
   mCurrent.push_back(line);
   emit(line);
@@ -16,6 +28,8 @@ void Transcript::write(const std::string& line) {
 
 void Transcript::beginStep(const std::string& command, bool check) {
   std::lock_guard<std::mutex> lock(mMutex);
+  ++mSteps;
+  if (mFormat == Format::Counts) return;
   if (!mCurrentIsCheck) mLast.swap(mCurrent);
   mCurrent.clear();
   mCurrentIsCheck = check;
@@ -28,10 +42,21 @@ void Transcript::endStep() {
 }
 
 std::vector<std::string> Transcript::lastOutput() const {
+  if (mFormat == Format::Counts) {
+    throw UsageError("expectations need the lines of the transcript, which --format counts does not keep");
+  }
   std::lock_guard<std::mutex> lock(mMutex);
   // While a check step runs, the step before it is kept in mLast; any other
   // step asking is itself the last step.
   return mCurrentIsCheck ? mLast : mCurrent;
+}
+
+void Transcript::finish() {
+  if (mFormat != Format::Counts) return;
+  std::lock_guard<std::mutex> lock(mMutex);
+  mOut << "steps " << mSteps << '\n';
+  for (const auto& [kind, count] : simcore::lineCounts()) mOut << "count " << kind << ' ' << count << '\n';
+  mOut.flush();
 }
 
 // Each line goes out at once, so that a process that a fault ends in the

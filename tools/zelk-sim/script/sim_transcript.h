@@ -3,10 +3,16 @@
 // written as it happens, in text or as one JSON object per line, and kept per
 // step so that expect and expect-not can look at the output of the last step.
 //
+// For load runs the transcript can be reduced to counts: while a transcript
+// in that format lives, the recorder counts lines by kind instead of passing
+// them on (recording clients then never build theirs), nothing is written or
+// kept per step, and finish() writes the number of steps and of lines of
+// each kind.
+//
 // Threads: write() may be called from any thread (the stand-ins record from
-// their own threads and the module's); the step operations and lastOutput()
-// from the scenario thread. One mutex guards the output and the kept lines;
-// nothing is called out of this class while it is held.
+// their own threads and the module's); the step operations, lastOutput() and
+// finish() from the scenario thread. One mutex guards the output and the kept
+// lines; nothing is called out of this class while it is held.
 
 #include <iosfwd>
 #include <mutex>
@@ -17,9 +23,10 @@ namespace zelksim {
 
 class Transcript {
 public:
-  enum class Format { Text, Jsonl };
+  enum class Format { Text, Jsonl, Counts };
 
   Transcript(std::ostream& out, Format format);
+  ~Transcript();
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
 
@@ -33,8 +40,14 @@ public:
   void endStep();
 
   // The lines written during the last step that was not a check, in order
-  // (the echo not included).
+  // (the echo not included). Throws UsageError for a transcript of counts,
+  // which keeps no lines.
   std::vector<std::string> lastOutput() const;
+
+  // At the end of the run: for a transcript of counts, writes "steps N" and
+  // then "count KIND N" for each kind of line, in the order in which the
+  // kinds first occurred; the other formats have written everything already.
+  void finish();
 
 private:
   void emit(const std::string& line);  // caller holds mMutex
@@ -45,6 +58,7 @@ private:
   std::vector<std::string> mCurrent;    // guarded by mMutex: the running step's lines
   std::vector<std::string> mLast;       // guarded by mMutex: the last non-check step's lines
   bool mCurrentIsCheck = false;         // guarded by mMutex
+  long long mSteps = 0;                 // guarded by mMutex
 };
 
 }  // namespace zelksim

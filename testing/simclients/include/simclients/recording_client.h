@@ -7,10 +7,14 @@
 // Thread use: every member may be called from any thread; mMutex guards the
 // table of operations that throw.
 
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
+
+#include "simcore/recorder.h"
+#include "tovi/notation.h"
 
 namespace simclients {
 
@@ -29,18 +33,28 @@ public:
   void clearThrow(const std::string& operation);
 
 protected:
-  // Records the call (arguments already written in transcript notation), then
-  // throws if OPERATION is set to throw.
-  void note(const std::string& operation, const std::vector<std::string>& argTexts);
+  // Records the call with its arguments in transcript notation, then throws
+  // if OPERATION is set to throw. While the recorder only counts lines, the
+  // call is counted and its line never built.
+  template <class... Args>
+  void note(const char* operation, const Args&... args) {
+    if (simcore::counting()) {
+      countCall();
+    } else {
+      record(operation, {tovisim::format(args)...});
+    }
+    throwIfSet(operation);
+  }
 
 private:
-  std::string lineFor(const std::string& operation, const std::vector<std::string>& argTexts) const;
-  void throwIfSet(const std::string& operation);
+  void record(const char* operation, std::initializer_list<std::string> argTexts) const;
+  static void countCall();
+  void throwIfSet(const char* operation);
 
   const std::string mHandle;
   const std::string mRole;
   std::mutex mMutex;
-  std::map<std::string, std::string> mThrows;  // operation -> message; guarded by mMutex
+  std::map<std::string, std::string, std::less<>> mThrows;  // operation -> message; guarded by mMutex
 };
 
 }  // namespace simclients

@@ -47,6 +47,10 @@ TEST(Options, TakesValuesAfterAnEqualsSign) {
   EXPECT_TRUE(options.interactive);
 }
 
+TEST(Options, CountsFormatForLoadRuns) {
+  EXPECT_EQ(parse({"--format", "counts"}).format, zelksim::Transcript::Format::Counts);
+}
+
 TEST(Options, HelpAndVersion) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);

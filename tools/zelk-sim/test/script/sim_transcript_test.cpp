@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "sim_usage_error.h"
+#include "simcore/recorder.h"
+
 namespace {
 
 using zelksim::Transcript;
@@ -43,6 +46,28 @@ TEST(Transcript, WritesOneJsonObjectPerLine) {
   EXPECT_EQ(out.str(),
             "{\"kind\":\"step\",\"line\":\"host terminate\"}\n"
             "{\"kind\":\"host\",\"operation\":\"confirm\",\"step\":\"terminateModule\"}\n");
+}
+
+// Counting is process-wide while a transcript of counts lives; the kinds
+// here are used by no other test.
+TEST(Transcript, CountsLinesByKindAndWritesOnlyTheCountsAtTheEnd) {
+  std::ostringstream out;
+  {
+    Transcript transcript(out, Transcript::Format::Counts);
+    EXPECT_TRUE(simcore::counting());
+    transcript.beginStep("first", false);
+    transcript.write("zeta one");
+    simcore::record("zeta two");
+    transcript.write("eta");
+    transcript.endStep();
+    transcript.beginStep("expect zeta one", true);
+    EXPECT_THROW(transcript.lastOutput(), zelksim::UsageError);
+    transcript.endStep();
+    EXPECT_EQ(out.str(), "");
+    transcript.finish();
+  }
+  EXPECT_FALSE(simcore::counting());
+  EXPECT_EQ(out.str(), "steps 2\ncount zeta 2\ncount eta 1\n");
 }
 
 TEST(Transcript, LinesFromManyThreadsStayWhole) {
