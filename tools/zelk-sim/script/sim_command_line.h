@@ -5,9 +5,11 @@
 // as written.
 //
 // Every accessor that finds an argument missing or of the wrong kind throws
-// UsageError naming the command and what was expected.
+// UsageError naming the command and what was expected; WHAT is only made
+// into a text then, so that reading a line allocates nothing for it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simcore/notation.h"
@@ -28,16 +30,16 @@ public:
   size_t argCount() const { return args().size(); }
 
   // Argument I (0 is the first after the name), read as the notation says.
-  const std::string& token(size_t i, const std::string& what) const;
-  simcore::Value value(size_t i, const std::string& what) const;
-  int integer(size_t i, const std::string& what) const;
-  bool boolean(size_t i, const std::string& what) const;
-  std::string quoted(size_t i, const std::string& what) const;  // a quoted text, unescaped
-  const std::string& word(size_t i, const std::string& what) const;
+  const std::string& token(size_t i, std::string_view what) const;
+  simcore::Value value(size_t i, std::string_view what) const;
+  int integer(size_t i, std::string_view what) const;
+  bool boolean(size_t i, std::string_view what) const;
+  std::string quoted(size_t i, std::string_view what) const;  // a quoted text, unescaped
+  const std::string& word(size_t i, std::string_view what) const;
 
   // Fails unless the command has between min and max arguments; the message
   // shows the synopsis.
-  void requireArgs(size_t min, size_t max, const std::string& synopsis) const;
+  void requireArgs(size_t min, size_t max, std::string_view synopsis) const;
 
   // UsageError "NAME: MESSAGE".
   [[noreturn]] void fail(const std::string& message) const;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 #include "pell/contract.h"
@@ -14,17 +15,18 @@
 namespace zelksim {
 namespace {
 
-const std::string kSeparator = " ; ";
+constexpr std::string_view kSeparator = " ; ";
 
-std::string withoutLineEnd(std::string line) {
-  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view withoutLineEnd(std::string_view line) {
+  while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
   return line;
 }
 
-std::string trimmed(const std::string& text) {
-  size_t begin = 0;
-  while (begin < text.size() && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  return withoutLineEnd(text.substr(begin));
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  return withoutLineEnd(text);
 }
 
 }  // namespace
@@ -58,14 +60,14 @@ bool ScenarioRunner::runInteractive(std::istream& in, std::ostream& console) {
       break;
     }
     ++number;
-    const std::string command = trimmed(line);
+    const std::string command(trimmed(line));
     if (command == "quit") break;
     try {
       if (command == "help") {
         console << "Commands (help COMMAND explains one; quit or end of input leaves):\n"
                 << mRegistry.overview() << std::flush;
       } else if (command.compare(0, 5, "help ") == 0) {
-        console << mRegistry.describe(trimmed(command.substr(5))) << std::flush;
+        console << mRegistry.describe(std::string(trimmed(std::string_view(command).substr(5)))) << std::flush;
       } else {
         runLine(line);
       }
@@ -79,7 +81,7 @@ bool ScenarioRunner::runInteractive(std::istream& in, std::ostream& console) {
 
 void ScenarioRunner::runLine(const std::string& line) {
   if (!isStep(line)) return;
-  const std::string step = withoutLineEnd(line);
+  const std::string step(withoutLineEnd(line));
   const std::vector<Prepared> commands = prepare(step);
 
   bool check = true;
@@ -137,31 +139,32 @@ void ScenarioRunner::runCommand(const Action& action) {
   }
 }
 
+// A separator is a ';' with a blank on each side, outside quoted texts; the
+// blank before it must not be the last one of the separator before.
 std::vector<std::string> ScenarioRunner::splitCommands(const std::string& line) {
   std::vector<std::string> commands;
-  std::string current;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') {
+  const std::string_view all = line;
+  size_t start = 0;  // where the command being read began
+  size_t i = all.find_first_of("\";");
+  while (i != std::string_view::npos) {
+    if (all[i] == '"') {
       // An unterminated text runs to the end of the line.
-      const size_t end = std::min(simcore::quotedTextEnd(line, i), line.size());
-      current.append(line, i, end - i);
-      i = end - 1;
-      continue;
+      i = std::min(simcore::quotedTextEnd(line, i), all.size());
+    } else if (i > start && all.compare(i - 1, kSeparator.size(), kSeparator) == 0) {
+      commands.emplace_back(trimmed(all.substr(start, i - 1 - start)));
+      start = i + 2;
+      i = start;
+    } else {
+      ++i;
     }
-    if (line.compare(i, kSeparator.size(), kSeparator) == 0) {
-      commands.push_back(trimmed(current));
-      current.clear();
-      i += kSeparator.size() - 1;
-      continue;
-    }
-    current += line[i];
+    i = all.find_first_of("\";", i);
   }
-  commands.push_back(trimmed(current));
+  commands.emplace_back(trimmed(all.substr(start)));
   return commands;
 }
 
 bool ScenarioRunner::isStep(const std::string& line) {
-  const std::string text = trimmed(line);
+  const std::string_view text = trimmed(line);
   return !text.empty() && text[0] != '#';
 }
 
