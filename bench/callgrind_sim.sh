@@ -30,7 +30,7 @@ trap 'rm -rf "$out"' EXIT
 profile() {
   local name=$1 events_of=$2
   "$root/scripts/flood-scenario" "$clients" "$events_of" >"$out/$name.zsc"
-  valgrind --tool=callgrind --callgrind-out-file="$out/$name.cg" "$sim" --format "$format" "$out/$name.zsc" \
+  valgrind --tool=callgrind --max-threads=$((clients * 4 + 100)) --callgrind-out-file="$out/$name.cg" "$sim" --format "$format" "$out/$name.zsc" \
     >/dev/null 2>&1
   callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out/$name.cg" >"$out/$name.txt" 2>/dev/null
 }
