@@ -1,8 +1,11 @@
 #include "simcore/notation.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
+#include <string_view>
+#include <system_error>
 
 namespace simcore {
 namespace {
@@ -290,7 +293,7 @@ private:
            peek() != ']' && peek() != '}') {
       ++mPos;
     }
-    const std::string word = mText.substr(start, mPos - start);
+    const std::string_view word(mText.data() + start, mPos - start);
     Value v;
     if (word == "true" || word == "false") {
       v.kind = Value::Kind::Boolean;
@@ -299,10 +302,9 @@ private:
       v.kind = Value::Kind::Null;
     } else if (isInteger(word)) {
       v.kind = Value::Kind::Integer;
-      try {
-        v.integer = std::stoll(word);
-      } catch (const std::out_of_range&) {
-        fail("integer out of range: " + word);
+      // The word is an optional minus sign and digits, all of it read.
+      if (std::from_chars(word.data(), word.data() + word.size(), v.integer).ec != std::errc()) {
+        fail("integer out of range: " + std::string(word));
       }
     } else {
       v.kind = Value::Kind::Word;
@@ -311,7 +313,7 @@ private:
     return v;
   }
 
-  static bool isInteger(const std::string& word) {
+  static bool isInteger(std::string_view word) {
     size_t i = (!word.empty() && word[0] == '-') ? 1 : 0;
     if (i == word.size()) return false;
     for (; i < word.size(); ++i) {
@@ -386,6 +388,7 @@ Value parseValue(const std::string& text) { return Parser(text).parseComplete();
 // character by character.
 std::vector<std::string> splitTokens(const std::string& line) {
   std::vector<std::string> tokens;
+  tokens.reserve(8);
   std::size_t start = std::string::npos;  // where the token being read began
   int depth = 0;
   for (size_t i = 0; i < line.size(); ++i) {

@@ -2,6 +2,8 @@
 // answers, failures, engine items and the events they fire.
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "configconnector/control.h"
@@ -18,8 +20,9 @@ namespace {
 using simcore::Value;
 
 // The values of the arguments from FIRST on.
-std::vector<Value> valuesFrom(const CommandLine& command, size_t first, size_t end, const std::string& what) {
+std::vector<Value> valuesFrom(const CommandLine& command, size_t first, size_t end, std::string_view what) {
   std::vector<Value> values;
+  values.reserve(end > first ? end - first : 0);
   for (size_t i = first; i < end; ++i) values.push_back(command.value(i, what));
   return values;
 }
@@ -72,10 +75,12 @@ Action prepareFail(const CommandLine& command) {
 
 Action prepareEvent(const CommandLine& command) {
   if (command.argCount() < 2) command.fail("expected engine event OPERATION ARG ...");
-  const std::string operation = command.word(1, "a config client operation");
-  const std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
+  std::string operation = command.word(1, "a config client operation");
+  std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
   checked(command, [&] { checkEngineEvent(operation, args); });
-  return [operation, args](SimContext&) { runControl("engine", [&] { configsim::fireEvent(operation, args); }); };
+  return [operation = std::move(operation), args = std::move(args)](SimContext&) {
+    runControl("engine", [&] { configsim::fireEvent(operation, args); });
+  };
 }
 
 Action prepareBusy(const CommandLine& command, void (*fire)(bool)) {
@@ -100,10 +105,12 @@ Action prepareEngine(const CommandLine& command) {
 
 Action prepareCrossEvent(const CommandLine& command) {
   if (command.argCount() < 2) command.fail("expected cross event OPERATION ARG ...");
-  const std::string operation = command.word(1, "a cross observer operation");
-  const std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
+  std::string operation = command.word(1, "a cross observer operation");
+  std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
   checked(command, [&] { checkCrossEvent(operation, args); });
-  return [operation, args](SimContext&) { runControl("cross", [&] { woltsim::fireEvent(operation, args); }); };
+  return [operation = std::move(operation), args = std::move(args)](SimContext&) {
+    runControl("cross", [&] { woltsim::fireEvent(operation, args); });
+  };
 }
 
 Action prepareCrossFail(const CommandLine& command, woltsim::Engine engine) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim_command_registry.h"
@@ -17,11 +18,11 @@
 namespace zelksim {
 
 template <class Control>
-void runControl(const std::string& commandName, Control control) {
+void runControl(std::string_view commandName, Control control) {
   try {
     control();
   } catch (const std::invalid_argument& e) {
-    throw UsageError(commandName + ": " + e.what());
+    throw UsageError(std::string(commandName) + ": " + e.what());
   }
 }
 

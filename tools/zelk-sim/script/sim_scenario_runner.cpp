@@ -145,19 +145,18 @@ std::vector<std::string> ScenarioRunner::splitCommands(const std::string& line) 
   std::vector<std::string> commands;
   const std::string_view all = line;
   size_t start = 0;  // where the command being read began
-  size_t i = all.find_first_of("\";");
-  while (i != std::string_view::npos) {
+  size_t i = 0;
+  while (i < all.size()) {
     if (all[i] == '"') {
       // An unterminated text runs to the end of the line.
       i = std::min(simcore::quotedTextEnd(line, i), all.size());
-    } else if (i > start && all.compare(i - 1, kSeparator.size(), kSeparator) == 0) {
+    } else if (all[i] == ';' && i > start && all.compare(i - 1, kSeparator.size(), kSeparator) == 0) {
       commands.emplace_back(trimmed(all.substr(start, i - 1 - start)));
       start = i + 2;
       i = start;
     } else {
       ++i;
     }
-    i = all.find_first_of("\";", i);
   }
   commands.emplace_back(trimmed(all.substr(start)));
   return commands;
