@@ -383,6 +383,13 @@ std::string Value::describe() const {
 
 Value parseValue(const std::string& text) { return Parser(text).parseComplete(); }
 
+namespace {
+
+// White space as the C locale classifies it, which the program keeps.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
 // A token is the stretch of the line from its first character to the blank
 // that ends it at the top level, so it is cut out whole rather than built
 // character by character.
@@ -393,8 +400,7 @@ std::vector<std::string> splitTokens(const std::string& line) {
   int depth = 0;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
-    if (blank && depth == 0) {
+    if (depth == 0 && isBlank(c)) {
       if (start != std::string::npos) tokens.emplace_back(line, start, i - start);
       start = std::string::npos;
       continue;
