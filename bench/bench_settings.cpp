@@ -5,7 +5,7 @@
 // Run without arguments it is a Google Benchmark program. With
 //   bench_settings --repeat SUBJECT COUNT
 // it runs one subject COUNT times and nothing else, for an instruction count
-// under callgrind (bench/callgrind_settings.sh).
+// under callgrind (bench/callgrind-settings.sh).
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 # Where the instructions of a flood go, per delivered engine event, counted by
 # callgrind: the module and the active objects against the simulator itself.
 #
-# Usage: bench/callgrind_sim.sh [BUILD_DIR] [CLIENTS] [EVENTS] [FORMAT]
+# Usage: bench/callgrind-sim.sh [BUILD_DIR] [CLIENTS] [EVENTS] [FORMAT]
 #   FORMAT is the transcript format, text or counts (default counts).
 #
 # Two runs of scripts/flood-scenario, one with EVENTS events and one with
@@ -14,6 +14,7 @@
 #   simulator    the rest: the scenario lines, the transcript, the stand-ins'
 #                fan-out and the recording clients
 #   parse        the runner's preparation of one scenario line
+# Prints a table, then a ratio row (bench_ratios.h) for bench/run-benchmarks.
 set -euo pipefail
 
 build=${1:-build}
@@ -68,6 +69,12 @@ parse=$(($(inclusive flood "$prepare") - $(inclusive idle "$prepare")))
 
 echo "$clients clients x $events events, --format $format: instructions per delivered event"
 printf '  %-12s %10d\n' total $((total / deliveries)) "module + AO" $((module_ao / deliveries)) \
-  simulator $((simulator / deliveries))
-printf '  %-12s %10.2f\n' "sim / (M+A)" "$(echo "$simulator / $module_ao" | bc -l)"
-printf '  %-12s %10d\n' "parse/line" $((parse / events))
+  simulator $((simulator / deliveries)) "parse/line" $((parse / events))
+
+# ratio|row|subject|reference|unit|ratio|goal|verdict (bench_ratios.h); lower
+# is better.
+awk -v n="callgrind flood $clients clients ($format): simulator / (module + AO)" \
+  -v s=$((simulator / deliveries)) -v r=$((module_ao / deliveries)) 'BEGIN {
+    ratio = s / r
+    printf "ratio|%s|%d|%d|instr/event|%.3f|<= 2|%s\n", n, s, r, ratio, (ratio <= 2) ? "met" : "MISSED"
+  }'
