@@ -50,7 +50,7 @@ for op in get set; do
 done
 
 # ratio|row|subject|reference|unit|ratio|goal|verdict; lower is better. The
-# goal is for the engine item keys (protocol method).
+# goal is for the keys of the table (protocols method and setting).
 row() {
   local name=$1 subject=$2 reference=$3 goal=$4
   awk -v n="$name" -v s="$subject" -v r="$reference" -v g="$goal" 'BEGIN {
@@ -62,6 +62,6 @@ row() {
 }
 for op in get set; do
   row "callgrind settings $op engine item: module's own / raw table" "${own[$op/method]}" "${raw[$op]}" 3
-  row "callgrind settings $op mapped key: module's own / raw table" "${own[$op/setting]}" "${raw[$op]}" ""
+  row "callgrind settings $op mapped key: module's own / raw table" "${own[$op/setting]}" "${raw[$op]}" 3
   row "callgrind settings $op repository key: module's own / raw table" "${own[$op/rem]}" "${raw[$op]}" ""
 done

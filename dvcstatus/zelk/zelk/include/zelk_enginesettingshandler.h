@@ -60,8 +60,9 @@ public:
   std::string getSettingValue(const TextMapping& mapping, std::int32_t engineValue) const;
 
 private:
-  std::int32_t readMapped(const IntegerMapping& mapping, const char* resource, const char* item);
-  void writeMapped(const IntegerMapping& mapping, const char* resource, const char* item, std::int32_t settingValue);
+  std::int32_t readMapped(const IntegerMapping& mapping, const std::string& resource, const std::string& item);
+  void writeMapped(const IntegerMapping& mapping, const std::string& resource, const std::string& item,
+                   std::int32_t settingValue);
 
   std::shared_ptr<configconnector::IConfigServer> mConfigServer;
   const IntegerMapping mLiquidSupplyCanCapacityMapping;

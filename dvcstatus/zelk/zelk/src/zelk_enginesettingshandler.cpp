@@ -1,5 +1,7 @@
 #include "zelk_enginesettingshandler.h"
 
+#include <cstddef>
+#include <string>
 #include <utility>
 
 #include "fenrowi/fenrow.h"
@@ -13,6 +15,36 @@ namespace {
 
 const char* const kLumbraSystem = "/printer/machineConfiguration/lumbraSystemType1";
 const char* const kPimConditioningItem = "pimConditioningConfiguration";
+
+// The engine item behind a setting key, as the strings the engine calls take.
+struct EngineItem {
+  std::string resource;
+  std::string item;
+};
+
+enum class Item {
+  ShmsBeltPresent,
+  LiquidSupplyCanCapacity,
+  Pim1Conditioning,
+  Pim2Conditioning,
+  Pim3Conditioning,
+  EngineConditioning,
+  SpiralCleanerSensor,
+};
+
+// Built on the first use rather than on every call; in the order of Item.
+const EngineItem& engineItem(Item which) {
+  static const EngineItem items[] = {
+      {kLumbraSystem, "SHMSBeltPresent"},
+      {kLumbraSystem, "liquidSupplyCanCapacity"},
+      {"/printer/paperInput/ePim1", kPimConditioningItem},
+      {"/printer/paperInput/ePim2", kPimConditioningItem},
+      {"/printer/paperInput/ePim3", kPimConditioningItem},
+      {"/printer/machineConfiguration", "EngineConditioningConfiguration"},
+      {"/printer/Process", "TTFSpiralCleanerOverFlowSensorInstalled"},
+  };
+  return items[static_cast<std::size_t>(which)];
+}
 
 // The setting value of the first entry, in ascending order of setting value,
 // that holds ENGINE_VALUE.
@@ -61,61 +93,75 @@ void Handler::registerKeys(const std::shared_ptr<EngineSettingsHandler>& handler
 }
 
 std::string Handler::getSheetHeightMeasurementSystem() {
-  return getSettingValue(mBooleanMapping, mConfigServer->getEiItem(kLumbraSystem, "SHMSBeltPresent"));
+  const EngineItem& belt = engineItem(Item::ShmsBeltPresent);
+  return getSettingValue(mBooleanMapping, mConfigServer->getEiItem(belt.resource, belt.item));
 }
 
 void Handler::setSheetHeightMeasurementSystem(const std::string& value) {
   if (const auto engineValue = getEiValue(mBooleanMapping, value)) {
-    mConfigServer->setEiItem(kLumbraSystem, "SHMSBeltPresent", *engineValue);
+    const EngineItem& belt = engineItem(Item::ShmsBeltPresent);
+    mConfigServer->setEiItem(belt.resource, belt.item, *engineValue);
   }
 }
 
 std::int32_t Handler::getLiquidSupplyCanCapacity() {
-  return readMapped(mLiquidSupplyCanCapacityMapping, kLumbraSystem, "liquidSupplyCanCapacity");
+  const EngineItem& engine = engineItem(Item::LiquidSupplyCanCapacity);
+  return readMapped(mLiquidSupplyCanCapacityMapping, engine.resource, engine.item);
 }
 
 void Handler::setLiquidSupplyCanCapacity(std::int32_t value) {
-  writeMapped(mLiquidSupplyCanCapacityMapping, kLumbraSystem, "liquidSupplyCanCapacity", value);
+  const EngineItem& engine = engineItem(Item::LiquidSupplyCanCapacity);
+  writeMapped(mLiquidSupplyCanCapacityMapping, engine.resource, engine.item, value);
 }
 
 std::int32_t Handler::getPim1Conditioning() {
-  return readMapped(mPimConditioningMapping, "/printer/paperInput/ePim1", kPimConditioningItem);
+  const EngineItem& engine = engineItem(Item::Pim1Conditioning);
+  return readMapped(mPimConditioningMapping, engine.resource, engine.item);
 }
 
 void Handler::setPim1Conditioning(std::int32_t value) {
-  writeMapped(mPimConditioningMapping, "/printer/paperInput/ePim1", kPimConditioningItem, value);
+  const EngineItem& engine = engineItem(Item::Pim1Conditioning);
+  writeMapped(mPimConditioningMapping, engine.resource, engine.item, value);
 }
 
 std::int32_t Handler::getPim2Conditioning() {
-  return readMapped(mPimConditioningMapping, "/printer/paperInput/ePim2", kPimConditioningItem);
+  const EngineItem& engine = engineItem(Item::Pim2Conditioning);
+  return readMapped(mPimConditioningMapping, engine.resource, engine.item);
 }
 
 void Handler::setPim2Conditioning(std::int32_t value) {
-  writeMapped(mPimConditioningMapping, "/printer/paperInput/ePim2", kPimConditioningItem, value);
+  const EngineItem& engine = engineItem(Item::Pim2Conditioning);
+  writeMapped(mPimConditioningMapping, engine.resource, engine.item, value);
 }
 
 std::int32_t Handler::getPim3Conditioning() {
-  return readMapped(mPimConditioningMapping, "/printer/paperInput/ePim3", kPimConditioningItem);
+  const EngineItem& engine = engineItem(Item::Pim3Conditioning);
+  return readMapped(mPimConditioningMapping, engine.resource, engine.item);
 }
 
 void Handler::setPim3Conditioning(std::int32_t value) {
-  writeMapped(mPimConditioningMapping, "/printer/paperInput/ePim3", kPimConditioningItem, value);
+  const EngineItem& engine = engineItem(Item::Pim3Conditioning);
+  writeMapped(mPimConditioningMapping, engine.resource, engine.item, value);
 }
 
 std::int32_t Handler::getEngineConditioning() {
-  return readMapped(mEngineConditioningMapping, "/printer/machineConfiguration", "EngineConditioningConfiguration");
+  const EngineItem& engine = engineItem(Item::EngineConditioning);
+  return readMapped(mEngineConditioningMapping, engine.resource, engine.item);
 }
 
 void Handler::setEngineConditioning(std::int32_t value) {
-  writeMapped(mEngineConditioningMapping, "/printer/machineConfiguration", "EngineConditioningConfiguration", value);
+  const EngineItem& engine = engineItem(Item::EngineConditioning);
+  writeMapped(mEngineConditioningMapping, engine.resource, engine.item, value);
 }
 
 std::int32_t Handler::getSpiralCleanerSensor() {
-  return readMapped(mSpiralCleanerSensorMapping, "/printer/Process", "TTFSpiralCleanerOverFlowSensorInstalled");
+  const EngineItem& engine = engineItem(Item::SpiralCleanerSensor);
+  return readMapped(mSpiralCleanerSensorMapping, engine.resource, engine.item);
 }
 
 void Handler::setSpiralCleanerSensor(std::int32_t value) {
-  writeMapped(mSpiralCleanerSensorMapping, "/printer/Process", "TTFSpiralCleanerOverFlowSensorInstalled", value);
+  const EngineItem& engine = engineItem(Item::SpiralCleanerSensor);
+  writeMapped(mSpiralCleanerSensorMapping, engine.resource, engine.item, value);
 }
 
 std::string Handler::getNextRebootForceEswDownload() {
@@ -152,11 +198,11 @@ std::string Handler::getSettingValue(const TextMapping& mapping, std::int32_t en
   return settingValue.value_or(std::string());
 }
 
-std::int32_t Handler::readMapped(const IntegerMapping& mapping, const char* resource, const char* item) {
+std::int32_t Handler::readMapped(const IntegerMapping& mapping, const std::string& resource, const std::string& item) {
   return getSettingValue(mapping, mConfigServer->getEiItem(resource, item));
 }
 
-void Handler::writeMapped(const IntegerMapping& mapping, const char* resource, const char* item,
+void Handler::writeMapped(const IntegerMapping& mapping, const std::string& resource, const std::string& item,
                           std::int32_t settingValue) {
   if (const auto engineValue = getEiValue(mapping, settingValue)) {
     mConfigServer->setEiItem(resource, item, *engineValue);
