@@ -11,6 +11,7 @@
 #include "sim_context.h"
 #include "sim_engine_checks.h"
 #include "sim_stand_in_control.h"
+#include "sim_sub_commands.h"
 #include "tovi/notation.h"
 #include "wolt/control.h"
 
@@ -89,16 +90,33 @@ Action prepareBusy(const CommandLine& command, void (*fire)(bool)) {
   return [fire, busy](SimContext&) { fire(busy); };
 }
 
-Action prepareEngine(const CommandLine& command) {
-  const std::string& verb = command.word(0, "item, itemlist, answer, fail, event, swdlBusy or restoreBusy");
-  if (verb == "item") return prepareItem(command);
-  if (verb == "itemlist") return prepareItemList(command);
-  if (verb == "answer") return prepareAnswer(command);
-  if (verb == "fail") return prepareFail(command);
-  if (verb == "event") return prepareEvent(command);
-  if (verb == "swdlBusy") return prepareBusy(command, &configsim::fireSwdlBusy);
-  if (verb == "restoreBusy") return prepareBusy(command, &configsim::fireRestoreBusy);
-  command.fail("item, itemlist, answer, fail, event, swdlBusy or restoreBusy expected, got " + verb);
+const SubCommands& engineSubCommands() {
+  static const SubCommands table({
+      {"item", "engine item RESOURCE ITEM VALUE", "", prepareItem},
+      {"itemlist", "engine itemlist RESOURCE ITEM LIST",
+       "set an engine item (an integer) or item list (a list of integers) of the\n"
+       "quoted RESOURCE and ITEM, without an event.",
+       prepareItemList},
+      {"answer", "engine answer OPERATION [ARG ...] VALUE",
+       "from now on the config server query OPERATION answers VALUE; with arguments, only\n"
+       "when called with them (engine answer getBillingCounter 9 4711).",
+       prepareAnswer},
+      {"fail", "engine fail OPERATION \"MESSAGE\" [once]|off",
+       "from now on OPERATION throws std::runtime_error(MESSAGE) (once: the next call only);\n"
+       "off ends that.",
+       prepareFail},
+      {"event", "engine event OPERATION ARG ...",
+       "from its own thread the connector calls the IConfigClient OPERATION on every client\n"
+       "registered with it, in registration order.",
+       prepareEvent},
+      {"swdlBusy", "engine swdlBusy B", "",
+       [](const CommandLine& command) { return prepareBusy(command, &configsim::fireSwdlBusy); }},
+      {"restoreBusy", "engine restoreBusy B",
+       "from its own thread the connector calls the software-download or\n"
+       "restore server registered with it (B: true or false).",
+       [](const CommandLine& command) { return prepareBusy(command, &configsim::fireRestoreBusy); }},
+  });
+  return table;
 }
 
 // ---- cross -------------------------------------------------------------
@@ -123,11 +141,9 @@ Action prepareCrossFail(const CommandLine& command, woltsim::Engine engine) {
                         "cross printer|scanner fail OPERATION \"MESSAGE\" [once]|off");
 }
 
-Action prepareCross(const CommandLine& command) {
-  const std::string& first = command.word(0, "printer, scanner or event");
-  if (first == "event") return prepareCrossEvent(command);
-  if (first != "printer" && first != "scanner") command.fail("printer, scanner or event expected, got " + first);
-  const woltsim::Engine engine = first == "printer" ? woltsim::Engine::Printer : woltsim::Engine::Scanner;
+// `cross printer|scanner present|absent` or `... fail ...`.
+Action prepareCrossConnector(const CommandLine& command) {
+  const woltsim::Engine engine = command.args()[0] == "printer" ? woltsim::Engine::Printer : woltsim::Engine::Scanner;
   if (command.argCount() > 1 && command.args()[1] == "fail") return prepareCrossFail(command, engine);
   command.requireArgs(2, 2, "cross printer|scanner present|absent");
   const std::string& state = command.word(1, "present or absent");
@@ -136,42 +152,32 @@ Action prepareCross(const CommandLine& command) {
   return [engine, present](SimContext&) { woltsim::setPresent(engine, present); };
 }
 
+const SubCommands& crossSubCommands() {
+  static const SubCommands table({
+      {"printer",
+       "cross printer|scanner present|absent\ncross printer|scanner fail OPERATION \"MESSAGE\" [once]|off", "",
+       prepareCrossConnector},
+      {"scanner", "",
+       "present|absent: whether the library hands out that connector from now on;\n"
+       "a connector handed out before keeps working.\n"
+       "fail: from now on OPERATION on that connector (" +
+           joined(woltsim::operations()) +
+           ") throws std::runtime_error(MESSAGE) and does nothing else (once: the next call only); off\n"
+           "ends that.",
+       prepareCrossConnector},
+      {"event", "cross event OPERATION ARG ...",
+       "from its own thread the printer's connector calls the IZelkWoltObserver OPERATION on\n"
+       "every registered observer.",
+       prepareCrossEvent},
+  });
+  return table;
+}
+
 }  // namespace
 
 void registerEngineCommands(CommandRegistry& registry) {
-  registry.add({"engine",
-                "engine item RESOURCE ITEM VALUE\n"
-                "engine itemlist RESOURCE ITEM LIST\n"
-                "engine answer OPERATION [ARG ...] VALUE\n"
-                "engine fail OPERATION \"MESSAGE\" [once]|off\n"
-                "engine event OPERATION ARG ...\n"
-                "engine swdlBusy B\n"
-                "engine restoreBusy B",
-                "The simulated engine behind the config connector.\n"
-                "item, itemlist: set an engine item (an integer) or item list (a list of integers) of the\n"
-                "  quoted RESOURCE and ITEM, without an event.\n"
-                "answer: from now on the config server query OPERATION answers VALUE; with arguments, only\n"
-                "  when called with them (engine answer getBillingCounter 9 4711).\n"
-                "fail: from now on OPERATION throws std::runtime_error(MESSAGE) (once: the next call only);\n"
-                "  off ends that.\n"
-                "event: from its own thread the connector calls the IConfigClient OPERATION on every client\n"
-                "  registered with it, in registration order.\n"
-                "swdlBusy, restoreBusy: from its own thread the connector calls the software-download or\n"
-                "  restore server registered with it (B: true or false).",
-                prepareEngine});
-  registry.add({"cross",
-                "cross printer|scanner present|absent\ncross printer|scanner fail OPERATION \"MESSAGE\" [once]|off\n"
-                "cross event OPERATION ARG ...",
-                "The simulated cross connectors.\n"
-                "printer|scanner present|absent: whether the library hands out that connector from now on;\n"
-                "  a connector handed out before keeps working.\n"
-                "printer|scanner fail: from now on OPERATION on that connector (" +
-                    joined(woltsim::operations()) +
-                    ") throws std::runtime_error(MESSAGE) and does nothing else (once: the next call only); off\n"
-                    "  ends that.\n"
-                "event: from its own thread the printer's connector calls the IZelkWoltObserver OPERATION on\n"
-                "  every registered observer.",
-                prepareCross});
+  registry.add(commandOf("engine", "The simulated engine behind the config connector.", engineSubCommands()));
+  registry.add(commandOf("cross", "The simulated cross connectors.", crossSubCommands()));
 }
 
 }  // namespace zelksim

@@ -2,6 +2,7 @@
 // manager, the system state manager, the Tovi libraries, the data
 // repository, the billing connector and the Ulva client library.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_stand_in_control.h"
+#include "sim_sub_commands.h"
 #include "sorn/control.h"
 #include "tovi/control.h"
 #include "tovi/notation.h"
@@ -54,31 +56,49 @@ Action preparePower(const CommandLine& command) {
 
 // ---- system ------------------------------------------------------------
 
-Action prepareSystem(const CommandLine& command) {
-  const std::string& verb =
-      command.word(0, "fail, mode, request, absent, refuse-session, refuse-registration or present");
-  if (verb == "fail") {
-    return prepareFailure(command, 1, brundisim::operations(), {brundisim::setFailure, brundisim::clearFailure},
-                          "system fail OPERATION \"MESSAGE\" [once]|off");
-  }
-  if (verb == "mode") {
-    command.requireArgs(2, 2, "system mode N");
-    const int mode = command.integer(1, "a system mode");
-    return [mode](SimContext&) { brundisim::fireSystemModeChanged(mode); };
-  }
+Action prepareSystemMode(const CommandLine& command) {
+  command.requireArgs(2, 2, "system mode N");
+  const int mode = command.integer(1, "a system mode");
+  return [mode](SimContext&) { brundisim::fireSystemModeChanged(mode); };
+}
+
+Action prepareSystemRequest(const CommandLine& command) {
   command.requireArgs(1, 1, "system request|absent|refuse-session|refuse-registration|present");
-  if (verb == "request") return [](SimContext&) { brundisim::fireRequest(); };
-  brundisim::Mode mode = brundisim::Mode::Present;
-  if (verb == "absent") {
-    mode = brundisim::Mode::Absent;
-  } else if (verb == "refuse-session") {
-    mode = brundisim::Mode::RefuseSession;
-  } else if (verb == "refuse-registration") {
-    mode = brundisim::Mode::RefuseRegistration;
-  } else if (verb != "present") {
-    command.fail("fail, mode, request, absent, refuse-session, refuse-registration or present expected, got " + verb);
-  }
-  return [mode](SimContext&) { brundisim::setMode(mode); };
+  return [](SimContext&) { brundisim::fireRequest(); };
+}
+
+// `system absent|refuse-session|refuse-registration|present`: MODE from now on.
+std::function<Action(const CommandLine&)> systemPresence(brundisim::Mode mode) {
+  return [mode](const CommandLine& command) {
+    command.requireArgs(1, 1, "system request|absent|refuse-session|refuse-registration|present");
+    return Action([mode](SimContext&) { brundisim::setMode(mode); });
+  };
+}
+
+Action prepareSystemFail(const CommandLine& command) {
+  return prepareFailure(command, 1, brundisim::operations(), {brundisim::setFailure, brundisim::clearFailure},
+                        "system fail OPERATION \"MESSAGE\" [once]|off");
+}
+
+const SubCommands& systemSubCommands() {
+  static const SubCommands table({
+      {"fail", "system fail OPERATION \"MESSAGE\" [once]|off",
+       "from now on OPERATION (" + joined(brundisim::operations()) +
+           ")\n"
+           "throws std::runtime_error(MESSAGE) and does nothing else (once: the next call only); off ends\n"
+           "that.",
+       prepareSystemFail},
+      {"mode", "system mode N", "from its own thread, systemModeChanged(N) on every registered system-mode client.",
+       prepareSystemMode},
+      {"request", "system request", "their first operation.", prepareSystemRequest},
+      {"absent", "system absent|refuse-session|refuse-registration|present",
+       "Connect() returns no manager from now on.", systemPresence(brundisim::Mode::Absent)},
+      {"refuse-session", "", "opening a session returns none.", systemPresence(brundisim::Mode::RefuseSession)},
+      {"refuse-registration", "", "the system-mode registration returns none.",
+       systemPresence(brundisim::Mode::RefuseRegistration)},
+      {"present", "", "all work.", systemPresence(brundisim::Mode::Present)},
+  });
+  return table;
 }
 
 // ---- sibling -----------------------------------------------------------
@@ -111,57 +131,105 @@ Action prepareTovi(const CommandLine& command) {
 
 // ---- connector ---------------------------------------------------------
 
-Action prepareConnector(const CommandLine& command) {
-  const std::string& verb = command.word(0, "fail");
-  if (verb != "fail") command.fail("fail expected, got " + verb);
+Action prepareConnectorFail(const CommandLine& command) {
   return prepareFailure(command, 1, configsim::connectorOperations(),
                         {configsim::setConnectorFailure, configsim::clearConnectorFailure},
                         "connector fail OPERATION \"MESSAGE\" [once]|off");
 }
 
+const SubCommands& connectorSubCommands() {
+  static const SubCommands table({
+      {"fail", "connector fail OPERATION \"MESSAGE\" [once]|off",
+       "from now on OPERATION (" + joined(configsim::connectorOperations()) +
+           ")\n"
+           "throws std::runtime_error(MESSAGE) and leaves the listener set before in place (once: the next\n"
+           "call only); off ends that.",
+       prepareConnectorFail},
+  });
+  return table;
+}
+
 // ---- ulva --------------------------------------------------------------
 
-Action prepareUlva(const CommandLine& command) {
-  const std::string& verb = command.word(0, "fail");
-  if (verb != "fail") command.fail("fail expected, got " + verb);
+Action prepareUlvaFail(const CommandLine& command) {
   return prepareFailure(command, 1, ulvasim::operations(), {ulvasim::setFailure, ulvasim::clearFailure},
                         "ulva fail initialise|uninitialise \"MESSAGE\" [once]|off");
 }
 
+const SubCommands& ulvaSubCommands() {
+  static const SubCommands table({
+      {"fail", "ulva fail initialise|uninitialise \"MESSAGE\" [once]|off",
+       "from now on the operation throws std::runtime_error(MESSAGE) (once: the next call only);\n"
+       "off ends that.",
+       prepareUlvaFail},
+  });
+  return table;
+}
+
 // ---- repo --------------------------------------------------------------
 
-Action prepareRepo(const CommandLine& command) {
-  const std::string& verb = command.word(0, "protocol, set or fail");
-  if (verb == "protocol" || verb == "set") {
-    command.requireArgs(3, 3, "repo " + verb + (verb == "set" ? " KEY VALUE" : " KEY PROTOCOL"));
-    const std::string key = command.quoted(1, "a key");
-    const std::string text = command.quoted(2, verb == "set" ? "a value" : "a protocol");
-    if (verb == "set") return [key, text](SimContext&) { sornsim::store(key, text); };
-    return [key, text](SimContext&) { sornsim::setProtocol(key, text); };
-  }
-  if (verb != "fail") command.fail("protocol, set or fail expected, got " + verb);
+Action prepareRepoProtocol(const CommandLine& command) {
+  command.requireArgs(3, 3, "repo protocol KEY PROTOCOL");
+  const std::string key = command.quoted(1, "a key");
+  const std::string protocol = command.quoted(2, "a protocol");
+  return [key, protocol](SimContext&) { sornsim::setProtocol(key, protocol); };
+}
+
+Action prepareRepoSet(const CommandLine& command) {
+  command.requireArgs(3, 3, "repo set KEY VALUE");
+  const std::string key = command.quoted(1, "a key");
+  const std::string value = command.quoted(2, "a value");
+  return [key, value](SimContext&) { sornsim::store(key, value); };
+}
+
+Action prepareRepoFail(const CommandLine& command) {
   return prepareFailure(command, 1, sornsim::operations(), {sornsim::setFailure, sornsim::clearFailure},
                         "repo fail OPERATION \"MESSAGE\" [once]|off");
 }
 
+const SubCommands& repoSubCommands() {
+  static const SubCommands table({
+      {"protocol", "repo protocol KEY PROTOCOL", "what keyType answers for KEY.", prepareRepoProtocol},
+      {"set", "repo set KEY VALUE", "stores VALUE under KEY.", prepareRepoSet},
+      {"fail", "repo fail OPERATION \"MESSAGE\" [once]|off",
+       "from now on OPERATION (" + joined(sornsim::operations()) +
+           ") throws std::runtime_error(MESSAGE)\n"
+           "(once: the next call only); off ends that.",
+       prepareRepoFail},
+  });
+  return table;
+}
+
 // ---- billing -----------------------------------------------------------
 
-Action prepareBilling(const CommandLine& command) {
-  const std::string& verb = command.word(0, "answer or fail");
-  if (verb == "answer") {
-    command.requireArgs(3, 3, "billing answer getSerialAndBillingInfo VALUE");
-    oneOf(command, 1, {"getSerialAndBillingInfo"}, "operation");
-    tovi::SerialBilling answer;
-    try {
-      answer = tovisim::parse<tovi::SerialBilling>(command.value(2, "a value"));
-    } catch (const simcore::ParseError& e) {
-      command.fail(std::string("getSerialAndBillingInfo: answer: ") + e.what());
-    }
-    return [answer](SimContext&) { billingsim::setAnswer(answer); };
+Action prepareBillingAnswer(const CommandLine& command) {
+  command.requireArgs(3, 3, "billing answer getSerialAndBillingInfo VALUE");
+  oneOf(command, 1, {"getSerialAndBillingInfo"}, "operation");
+  tovi::SerialBilling answer;
+  try {
+    answer = tovisim::parse<tovi::SerialBilling>(command.value(2, "a value"));
+  } catch (const simcore::ParseError& e) {
+    command.fail(std::string("getSerialAndBillingInfo: answer: ") + e.what());
   }
-  if (verb != "fail") command.fail("answer or fail expected, got " + verb);
+  return [answer](SimContext&) { billingsim::setAnswer(answer); };
+}
+
+Action prepareBillingFail(const CommandLine& command) {
   return prepareFailure(command, 1, billingsim::operations(), {billingsim::setFailure, billingsim::clearFailure},
                         "billing fail OPERATION \"MESSAGE\" [once]|off");
+}
+
+const SubCommands& billingSubCommands() {
+  static const SubCommands table({
+      {"answer", "billing answer getSerialAndBillingInfo VALUE",
+       "what getSerialAndBillingInfo answers from now on ({serial=N,billing=\"TEXT\"}).", prepareBillingAnswer},
+      {"fail", "billing fail OPERATION \"MESSAGE\" [once]|off",
+       "from now on OPERATION (" + joined(billingsim::operations()) +
+           ") throws\n"
+           "std::runtime_error(MESSAGE) (once: the next call only); off ends that.",
+       prepareBillingFail},
+  });
+  return table;
 }
 
 // ---- reset -------------------------------------------------------------
@@ -197,20 +265,7 @@ void registerPlatformCommands(CommandRegistry& registry) {
                     ") throws std::runtime_error(MESSAGE) and does\n"
                     "  nothing else (once: the next call only); off ends that.",
                 preparePower});
-  registry.add({"system",
-                "system mode N\nsystem request\nsystem absent|refuse-session|refuse-registration|present\n"
-                "system fail OPERATION \"MESSAGE\" [once]|off",
-                "The simulated system state manager.\n"
-                "mode: from its own thread, systemModeChanged(N) on every registered system-mode client.\n"
-                "request: their first operation.\n"
-                "absent: Connect() returns no manager from now on; refuse-session: opening a session returns\n"
-                "  none; refuse-registration: the system-mode registration returns none; present: all work.\n"
-                "fail: from now on OPERATION (" +
-                    joined(brundisim::operations()) +
-                    ")\n"
-                    "  throws std::runtime_error(MESSAGE) and does nothing else (once: the next call only); off ends\n"
-                    "  that.",
-                prepareSystem});
+  registry.add(commandOf("system", "The simulated system state manager.", systemSubCommands()));
   registry.add({"sibling", "sibling NAME present|absent",
                 "Whether the Tovi sibling library NAME publishes a server from now on; when absent its Connect()\n"
                 "returns an empty pointer. NAME: " +
@@ -224,36 +279,11 @@ void registerPlatformCommands(CommandRegistry& registry) {
                     "  central server's library), Connect for a sibling, any of the three for a billing-counter\n"
                     "  library.",
                 prepareTovi});
-  registry.add({"connector", "connector fail OPERATION \"MESSAGE\" [once]|off",
-                "The config connector's static operations.\n"
-                "fail: from now on OPERATION (" +
-                    joined(configsim::connectorOperations()) +
-                    ")\n"
-                    "  throws std::runtime_error(MESSAGE) and leaves the listener set before in place (once: the next\n"
-                    "  call only); off ends that.",
-                prepareConnector});
-  registry.add({"ulva", "ulva fail initialise|uninitialise \"MESSAGE\" [once]|off",
-                "The simulated Ulva client library.\n"
-                "fail: from now on the operation throws std::runtime_error(MESSAGE) (once: the next call only);\n"
-                "  off ends that.",
-                prepareUlva});
-  registry.add({"repo", "repo protocol KEY PROTOCOL\nrepo set KEY VALUE\nrepo fail OPERATION \"MESSAGE\" [once]|off",
-                "The simulated data repository (KEY, PROTOCOL and VALUE are quoted texts).\n"
-                "protocol: what keyType answers for KEY. set: stores VALUE under KEY.\n"
-                "fail: from now on OPERATION (" +
-                    joined(sornsim::operations()) +
-                    ") throws std::runtime_error(MESSAGE)\n"
-                    "  (once: the next call only); off ends that.",
-                prepareRepo});
-  registry.add({"billing",
-                "billing answer getSerialAndBillingInfo VALUE\nbilling fail OPERATION \"MESSAGE\" [once]|off",
-                "The simulated billing connector.\n"
-                "answer: what getSerialAndBillingInfo answers from now on ({serial=N,billing=\"TEXT\"}).\n"
-                "fail: from now on OPERATION (" +
-                    joined(billingsim::operations()) +
-                    ") throws\n"
-                    "  std::runtime_error(MESSAGE) (once: the next call only); off ends that.",
-                prepareBilling});
+  registry.add(commandOf("connector", "The config connector's static operations.", connectorSubCommands()));
+  registry.add(commandOf("ulva", "The simulated Ulva client library.", ulvaSubCommands()));
+  registry.add(commandOf("repo", "The simulated data repository (KEY, PROTOCOL and VALUE are quoted texts).",
+                         repoSubCommands()));
+  registry.add(commandOf("billing", "The simulated billing connector.", billingSubCommands()));
   registry.add({"reset", "reset engine",
                 "Every stand-in's own state back to its defaults: answers, kept writes, engine items, presence,\n"
                 "modes and failures. What the module registered (clients, listeners, observers, sessions,\n"
