@@ -9,16 +9,11 @@ endif()
 set(_zelk_check_exports ${CMAKE_SOURCE_DIR}/scripts/check-dll-exports)
 
 # The checker itself must see extra exports: a stand-in exports all it has.
-if(TARGET ulva)
-  add_test(NAME win32.ExportCheckRejectsExtraExports
-    COMMAND ${_zelk_check_exports} ${CMAKE_OBJDUMP} $<TARGET_FILE:ulva> ulva_initialise)
-  set_tests_properties(win32.ExportCheckRejectsExtraExports PROPERTIES WILL_FAIL TRUE)
-endif()
+add_test(NAME win32.ExportCheckRejectsExtraExports
+  COMMAND ${_zelk_check_exports} ${CMAKE_OBJDUMP} $<TARGET_FILE:ulva> ulva_initialise)
+set_tests_properties(win32.ExportCheckRejectsExtraExports PROPERTIES WILL_FAIL TRUE)
 
-if(TARGET zelk)
-  # The module host loads zelk.dll and looks up GetVardoModule, undecorated;
-  # the module exports nothing else.
-  set_target_properties(zelk PROPERTIES PREFIX "" OUTPUT_NAME zelk)
-  add_test(NAME win32.ModuleExportsOnlyGetVardoModule
-    COMMAND ${_zelk_check_exports} ${CMAKE_OBJDUMP} $<TARGET_FILE:zelk> GetVardoModule)
-endif()
+# The module host loads zelk.dll and looks up GetVardoModule, undecorated;
+# the module exports nothing else.
+add_test(NAME win32.ModuleExportsOnlyGetVardoModule
+  COMMAND ${_zelk_check_exports} ${CMAKE_OBJDUMP} $<TARGET_FILE:zelk> GetVardoModule)

@@ -1,6 +1,7 @@
 # What the cross build for 32-bit Windows (cmake/toolchain-mingw32.cmake)
-# does differently from the Linux build. Included by ZelkDefaults.cmake before
-# the project looks for its packages.
+# does differently from the Linux build. Included by the top-level
+# CMakeLists.txt before the project looks for its packages and declares its
+# targets.
 
 # Google Benchmark exists for the host only.
 if(ZELK_BENCHMARKS)
