@@ -161,7 +161,15 @@ std::string moduleFileName() {
 
 std::string defaultModulePath() {
   const std::string directory = executableDirectory();
-  return (directory.empty() ? std::string(".") : directory) + kSeparator + moduleFileName();
+  const std::string beside = (directory.empty() ? std::string(".") : directory) + kSeparator + moduleFileName();
+#ifndef _WIN32
+  // An installed tree keeps the programs in bin/ and the libraries in lib/.
+  const std::string installed = directory + "/../lib/" + moduleFileName();
+  if (access(beside.c_str(), F_OK) != 0 && !directory.empty() && access(installed.c_str(), F_OK) == 0) {
+    return installed;
+  }
+#endif
+  return beside;
 }
 
 void endProcessNow(int status) {

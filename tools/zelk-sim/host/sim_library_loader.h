@@ -50,7 +50,9 @@ std::string executableDirectory();
 // The module library's file name on this system: libzelk.so or zelk.dll.
 std::string moduleFileName();
 
-// The module library beside the running program (the simulator's default).
+// The module library beside the running program (the simulator's default);
+// on POSIX systems, where none is beside it, the one in ../lib, as an
+// installed tree has it.
 std::string defaultModulePath();
 
 // Flushes the standard streams and ends the process at once with the status,
