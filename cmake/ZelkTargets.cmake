@@ -2,6 +2,7 @@
 # is ZELK_TEST_MAIN: gtest_main, unless the target system's settings
 # (cmake/ZelkWin32.cmake) name another.
 
+include(GNUInstallDirs)
 include(GoogleTest)
 
 # zelk_defaults(TARGET): warnings as errors for the project's own code.
@@ -10,11 +11,12 @@ function(zelk_defaults target)
 endfunction()
 
 # zelk_platform_library(NAME SOURCES... [DEPS ...]): one stand-in shared library
-# with its public headers in include/.
+# with its public headers in include/ (installed into the prefix's include/).
 function(zelk_platform_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   zelk_defaults(${name})
 endfunction()

@@ -40,6 +40,8 @@ file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config.cmake
 # in bin/: exceptions cross DLL boundaries here (a stand-in throws, a test
 # catches), which needs one copy of the unwinder and of libstdc++ per process.
 # Statically linked, every DLL would carry its own copy (and re-export it).
+# ZELK_MINGW_RUNTIME_DLLS lists them for installing.
+set(ZELK_MINGW_RUNTIME_DLLS)
 foreach(_dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
   execute_process(
     COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
@@ -48,6 +50,7 @@ foreach(_dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
     message(FATAL_ERROR "The MinGW runtime DLL ${_dll} was not found")
   endif()
   file(COPY ${_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  list(APPEND ZELK_MINGW_RUNTIME_DLLS ${_path})
 endforeach()
 
 # ctest, and gtest_discover_tests at test time, run every program through Wine,
