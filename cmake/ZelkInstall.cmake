@@ -22,14 +22,14 @@ set(ZELK_STAND_INS
 
 set_target_properties(zelk_interfaces PROPERTIES EXPORT_NAME interfaces)
 
-install(TARGETS zelk ${ZELK_STAND_INS} zelk_interfaces zelk-sim
+install(TARGETS zelk ${ZELK_STAND_INS} threadsafety zelk_interfaces zelk-sim
   EXPORT ZelkTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-foreach(_lib IN LISTS ZELK_STAND_INS)
+foreach(_lib IN LISTS ZELK_STAND_INS ITEMS threadsafety)
   get_target_property(_dir ${_lib} SOURCE_DIR)
   install(DIRECTORY ${_dir}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endforeach()
