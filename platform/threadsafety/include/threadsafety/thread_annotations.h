@@ -9,7 +9,8 @@
 // be touched only where the function holds the capability named by the
 // expression `mLock` of the same object. It follows one function at a time
 // (a lambda is a function of its own) and knows only what the attributes of
-// the functions it calls tell it.
+// the functions it calls tell it. Constructors and destructors are not
+// checked: no other thread can reach the object yet, or any more.
 //
 // Example:
 //
@@ -52,10 +53,6 @@
 // held (shared or exclusive), writing it needs it held exclusively. Fields
 // that are set in the constructor and never change need no mark.
 #define ZELK_GUARDED_BY(x) ZELK_THREAD_ANNOTATION(guarded_by(x))
-
-// ZELK_PT_GUARDED_BY(capability): on a pointer field. The data it points to
-// is guarded as by ZELK_GUARDED_BY; the pointer itself is not.
-#define ZELK_PT_GUARDED_BY(x) ZELK_THREAD_ANNOTATION(pt_guarded_by(x))
 
 // ZELK_REQUIRES(capabilities...): on a function. Its callers must hold every
 // capability named, exclusively, at the call and keep holding them; inside,
