@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -89,18 +90,23 @@ struct LineCase {
   std::string operation;  // the line after "cross printer|scanner "
 };
 
-TEST_F(CrossConnectorTest, RecordsEveryCallWithTheEngineItWasMadeOn) {
-  auto observer = newObserver("A");
-  const std::vector<LineCase> cases = {
+// One call of every connector operation (registerObserver twice), OBSERVER
+// being the one registered and withdrawn.
+std::vector<LineCase> everyCall(const std::shared_ptr<RecordingObserver>& observer) {
+  return {
       {[](IWoltZelkConnector& c) { c.connect(); }, "connect"},
       {[](IWoltZelkConnector& c) { c.setOfflineModulesToAbsent(); }, "setOfflineModulesToAbsent"},
       {[](IWoltZelkConnector& c) { c.ejectStack("stack1"); }, R"(ejectStack "stack1")"},
       {[](IWoltZelkConnector& c) { c.crossRequestA(5); }, "crossRequestA 5"},
       {[](IWoltZelkConnector& c) { c.crossRequestB(-2); }, "crossRequestB -2"},
-      {[&](IWoltZelkConnector& c) { c.registerObserver(observer); }, "registerObserver <RecordingObserver>"},
-      {[&](IWoltZelkConnector& c) { c.unregisterObserver(observer); }, "unregisterObserver <RecordingObserver>"},
+      {[=](IWoltZelkConnector& c) { c.registerObserver(observer); }, "registerObserver <RecordingObserver>"},
+      {[=](IWoltZelkConnector& c) { c.unregisterObserver(observer); }, "unregisterObserver <RecordingObserver>"},
       {[](IWoltZelkConnector& c) { c.registerObserver(nullptr); }, "registerObserver null"},
   };
+}
+
+TEST_F(CrossConnectorTest, RecordsEveryCallWithTheEngineItWasMadeOn) {
+  const std::vector<LineCase> cases = everyCall(newObserver("A"));
   for (const auto& [connector, engine] : {std::make_pair(printer, "printer"), std::make_pair(scanner, "scanner")}) {
     for (const LineCase& c : cases) {
       const std::string line = std::string("cross ") + engine + " " + c.operation;
@@ -117,20 +123,11 @@ TEST_F(CrossConnectorTest, RecordsEveryCallWithTheEngineItWasMadeOn) {
 TEST_F(CrossConnectorTest, EveryOperationCanThrowOnOneConnectorAndThenChangesNothing) {
   auto observer = newObserver("A");
   printer->registerObserver(observer);
-  const std::vector<LineCase> cases = {
-      {[](IWoltZelkConnector& c) { c.connect(); }, "connect"},
-      {[](IWoltZelkConnector& c) { c.setOfflineModulesToAbsent(); }, "setOfflineModulesToAbsent"},
-      {[](IWoltZelkConnector& c) { c.ejectStack("stack1"); }, R"(ejectStack "stack1")"},
-      {[](IWoltZelkConnector& c) { c.crossRequestA(5); }, "crossRequestA 5"},
-      {[](IWoltZelkConnector& c) { c.crossRequestB(-2); }, "crossRequestB -2"},
-      {[&](IWoltZelkConnector& c) { c.registerObserver(newObserver("B")); }, "registerObserver <RecordingObserver>"},
-      {[&](IWoltZelkConnector& c) { c.unregisterObserver(observer); }, "unregisterObserver <RecordingObserver>"},
-  };
   std::vector<std::string> names;
-  for (const LineCase& c : cases) {
+  for (const LineCase& c : everyCall(observer)) {
     const std::string operation = c.operation.substr(0, c.operation.find(' '));
-    SCOPED_TRACE(operation);
-    names.push_back(operation);
+    SCOPED_TRACE(c.operation);
+    if (std::find(names.begin(), names.end(), operation) == names.end()) names.push_back(operation);
     capture.clear();
     woltsim::setFailure(woltsim::Engine::Printer, operation, "no module bus");
     EXPECT_EQ(simcoretest::thrownMessage([&] { c.call(*printer); }), "no module bus");
