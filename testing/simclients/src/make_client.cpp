@@ -54,6 +54,17 @@ const std::vector<std::string>& roles() {
   return names;
 }
 
+const std::vector<std::string>& operations(const std::string& role) {
+  static const std::map<std::string, std::vector<std::string>> byRole = [] {
+    std::map<std::string, std::vector<std::string>> all;
+    for (const auto& entry : roleTable()) all[entry.role] = entry.make("")->operations();
+    return all;
+  }();
+  const auto found = byRole.find(role);
+  if (found == byRole.end()) throw std::invalid_argument("unknown client role \"" + role + "\"");
+  return found->second;
+}
+
 std::shared_ptr<RecordingClient> makeClient(const std::string& role, const std::string& handle) {
   for (const auto& entry : roleTable()) {
     if (entry.role == role) return entry.make(handle);

@@ -1,5 +1,6 @@
 #include "simclients/recording_client.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -8,15 +9,17 @@
 
 namespace simclients {
 
-RecordingClient::RecordingClient(std::string handle, std::string role)
-    : mHandle(std::move(handle)), mRole(std::move(role)) {}
+RecordingClient::RecordingClient(std::string handle, std::string role, std::vector<std::string> operations)
+    : mHandle(std::move(handle)), mRole(std::move(role)), mOperations(std::move(operations)) {}
 
 void RecordingClient::setThrow(const std::string& operation, const std::string& message) {
+  check(operation);
   std::lock_guard<std::mutex> lock(mMutex);
   mThrows[operation] = message;
 }
 
 void RecordingClient::clearThrow(const std::string& operation) {
+  check(operation);
   std::lock_guard<std::mutex> lock(mMutex);
   mThrows.erase(operation);
 }
@@ -29,6 +32,11 @@ void RecordingClient::record(const char* operation, std::initializer_list<std::s
   const std::string& thread = simcore::threadLabel();
   if (!thread.empty()) line.append(" [on ").append(thread).append("]");
   simcore::record(line);
+}
+
+void RecordingClient::check(const std::string& operation) const {
+  if (std::find(mOperations.begin(), mOperations.end(), operation) != mOperations.end()) return;
+  throw std::invalid_argument("the " + mRole + " client has no operation \"" + operation + "\"");
 }
 
 void RecordingClient::countCall() {

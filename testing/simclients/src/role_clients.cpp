@@ -2,7 +2,11 @@
 
 namespace simclients {
 
-PrinterClient::PrinterClient(const std::string& handle) : RecordingClient(handle, "printer") {}
+PrinterClient::PrinterClient(const std::string& handle)
+    : RecordingClient(handle, "printer",
+                      {"printEngineStateChanged", "printerValueAChanged", "moduleStatusChanged", "printerValueBChanged",
+                       "maintenanceRequired", "consumableStateChanged", "printerValueCChanged", "printerValueDChanged",
+                       "generalInfoChanged", "printerValueEChanged", "crossPrinterValuesChanged"}) {}
 
 void PrinterClient::printEngineStateChanged(const tovi::PrintEngineStateInfo& info) {
   note("printEngineStateChanged", info);
@@ -27,7 +31,9 @@ void PrinterClient::crossPrinterValuesChanged(std::int32_t a, std::int32_t b, st
   note("crossPrinterValuesChanged", a, b, c);
 }
 
-ScannerClient::ScannerClient(const std::string& handle) : RecordingClient(handle, "scanner") {}
+ScannerClient::ScannerClient(const std::string& handle)
+    : RecordingClient(handle, "scanner",
+                      {"scannerStateChanged", "scanMediaInfoChanged", "adfCoverStateChanged", "scannerFlagChanged"}) {}
 
 void ScannerClient::scannerStateChanged(tovi::ScannerState state) { note("scannerStateChanged", state); }
 void ScannerClient::scanMediaInfoChanged(const tovi::ScanMediaInfo& info) {
@@ -38,7 +44,12 @@ void ScannerClient::adfCoverStateChanged(const tovi::AdfCoverState& state) {
 }
 void ScannerClient::scannerFlagChanged(bool flag) { note("scannerFlagChanged", flag); }
 
-FinishingClient::FinishingClient(const std::string& handle) : RecordingClient(handle, "finishing") {}
+FinishingClient::FinishingClient(const std::string& handle)
+    : RecordingClient(handle, "finishing",
+                      {"outputLocationStatusChanged", "finishingConsumableStateChanged", "wasteContainerChanged",
+                       "stackerStateChanged", "finishingValueAChanged", "finishingValueBChanged",
+                       "finishingValueCChanged", "finishingValueDChanged", "finishingNamedValueChanged",
+                       "finishingFlagChanged"}) {}
 
 void FinishingClient::outputLocationStatusChanged(const std::string& name,
                                                   const tovi::OutputLocationStatus& status) {
@@ -61,45 +72,50 @@ void FinishingClient::finishingNamedValueChanged(const std::string& name, std::i
 }
 void FinishingClient::finishingFlagChanged(bool flag) { note("finishingFlagChanged", flag); }
 
-CleaningClient::CleaningClient(const std::string& handle) : RecordingClient(handle, "cleaning") {}
+CleaningClient::CleaningClient(const std::string& handle)
+    : RecordingClient(handle, "cleaning", {"cleaningValueAChanged", "cleaningValueBChanged"}) {}
 
 void CleaningClient::cleaningValueAChanged(std::int32_t value) { note("cleaningValueAChanged", value); }
 void CleaningClient::cleaningValueBChanged(std::int32_t value) { note("cleaningValueBChanged", value); }
 
-DfdClient::DfdClient(const std::string& handle) : RecordingClient(handle, "dfd") {}
+DfdClient::DfdClient(const std::string& handle)
+    : RecordingClient(handle, "dfd", {"dfdValueAChanged", "dfdValueBChanged", "dfdValueCChanged"}) {}
 
 void DfdClient::dfdValueAChanged(std::int32_t value) { note("dfdValueAChanged", value); }
 void DfdClient::dfdValueBChanged(std::int32_t value) { note("dfdValueBChanged", value); }
 void DfdClient::dfdValueCChanged(std::int32_t value) { note("dfdValueCChanged", value); }
 
-ConsumableClient::ConsumableClient(const std::string& handle) : RecordingClient(handle, "consumable") {}
+ConsumableClient::ConsumableClient(const std::string& handle)
+    : RecordingClient(handle, "consumable", {"tonerBottleCoverOpened"}) {}
 
 void ConsumableClient::tonerBottleCoverOpened(bool opened) { note("tonerBottleCoverOpened", opened); }
 
-SwdlClient::SwdlClient(const std::string& handle) : RecordingClient(handle, "swdl") {}
+SwdlClient::SwdlClient(const std::string& handle) : RecordingClient(handle, "swdl", {"swdlProgressChanged"}) {}
 
 void SwdlClient::swdlProgressChanged(const tovi::SwdlProgress& progress) {
   note("swdlProgressChanged", progress);
 }
 
-BackupClient::BackupClient(const std::string& handle) : RecordingClient(handle, "backup") {}
+BackupClient::BackupClient(const std::string& handle) : RecordingClient(handle, "backup", {"restoreBusy"}) {}
 
 void BackupClient::restoreBusy(bool busy) { note("restoreBusy", busy); }
 
-SessionIdClient::SessionIdClient(const std::string& handle) : RecordingClient(handle, "sessionid") {}
+SessionIdClient::SessionIdClient(const std::string& handle)
+    : RecordingClient(handle, "sessionid", {"engineSessionIdentifierChanged"}) {}
 
 void SessionIdClient::engineSessionIdentifierChanged(const tovi::EngineSessionIdentifier& identifier) {
   note("engineSessionIdentifierChanged", identifier);
 }
 
 ColorCalibrationClient::ColorCalibrationClient(const std::string& handle)
-    : RecordingClient(handle, "colorcalibration-client") {}
+    : RecordingClient(handle, "colorcalibration-client", {"calibrationStateChanged"}) {}
 
 void ColorCalibrationClient::calibrationStateChanged(const std::string& state) {
   note("calibrationStateChanged", state);
 }
 
-CounterClient::CounterClient(const std::string& handle, const std::string& role) : RecordingClient(handle, role) {}
+CounterClient::CounterClient(const std::string& handle, const std::string& role)
+    : RecordingClient(handle, role, {"countersChanged"}) {}
 
 void CounterClient::countersChanged(const tovi::CombinedCounters& counters) {
   note("countersChanged", counters);

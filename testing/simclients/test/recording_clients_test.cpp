@@ -179,6 +179,30 @@ TEST(Throw, ThrowsAfterRecordingOnlyForItsOperationUntilOff) {
   EXPECT_EQ(capture.lines().size(), 4u);
 }
 
+// Each role's list of operations is what the simulator's throw line accepts:
+// every operation in it can throw, and nothing else can be told to.
+TEST(Throw, EveryRoleCanThrowFromEveryOperationItListsAndNoOther) {
+  for (const auto& role : roles()) {
+    SCOPED_TRACE(role);
+    const Client client = makeClient(role, "A");
+    EXPECT_FALSE(client->operations().empty());
+    EXPECT_EQ(client->operations(), operations(role));
+    for (const auto& operation : client->operations()) {
+      EXPECT_NO_THROW(client->setThrow(operation, "x"));
+      EXPECT_NO_THROW(client->clearThrow(operation));
+    }
+    EXPECT_THROW(client->setThrow("noSuchOperation", "x"), std::invalid_argument);
+  }
+  EXPECT_THROW(operations("colorcalibration"), std::invalid_argument);
+  for (const CallCase& c : callCases()) {
+    SCOPED_TRACE(c.line);
+    const auto opStart = c.line.find(' ', std::string("client A ").size()) + 1;
+    const Client client = makeClient(c.role, "A");
+    client->setThrow(c.line.substr(opStart, c.line.find(' ', opStart) - opStart), "thrown");
+    EXPECT_THROW(c.call(client), std::runtime_error);
+  }
+}
+
 TEST(Throw, CanBeSetWhileOtherThreadsCall) {
   simcore::RecordCapture capture;
   std::vector<std::string> errors;

@@ -1,10 +1,10 @@
 // The clients' commands: sessions, the servers they obtain, calls on them,
 // recording clients that throw, and comparing kept servers.
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,31 +63,6 @@ const std::string& handleArgument(const CommandLine& command, size_t index) {
     }
   }
   return name;
-}
-
-// The operations each recording client role receives (for `throw`).
-const std::map<std::string, std::set<std::string>>& clientOperations() {
-  static const std::map<std::string, std::set<std::string>> table = {
-      {"printer",
-       {"printEngineStateChanged", "printerValueAChanged", "moduleStatusChanged", "printerValueBChanged",
-        "maintenanceRequired", "consumableStateChanged", "printerValueCChanged", "printerValueDChanged",
-        "generalInfoChanged", "printerValueEChanged", "crossPrinterValuesChanged"}},
-      {"scanner", {"scannerStateChanged", "scanMediaInfoChanged", "adfCoverStateChanged", "scannerFlagChanged"}},
-      {"finishing",
-       {"outputLocationStatusChanged", "finishingConsumableStateChanged", "wasteContainerChanged",
-        "stackerStateChanged", "finishingValueAChanged", "finishingValueBChanged", "finishingValueCChanged",
-        "finishingValueDChanged", "finishingNamedValueChanged", "finishingFlagChanged"}},
-      {"cleaning", {"cleaningValueAChanged", "cleaningValueBChanged"}},
-      {"dfd", {"dfdValueAChanged", "dfdValueBChanged", "dfdValueCChanged"}},
-      {"swdl", {"swdlProgressChanged"}},
-      {"backup", {"restoreBusy"}},
-      {"sessionid", {"engineSessionIdentifierChanged"}},
-      {"counters-printer", {"countersChanged"}},
-      {"counters-scanner", {"countersChanged"}},
-      {"consumable", {"tonerBottleCoverOpened"}},
-      {"colorcalibration-client", {"calibrationStateChanged"}},
-  };
-  return table;
 }
 
 // ---- the forms of `client H ...` ---------------------------------------
@@ -167,14 +142,15 @@ Action prepareCall(const CommandLine& command, const std::string& handle) {
 Action prepareThrow(const CommandLine& command, const std::string& handle) {
   command.requireArgs(5, 5, "client H throw ROLE OPERATION \"MESSAGE\"|off");
   const std::string& role = command.word(2, "a client role");
-  const auto operations = clientOperations().find(role);
-  if (operations == clientOperations().end()) {
-    command.fail("\"" + role + "\" is no client role; expected one of: " + joined(simclients::roles()));
+  const auto& roles = simclients::roles();
+  if (std::find(roles.begin(), roles.end(), role) == roles.end()) {
+    command.fail("\"" + role + "\" is no client role; expected one of: " + joined(roles));
   }
+  const std::vector<std::string>& operations = simclients::operations(role);
   const std::string& operation = command.word(3, "a client operation");
-  if (operations->second.count(operation) == 0) {
+  if (std::find(operations.begin(), operations.end(), operation) == operations.end()) {
     command.fail("the " + role + " client has no operation \"" + operation + "\"; expected one of: " +
-                 joined(std::vector<std::string>(operations->second.begin(), operations->second.end())));
+                 joined(operations));
   }
   const bool off = command.args()[4] == "off";
   const std::string message = off ? std::string() : command.quoted(4, "a message or off");

@@ -16,6 +16,11 @@ const std::vector<std::string>& roles();
 // Throws std::invalid_argument for a role not in roles().
 std::shared_ptr<RecordingClient> makeClient(const std::string& role, const std::string& handle);
 
+// The operations of ROLE's client, in its interface's order (see
+// RecordingClient::operations). Throws std::invalid_argument for a role not
+// in roles().
+const std::vector<std::string>& operations(const std::string& role);
+
 // The client as Tovi interface I (shares ownership); empty when the client's
 // role does not implement I.
 template <class I>

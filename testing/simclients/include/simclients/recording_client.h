@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "simcore/recorder.h"
 #include "tovi/notation.h"
@@ -20,15 +21,19 @@ namespace simclients {
 
 class RecordingClient {
 public:
-  RecordingClient(std::string handle, std::string role);
+  // OPERATIONS: every operation of the role's client interface, in its
+  // order; the one list of them that the simulator and the tests read.
+  RecordingClient(std::string handle, std::string role, std::vector<std::string> operations);
   virtual ~RecordingClient() = default;
   RecordingClient(const RecordingClient&) = delete;
   RecordingClient& operator=(const RecordingClient&) = delete;
 
   const std::string& handle() const { return mHandle; }
   const std::string& role() const { return mRole; }
+  const std::vector<std::string>& operations() const { return mOperations; }
 
   // From now on OPERATION throws std::runtime_error(message) once recorded.
+  // Both throw std::invalid_argument for an operation not in operations().
   void setThrow(const std::string& operation, const std::string& message);
   void clearThrow(const std::string& operation);
 
@@ -50,9 +55,11 @@ private:
   void record(const char* operation, std::initializer_list<std::string> argTexts) const;
   static void countCall();
   void throwIfSet(const char* operation);
+  void check(const std::string& operation) const;
 
   const std::string mHandle;
   const std::string mRole;
+  const std::vector<std::string> mOperations;
   std::mutex mMutex;
   std::map<std::string, std::string, std::less<>> mThrows;  // operation -> message; guarded by mMutex
 };
