@@ -9,8 +9,9 @@
 # none, so that start-up and the clients' registration drop out. In the
 # difference:
 #   module + AO  the module's config client call on the engine thread (its
-#                posting included) and everything the active objects'
-#                threads run, less the recording clients' calls
+#                posting included), everything the active objects' threads
+#                run, less the recording clients' calls, and the runtime's
+#                wait until every active object is idle
 #   simulator    the rest: the scenario lines, the transcript, the stand-ins'
 #                fan-out and the recording clients
 #   parse        the runner's preparation of one scenario line
@@ -58,12 +59,13 @@ profile flood "$events"
 module_entry='^zelk::ZelkPrinterStatus::printerValueAChanged\(int\)$'
 ao_threads='^std::thread::_State_impl<.*activeobject::.*>::_M_run\(\)$'
 client='^simclients::PrinterClient::printerValueAChanged\(int\)$'
+idle_wait='^activeobject::waitAllIdle\(\)$'
 prepare='^zelksim::ScenarioRunner::prepare\('
 
 deliveries=$((clients * events))
 total=$(($(totals flood) - $(totals idle)))
 module_ao=$(($(inclusive flood "$module_entry") + $(inclusive flood "$ao_threads") - $(inclusive flood "$client") \
-  - $(inclusive idle "$ao_threads")))
+  + $(inclusive flood "$idle_wait") - $(inclusive idle "$ao_threads") - $(inclusive idle "$idle_wait")))
 simulator=$((total - module_ao))
 parse=$(($(inclusive flood "$prepare") - $(inclusive idle "$prepare")))
 
