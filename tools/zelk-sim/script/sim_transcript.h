@@ -53,12 +53,12 @@ private:
   void emit(const std::string& line);  // caller holds mMutex
 
   mutable std::mutex mMutex;
-  std::ostream& mOut;                   // guarded by mMutex
+  std::ostream& mOut;  // guarded by mMutex
   const Format mFormat;
-  std::vector<std::string> mCurrent;    // guarded by mMutex: the running step's lines
-  std::vector<std::string> mLast;       // guarded by mMutex: the last non-check step's lines
-  bool mCurrentIsCheck = false;         // guarded by mMutex
-  long long mSteps = 0;                 // guarded by mMutex
+  std::vector<std::string> mCurrent;  // guarded by mMutex: the running step's lines
+  std::vector<std::string> mLast;     // guarded by mMutex: the last non-check step's lines
+  bool mCurrentIsCheck = false;       // guarded by mMutex
+  long long mSteps = 0;               // guarded by mMutex
 };
 
 }  // namespace zelksim

@@ -55,8 +55,8 @@ std::string shown(const std::string& text) {
   return out + "\"";
 }
 
-const std::string kLeading[] = {"", " ", "\t", "\n", "\v", "\f", "\r", "  \t\n", "\r\n ", "\xa0", "\x85", "\x01",
-                                std::string(1, '\0')};
+const std::string kLeading[] = {
+    "", " ", "\t", "\n", "\v", "\f", "\r", "  \t\n", "\r\n ", "\xa0", "\x85", "\x01", std::string(1, '\0')};
 const char* const kSigns[] = {"", "+", "-", "++", "--", "+-", "-+", "- ", "+ "};
 const char* const kBodies[] = {"",
                                "0",
@@ -100,8 +100,8 @@ const char* const kBodies[] = {"",
                                "\xd9\xa1",
                                "\xff",
                                "\x80"};
-const char* const kTrailing[] = {"", " ", "\t", "\n", "abc", "x", "-", "+", "5", "0", " 12", ".", ",000", "e",
-                                 "\xc3\xa9", "\xff", "\x7f", " true"};
+const char* const kTrailing[] = {"",  " ",   "\t", "\n",   "abc", "x",        "-",    "+",    "5",
+                                 "0", " 12", ".",  ",000", "e",   "\xc3\xa9", "\xff", "\x7f", " true"};
 
 // Every combination of the classes above, and the same with a NUL byte or
 // a digit behind; each text once.
@@ -210,8 +210,8 @@ TEST(FenrowText, WordReadingMatchesTheStream) {
 
 std::vector<std::int32_t> integers() {
   using Limits = std::numeric_limits<std::int32_t>;
-  std::vector<std::int32_t> values{Limits::min(), Limits::min() + 1, -1000000000, -10, -9, -1, 0, 1, 9, 10,
-                                   999999999,     1000000000,        Limits::max() - 1, Limits::max()};
+  std::vector<std::int32_t> values{Limits::min(), Limits::min() + 1, -1000000000,  -10, -9, -1, 0, 1, 9, 10, 999999999,
+                                   1000000000,    Limits::max() - 1, Limits::max()};
   for (std::int64_t power = 1; power <= Limits::max(); power *= 10) {
     for (const std::int64_t near : {power - 1, power, power + 1}) {
       values.push_back(static_cast<std::int32_t>(near));
