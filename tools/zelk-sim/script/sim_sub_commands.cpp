@@ -27,11 +27,16 @@ SubCommands::SubCommands(std::vector<SubCommand> table, std::size_t verbArg)
   }
 }
 
+// The list of verbs is written only for a line that names none of them: a
+// line is read for a few thousand instructions, and the list costs hundreds.
 Action SubCommands::prepare(const CommandLine& command) const {
-  const std::string& verb = command.word(mVerbArg, verbs());
-  for (const SubCommand& sub : mTable) {
-    if (sub.verb == verb) return sub.prepare(command);
+  if (mVerbArg < command.argCount()) {
+    const std::string& token = command.args()[mVerbArg];
+    for (const SubCommand& sub : mTable) {
+      if (sub.verb == token) return sub.prepare(command);
+    }
   }
+  const std::string& verb = command.word(mVerbArg, verbs());
   command.fail(verbs() + " expected, got " + verb);
 }
 
