@@ -60,7 +60,7 @@ std::shared_ptr<brundi::IBrunSession> SystemManager::openSession(const std::stri
   simcore::record(line);
   SessionId id = 0;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (mMode == Mode::RefuseSession) return nullptr;
     id = mNextSession++;
     mOpenSessions.insert(id);
@@ -69,7 +69,7 @@ std::shared_ptr<brundi::IBrunSession> SystemManager::openSession(const std::stri
 }
 
 bool SystemManager::registerClient(SessionId session, std::shared_ptr<Client> client) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   if (mMode == Mode::RefuseRegistration || mOpenSessions.count(session) == 0) return false;
   mClients.add(std::move(client), session);
   return true;
@@ -77,7 +77,7 @@ bool SystemManager::registerClient(SessionId session, std::shared_ptr<Client> cl
 
 void SystemManager::closeSession(SessionId session) {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mOpenSessions.erase(session);
   }
   // Outside mMutex: a client released here may call back from its destructor.
@@ -85,12 +85,12 @@ void SystemManager::closeSession(SessionId session) {
 }
 
 Mode SystemManager::mode() const {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   return mMode;
 }
 
 void SystemManager::setMode(Mode mode) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mMode = mode;
 }
 
@@ -106,7 +106,7 @@ void SystemManager::resetEngine() {
 void SystemManager::reset() {
   resetEngine();
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mOpenSessions.clear();
   }
   mClients.clear();

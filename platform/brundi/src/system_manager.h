@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 #include "simcore/subscribers.h"
+#include "threadsafety/mutex.h"
 
 namespace brundisim {
 
@@ -60,10 +60,10 @@ public:
   void reset();
 
 private:
-  mutable std::mutex mMutex;
-  Mode mMode = Mode::Present;       // guarded by mMutex
-  std::set<SessionId> mOpenSessions;  // guarded by mMutex
-  SessionId mNextSession = 0;         // guarded by mMutex
+  mutable threadsafety::Mutex mMutex;
+  Mode mMode ZELK_GUARDED_BY(mMutex) = Mode::Present;
+  std::set<SessionId> mOpenSessions ZELK_GUARDED_BY(mMutex);
+  SessionId mNextSession ZELK_GUARDED_BY(mMutex) = 0;
   simcore::Subscribers<Client> mClients;  // kind: the session
   simcore::FailureBook mFailures{"system state manager",
                                 {"connect", "openSession", "registerClient", "answer", "closeSession"}};

@@ -49,7 +49,7 @@ private:
   void runHook(const std::string& operation) {
     CallHook hook;
     {
-      std::lock_guard<std::mutex> lock(mServer.mHookMutex);
+      threadsafety::MutexLock lock(mServer.mHookMutex);
       hook = mServer.mCallHook;
     }
     if (hook) hook(operation);
@@ -69,7 +69,7 @@ SimulatedConfigServer::SimulatedConfigServer() = default;
 
 void SimulatedConfigServer::setAnswer(const std::string& operation, const std::vector<simcore::Value>& args,
                                       const simcore::Value& value) {
-  std::lock_guard<std::mutex> lock(mStateMutex);
+  threadsafety::MutexLock lock(mStateMutex);
   mAnswers.setAnswer(operation, args, value);
 }
 
@@ -97,13 +97,13 @@ std::size_t SimulatedConfigServer::registeredClientCount() const { return mClien
 int SimulatedConfigServer::maxConcurrentCalls() const { return mMaxCallsInProgress.load(); }
 
 void SimulatedConfigServer::setCallHook(CallHook hook) {
-  std::lock_guard<std::mutex> lock(mHookMutex);
+  threadsafety::MutexLock lock(mHookMutex);
   mCallHook = std::move(hook);
 }
 
 void SimulatedConfigServer::resetEngine() {
   {
-    std::lock_guard<std::mutex> lock(mStateMutex);
+    threadsafety::MutexLock lock(mStateMutex);
     mAnswers.clear();
   }
   mFailures.clearAll();
@@ -133,7 +133,7 @@ void SimulatedConfigServer::perform(const std::string& operation, const std::vec
                                     const std::function<void()>& effect) {
   CallInProgress call(*this, operation);
   const std::string line = lineOf(operation, argTexts);
-  std::lock_guard<std::mutex> lock(mStateMutex);
+  threadsafety::MutexLock lock(mStateMutex);
   mFailures.throwIfSet(operation, line);
   if (effect) effect();
   simcore::record(line);
@@ -143,7 +143,7 @@ template <class R>
 R SimulatedConfigServer::query(const std::string& operation, const std::vector<std::string>& argTexts) {
   CallInProgress call(*this, operation);
   const std::string line = lineOf(operation, argTexts);
-  std::lock_guard<std::mutex> lock(mStateMutex);
+  threadsafety::MutexLock lock(mStateMutex);
   mFailures.throwIfSet(operation, line);
   const auto answer = mAnswers.find(operation, argTexts);
   const R result = answer ? tovisim::parse<R>(*answer) : R{};
@@ -197,13 +197,13 @@ void SimulatedConfigServer::unregisterPrinterCounterClient(std::shared_ptr<zelk:
 
 void SimulatedConfigServer::setEiItem(const std::string& resource, const std::string& item, std::int32_t value) {
   const auto args = texts(resource, item, value);
-  perform("setEiItem", args, [&] { keepAnswer("getEiItem", {args[0], args[1]}, value); });
+  perform("setEiItem", args, [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getEiItem", {args[0], args[1]}, value); });
 }
 
 void SimulatedConfigServer::setEiItemList(const std::string& resource, const std::string& item,
                                           const tovi::ItemValueList& values) {
   const auto args = texts(resource, item, values);
-  perform("setEiItemList", args, [&] { keepAnswer("getEiItemList", {args[0], args[1]}, values); });
+  perform("setEiItemList", args, [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getEiItemList", {args[0], args[1]}, values); });
 }
 
 std::int32_t SimulatedConfigServer::getEiItem(const std::string& resource, const std::string& item) {
@@ -216,7 +216,7 @@ tovi::ItemValueList SimulatedConfigServer::getEiItemList(const std::string& reso
 
 void SimulatedConfigServer::setNextRebootForceEngineSwDownload(bool force) {
   perform("setNextRebootForceEngineSwDownload", texts(force),
-          [&] { keepAnswer("getNextRebootForceEngineSwDownload", {}, force); });
+          [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getNextRebootForceEngineSwDownload", {}, force); });
 }
 
 bool SimulatedConfigServer::getNextRebootForceEngineSwDownload() {
@@ -224,7 +224,7 @@ bool SimulatedConfigServer::getNextRebootForceEngineSwDownload() {
 }
 
 void SimulatedConfigServer::setAutoBackup(bool enabled) {
-  perform("setAutoBackup", texts(enabled), [&] { keepAnswer("getAutoBackup", {}, enabled); });
+  perform("setAutoBackup", texts(enabled), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getAutoBackup", {}, enabled); });
 }
 
 bool SimulatedConfigServer::getAutoBackup() { return query<bool>("getAutoBackup", {}); }
@@ -237,11 +237,11 @@ std::int32_t SimulatedConfigServer::getMaintenanceCounter(std::int32_t unit, std
 
 void SimulatedConfigServer::setMaintenanceCounter(std::int32_t unit, std::int32_t counter, std::int32_t value) {
   const auto args = texts(unit, counter, value);
-  perform("setMaintenanceCounter", args, [&] { keepAnswer("getMaintenanceCounter", {args[0], args[1]}, value); });
+  perform("setMaintenanceCounter", args, [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getMaintenanceCounter", {args[0], args[1]}, value); });
 }
 
 void SimulatedConfigServer::setCleaningLevel(tovi::CleanMode mode) {
-  perform("setCleaningLevel", texts(mode), [&] { keepAnswer("getCleaningLevel", {}, mode); });
+  perform("setCleaningLevel", texts(mode), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getCleaningLevel", {}, mode); });
 }
 
 tovi::CleanMode SimulatedConfigServer::getCleaningLevel() { return query<tovi::CleanMode>("getCleaningLevel", {}); }
@@ -259,7 +259,7 @@ void SimulatedConfigServer::printerRequestC() { perform("printerRequestC", {}); 
 void SimulatedConfigServer::printerRequestD() { perform("printerRequestD", {}); }
 
 void SimulatedConfigServer::setGeneralInfo(const tovi::GeneralInfo& info) {
-  perform("setGeneralInfo", texts(info), [&] {
+  perform("setGeneralInfo", texts(info), [&]() ZELK_REQUIRES(mStateMutex) {
     // Only the flags that INFO carries change; the others keep their value.
     const auto stored = mAnswers.find("getGeneralInfo", {});
     tovi::GeneralInfo merged = stored ? tovisim::parse<tovi::GeneralInfo>(*stored) : tovi::GeneralInfo{};
@@ -281,7 +281,7 @@ void SimulatedConfigServer::scannerRequestA(std::int32_t value) { perform("scann
 void SimulatedConfigServer::keepGlueWarm(std::int32_t value) { perform("keepGlueWarm", texts(value)); }
 
 void SimulatedConfigServer::setMaxStackerFillHeight(std::int32_t height) {
-  perform("setMaxStackerFillHeight", texts(height), [&] { keepAnswer("getMaxStackerFillHeight", {}, height); });
+  perform("setMaxStackerFillHeight", texts(height), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getMaxStackerFillHeight", {}, height); });
 }
 
 std::int32_t SimulatedConfigServer::getMaxStackerFillHeight() {
@@ -289,7 +289,7 @@ std::int32_t SimulatedConfigServer::getMaxStackerFillHeight() {
 }
 
 void SimulatedConfigServer::setMinFillLevel(std::int32_t level) {
-  perform("setMinFillLevel", texts(level), [&] { keepAnswer("getMinFillLevel", {}, level); });
+  perform("setMinFillLevel", texts(level), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getMinFillLevel", {}, level); });
 }
 
 std::int32_t SimulatedConfigServer::getMinFillLevel() { return query<std::int32_t>("getMinFillLevel", {}); }
@@ -319,7 +319,7 @@ std::vector<tovi::KestroCounterMapping> SimulatedConfigServer::getKestroCounterM
 }
 
 void SimulatedConfigServer::setKestroCounterMappings(const std::vector<tovi::KestroCounterMapping>& mappings) {
-  perform("setKestroCounterMappings", texts(mappings), [&] { keepAnswer("getKestroCounterMappings", {}, mappings); });
+  perform("setKestroCounterMappings", texts(mappings), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getKestroCounterMappings", {}, mappings); });
 }
 
 std::vector<std::int32_t> SimulatedConfigServer::getKestroTotalCounterIds() {
@@ -332,7 +332,7 @@ bool SimulatedConfigServer::getHighVolumeModeEnabledIfPossible() {
 
 void SimulatedConfigServer::setHighVolumeModeEnabledIfPossible(bool enabled) {
   perform("setHighVolumeModeEnabledIfPossible", texts(enabled),
-          [&] { keepAnswer("getHighVolumeModeEnabledIfPossible", {}, enabled); });
+          [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getHighVolumeModeEnabledIfPossible", {}, enabled); });
 }
 
 }  // namespace configconnector

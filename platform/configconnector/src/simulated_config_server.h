@@ -12,7 +12,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
 #include "simcore/subscribers.h"
+#include "threadsafety/mutex.h"
 
 namespace configconnector {
 
@@ -108,7 +108,9 @@ private:
   class CallInProgress;
 
   // A call without result: records it and then applies EFFECT (under the
-  // state mutex), or records and throws the failure set for it.
+  // state mutex), or records and throws the failure set for it. An effect
+  // that touches the answers says ZELK_REQUIRES(mStateMutex); the analysis
+  // takes its word, as it cannot follow the call through std::function.
   void perform(const std::string& operation, const std::vector<std::string>& argTexts,
                const std::function<void()>& effect = nullptr);
   // A query: the answer for these arguments (the default value when none is
@@ -118,10 +120,11 @@ private:
   void enroll(const char* operation, std::shared_ptr<zelk::IConfigClient> client, Registration kind);
   void withdraw(const char* operation, const std::shared_ptr<zelk::IConfigClient>& client, Registration kind);
   template <class T>
-  void keepAnswer(const std::string& operation, const std::vector<std::string>& argTexts, const T& value);
+  void keepAnswer(const std::string& operation, const std::vector<std::string>& argTexts, const T& value)
+      ZELK_REQUIRES(mStateMutex);
 
-  mutable std::mutex mStateMutex;
-  AnswerBook mAnswers;  // guarded by mStateMutex
+  mutable threadsafety::Mutex mStateMutex;
+  AnswerBook mAnswers ZELK_GUARDED_BY(mStateMutex);
   simcore::FailureBook mFailures{"config server", AnswerBook::operationNames()};
   simcore::FailureBook mConnectorFailures{
       "config connector", {"setSwdlServer", "setRestoreServer", "clearRestoreServer", "clearSwdlServer"}};
@@ -132,8 +135,8 @@ private:
 
   std::atomic<int> mCallsInProgress{0};
   std::atomic<int> mMaxCallsInProgress{0};
-  mutable std::mutex mHookMutex;
-  CallHook mCallHook;  // guarded by mHookMutex
+  mutable threadsafety::Mutex mHookMutex;
+  CallHook mCallHook ZELK_GUARDED_BY(mHookMutex);
 
   simcore::EventThread mEvents{"engine"};
 };

@@ -12,7 +12,6 @@
 #include <array>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "simcore/object_name.h"
 #include "simcore/recorder.h"
 #include "stand_in_servers.h"
+#include "threadsafety/mutex.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 
@@ -57,11 +57,11 @@ const char* const kCentralLibrary = "tovi";
 using FailureBooks = std::map<std::string, std::unique_ptr<simcore::FailureBook>>;
 
 struct Registry {
-  std::mutex mutex;
-  std::shared_ptr<tovi::ITovi> central;
+  threadsafety::Mutex mutex;
+  std::shared_ptr<tovi::ITovi> central ZELK_GUARDED_BY(mutex);
   std::tuple<std::shared_ptr<toviprinterbillingcounter::IServer>, std::shared_ptr<toviscannerbillingcounter::IServer>>
-      billing;
-  std::array<bool, LibraryCount> present = presentEverywhere();
+      billing ZELK_GUARDED_BY(mutex);
+  std::array<bool, LibraryCount> present ZELK_GUARDED_BY(mutex) = presentEverywhere();
   // By library name; the map itself never changes, each book guards itself.
   const FailureBooks failures = failureBooks();
 
@@ -125,7 +125,7 @@ void recordCall(Library library, const std::string& operation, const std::string
 template <class StandIn, class Interface>
 std::shared_ptr<Interface> connectSibling(Library library) {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   std::shared_ptr<Interface> server;
   if (r.present[library]) server = standIn<StandIn>();
   recordCall(library, "Connect", "", simcore::objectRef(server));
@@ -137,7 +137,7 @@ void registerBillingServer(Library library, std::shared_ptr<Interface> server) {
   Registry& r = registry();
   std::shared_ptr<Interface> previous;
   {
-    std::lock_guard<std::mutex> lock(r.mutex);
+    threadsafety::MutexLock lock(r.mutex);
     recordCall(library, "RegisterServer", simcore::objectRef(server));
     previous = std::exchange(std::get<std::shared_ptr<Interface>>(r.billing), std::move(server));
   }
@@ -148,7 +148,7 @@ void unregisterBillingServer(Library library) {
   Registry& r = registry();
   std::shared_ptr<Interface> previous;
   {
-    std::lock_guard<std::mutex> lock(r.mutex);
+    threadsafety::MutexLock lock(r.mutex);
     recordCall(library, "UnregisterServer", "");
     previous = std::exchange(std::get<std::shared_ptr<Interface>>(r.billing), nullptr);
   }
@@ -159,7 +159,7 @@ void unregisterBillingServer(Library library) {
 template <class Interface>
 std::shared_ptr<Interface> connectBillingServer(Library library) {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   std::shared_ptr<Interface> server = std::get<std::shared_ptr<Interface>>(r.billing);
   if (!server && r.present[library]) server = standIn<ExternalBillingCounterLibrary<Interface>>();
   recordCall(library, "Connect", "", simcore::objectRef(server));
@@ -178,7 +178,7 @@ void setSiblingPresent(const std::string& library, bool present) {
   const auto it = std::find(names.begin(), names.end(), library);
   if (it == names.end()) throw std::invalid_argument("unknown Tovi library: " + library);
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   r.present[static_cast<std::size_t>(it - names.begin())] = present;
 }
 
@@ -207,7 +207,7 @@ void clearFailure(const std::string& library, const std::string& operation) {
 void resetEngine() {
   Registry& r = registry();
   for (const auto& book : r.failures) book.second->clearAll();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   r.present = Registry::presentEverywhere();
 }
 
@@ -217,7 +217,7 @@ void reset() {
   std::shared_ptr<tovi::ITovi> central;
   decltype(Registry::billing) billing;
   {
-    std::lock_guard<std::mutex> lock(r.mutex);
+    threadsafety::MutexLock lock(r.mutex);
     central = std::move(r.central);
     billing = std::move(r.billing);
     r.central = nullptr;
@@ -233,7 +233,7 @@ void ITovi::RegisterServer(std::shared_ptr<ITovi> server) {
   tovisim::Registry& r = tovisim::registry();
   std::shared_ptr<ITovi> previous;
   {
-    std::lock_guard<std::mutex> lock(r.mutex);
+    threadsafety::MutexLock lock(r.mutex);
     tovisim::recordCall(tovisim::kCentralLibrary, "RegisterServer", simcore::objectRef(server));
     previous = std::exchange(r.central, std::move(server));
   }
@@ -243,7 +243,7 @@ void ITovi::UnregisterServer() {
   tovisim::Registry& r = tovisim::registry();
   std::shared_ptr<ITovi> previous;
   {
-    std::lock_guard<std::mutex> lock(r.mutex);
+    threadsafety::MutexLock lock(r.mutex);
     tovisim::recordCall(tovisim::kCentralLibrary, "UnregisterServer", "");
     previous = std::exchange(r.central, nullptr);
   }
@@ -251,7 +251,7 @@ void ITovi::UnregisterServer() {
 
 std::shared_ptr<ITovi> ITovi::GetServer() {
   tovisim::Registry& r = tovisim::registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   return r.central;
 }
 

@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "simcore/event_thread.h"
+#include "threadsafety/mutex.h"
 
 namespace simcore {
 
@@ -24,7 +24,9 @@ class Subscribers {
   // it sees the withdrawal without searching the list again.
   struct Registration {
     int kind;
-    std::shared_ptr<T> subscriber;  // guarded by mMutex; empty once withdrawn
+    // Guarded by the registry's mMutex, which a field of a nested struct
+    // cannot name for the thread-safety analysis; empty once withdrawn.
+    std::shared_ptr<T> subscriber;
   };
 
 public:
@@ -36,7 +38,7 @@ public:
   // to it.
   Handle add(std::shared_ptr<T> subscriber, int kind = 0) {
     auto registration = std::make_shared<Registration>(Registration{kind, std::move(subscriber)});
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mEntries.push_back(registration);
     return registration;
   }
@@ -63,7 +65,7 @@ public:
   // Leaves SUBSCRIBER as the only entry (none for an empty pointer).
   void replaceAll(std::shared_ptr<T> subscriber) {
     std::vector<std::shared_ptr<T>> removed;
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     removed.reserve(mEntries.size());
     for (const auto& entry : mEntries) removed.push_back(std::move(entry->subscriber));
     mEntries.clear();
@@ -73,14 +75,14 @@ public:
   void clear() { replaceAll(nullptr); }
 
   std::size_t size() const {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mEntries.size();
   }
 
   // The subscribers registered now, for a later forEach.
   using Snapshot = std::vector<std::shared_ptr<Registration>>;
   Snapshot snapshot() const {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mEntries;
   }
 
@@ -119,7 +121,7 @@ private:
   template <class Match>
   std::size_t removeWhere(const Match& match, bool firstOnly) {
     std::vector<std::shared_ptr<T>> removed;
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     for (auto it = mEntries.begin(); it != mEntries.end();) {
       if (!match(**it)) {
         ++it;
@@ -133,12 +135,13 @@ private:
   }
 
   std::shared_ptr<T> current(const Registration& registration) const {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return registration.subscriber;
   }
 
-  mutable std::mutex mMutex;
-  std::vector<std::shared_ptr<Registration>> mEntries;  // registration order; guarded by mMutex
+  mutable threadsafety::Mutex mMutex;
+  // In registration order.
+  std::vector<std::shared_ptr<Registration>> mEntries ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace simcore
