@@ -42,8 +42,6 @@ void EventThread::post(std::function<void()> job) {
   mWake.notify_one();
 }
 
-bool EventThread::onThread() const { return std::this_thread::get_id() == mThread.get_id(); }
-
 void EventThread::run() {
   setThreadLabel(mLabel);
   for (;;) {

@@ -41,6 +41,19 @@ TEST(EventThread, ReportsAnEscapingExceptionAndCarriesOn) {
   EXPECT_TRUE(ranNext);
 }
 
+TEST(EventThread, ReportsAnEscapingNonStandardExceptionAsUnknownAndCarriesOn) {
+  std::vector<std::string> errors;
+  setCallbackErrorSink([&](const std::string& what) { errors.push_back(what); });
+  EventThread thread("cross");
+  bool ranNext = false;
+  thread.post([] { throw 42; });
+  thread.post([&] { ranNext = true; });
+  waitQuiet();
+  setCallbackErrorSink(nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{"unknown exception"});
+  EXPECT_TRUE(ranNext);
+}
+
 TEST(Recorder, CaptureCollectsLinesWhileItLives) {
   {
     RecordCapture capture;

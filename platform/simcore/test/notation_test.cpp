@@ -12,6 +12,44 @@ TEST(Notation, WritesTextsWithJsonEscapes) {
   EXPECT_EQ(formatText(std::string("\x01", 1)), "\"\\u0001\"");
 }
 
+TEST(Notation, WritesEachControlCharacterWithItsShortEscapeAndReadsItBack) {
+  const struct {
+    std::string text;
+    const char* written;
+  } cases[] = {
+      {"\"", R"("\"")"},
+      {"\\", R"("\\")"},
+      {"\n", R"("\n")"},
+      {"\r", R"("\r")"},
+      {"\t", R"("\t")"},
+      {"\b", R"("\b")"},
+      {"\f", R"("\f")"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatText(c.text), c.written);
+    EXPECT_EQ(parseValue(c.written).asText(), c.text) << c.written;
+  }
+  EXPECT_EQ(parseValue(R"("a\/b")").asText(), "a/b");
+}
+
+TEST(Notation, RejectsUnknownAndMalformedEscapes) {
+  const struct {
+    const char* written;
+    const char* error;
+  } cases[] = {
+      {R"("\q")", "unknown escape \\q"},
+      {R"("\u12G4")", "bad \\u escape"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseValue(c.written);
+      ADD_FAILURE() << "no error for " << c.written;
+    } catch (const ParseError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(Notation, ReadsBackWhatItWrites) {
   const std::string written = "{id=4,value=-7,billableMeterName=\"101\",userVisible=true,list=[1,2],empty=[]}";
   const Value v = parseValue(written);
@@ -31,6 +69,7 @@ TEST(Notation, RejectsMalformedValues) {
   }
   EXPECT_THROW(parseValue("4294967296").asInt(), ParseError);
   EXPECT_THROW(parseValue("off").asText(), ParseError);
+  EXPECT_THROW(parseValue("\"off\"").asWord(), ParseError);
 }
 
 TEST(Notation, SplitsTokensKeepingTextsListsAndRecordsWhole) {

@@ -23,7 +23,6 @@ public:
   EventThread& operator=(const EventThread&) = delete;
 
   void post(std::function<void()> job);
-  bool onThread() const;
 
 private:
   void run();
