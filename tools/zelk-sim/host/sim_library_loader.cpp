@@ -151,13 +151,7 @@ std::string executableDirectory() {
   return end == std::string::npos ? std::string() : path.substr(0, end);
 }
 
-std::string moduleFileName() {
-#ifdef _WIN32
-  return "zelk.dll";
-#else
-  return "libzelk.so";
-#endif
-}
+std::string moduleFileName() { return ZELK_MODULE_FILE_NAME; }
 
 std::string defaultModulePath() {
   const std::string directory = executableDirectory();
