@@ -1,20 +1,56 @@
 #include "active_object.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
+#include "cpu_relax.h"
 #include "pell/trace.h"
-#include "simcore/work_tracker.h"
 
 namespace activeobject {
 namespace {
+
+// Room kept in each of the two queue vectors: enough for the bursts a
+// server sees without growing; a larger burst grows them, and the worker
+// lets the room go again once it has run such a batch.
+constexpr std::size_t kReservedItems = 32;
+constexpr std::size_t kKeptItems = 4096;
+
+// How long the worker looks for more work before it sleeps, in rounds of
+// about one processor pause each. The limit adapts: it doubles each time
+// looking found work, so that a steady stream of posts finds the worker
+// awake and never pays for a wake-up, and halves each time the worker had
+// to sleep after all, so that sparse posts cost little more than the sleep.
+constexpr int kMinLookRounds = 32;
+constexpr int kMaxLookRounds = 1024;
+// Looks after this many rounds first give the processor away: on a busy
+// machine the producer, or another worker with work, may need the core.
+constexpr int kPausedRounds = 16;
+
+// Looks at the queued count, without the lock, until it differs from TAKEN
+// or ROUNDS are spent; true when work came. The gaps between looks double,
+// so that a producer in the middle of many posts is left alone with the
+// counter's cache line and its items gather into one batch.
+bool lookForWork(const simcore::WorkCounter& work, std::uint64_t taken, int rounds) {
+  for (int gap = 1, spent = 0; spent < rounds; spent += gap, gap *= 2) {
+    if (gap < kPausedRounds) {
+      for (int i = 0; i < gap; ++i) cpuRelax();
+    } else {
+      std::this_thread::yield();
+    }
+    if (work.queuedCount() != taken) return true;
+  }
+  return false;
+}
 
 void reportEscapedException(const char* what) {
   pell_sds_log(__FILE__, __LINE__, __PRETTY_FUNCTION__, "ZELK", pell_sds_fatal(1, 11504, "%s", what));
 }
 
 }  // namespace
+
+ActiveObject::Worker::Worker() : lookRounds(kMinLookRounds) { queue.reserve(kReservedItems); }
 
 ActiveObject::ActiveObject()
     : mWorker(std::make_shared<Worker>()), mThread([worker = mWorker] { run(worker); }),
@@ -24,8 +60,8 @@ ActiveObject::~ActiveObject() {
   {
     std::lock_guard<std::mutex> lock(mWorker->queueMutex);
     mWorker->stopping = true;
+    mWorker->wake.notify_one();
   }
-  mWorker->wake.notify_one();
   if (onThread()) {
     mThread.detach();
   } else {
@@ -34,55 +70,81 @@ ActiveObject::~ActiveObject() {
 }
 
 void ActiveObject::postAction(const std::shared_ptr<IAction>& action) {
-  Item item;
-  item.isAction = true;
-  item.action = action;
-  post(std::move(item));
+  post(std::function<void()>(), std::shared_ptr<IAction>(action), true);
 }
 
 void ActiveObject::postFunction(const std::function<void()>& function) {
-  Item item;
-  item.function = function;
-  post(std::move(item));
+  post(std::function<void()>(function), nullptr, false);
 }
+
+void ActiveObject::postFunction(std::function<void()>&& function) { post(std::move(function), nullptr, false); }
 
 bool ActiveObject::onThread() const { return std::this_thread::get_id() == mThreadId; }
 
-void ActiveObject::lock() { mWorker->itemMutex.lock(); }
+void ActiveObject::lock() { mWorker->itemLock.lock(); }
 
-void ActiveObject::unlock() { mWorker->itemMutex.unlock(); }
+void ActiveObject::unlock() { mWorker->itemLock.unlock(); }
 
-void ActiveObject::post(Item item) {
+void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction) {
+  Worker& worker = *mWorker;
+  // The signal is given under the mutex: the item may drop the last
+  // reference to this active object as soon as the worker can take it, and
+  // the worker may end with it, so nothing of either is touched once the
+  // mutex is released.
+  std::lock_guard<std::mutex> lock(worker.queueMutex);
   // Counted before it is queued, so that a waiter never sees the process
   // quiet while this item is pending.
-  simcore::workPosted();
-  // Notified under the mutex: the item may drop the last reference to this
-  // active object as soon as the worker can take it, so nothing of this
-  // object is touched once the mutex is released.
-  std::lock_guard<std::mutex> lock(mWorker->queueMutex);
-  mWorker->queue.push_back(std::move(item));
-  mWorker->wake.notify_one();
+  worker.work.queuedInTurn();
+  worker.queue.emplace_back(std::move(function), std::move(action), isAction);
+  if (worker.sleeping) {
+    worker.sleeping = false;
+    worker.wake.notify_one();
+  }
 }
 
 void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
   // The worker takes the whole queue at once and hands back an empty vector
-  // of the same capacity, so posting allocates nothing once both have grown.
+  // that keeps its capacity, so posting allocates nothing once both have
+  // the room a burst needs.
   std::vector<Item> batch;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(worker->queueMutex);
-      worker->wake.wait(lock, [&worker] { return worker->stopping || !worker->queue.empty(); });
-      if (worker->queue.empty()) return;
-      batch.swap(worker->queue);
-    }
+  batch.reserve(kReservedItems);
+  std::uint64_t taken = 0;
+  while (takeBatch(*worker, batch, taken)) {
+    taken += batch.size();
     for (Item& item : batch) runItem(*worker, item);
+    const std::size_t ran = batch.size();
     batch.clear();
+    if (batch.capacity() > kKeptItems) {
+      std::vector<Item>().swap(batch);
+      batch.reserve(kReservedItems);
+    }
+    worker->work.finished(ran);
   }
+}
+
+// Waits for work and swaps it into BATCH (empty on entry); false when the
+// active object is stopping and nothing is left. TAKEN is the number of
+// items taken so far: while the queued count equals it, the queue is empty.
+bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken) {
+  if (worker.work.queuedCount() == taken) {
+    const bool found = lookForWork(worker.work, taken, worker.lookRounds);
+    worker.lookRounds = found ? std::min(2 * worker.lookRounds, kMaxLookRounds)
+                              : std::max(worker.lookRounds / 2, kMinLookRounds);
+  }
+  std::unique_lock<std::mutex> lock(worker.queueMutex);
+  while (worker.queue.empty() && !worker.stopping) {
+    worker.sleeping = true;
+    worker.wake.wait(lock);
+  }
+  worker.sleeping = false;
+  if (worker.queue.empty()) return false;
+  batch.swap(worker.queue);
+  return true;
 }
 
 void ActiveObject::runItem(Worker& worker, Item& item) {
   {
-    std::lock_guard<std::recursive_mutex> lock(worker.itemMutex);
+    std::lock_guard<ReentrantLock> lock(worker.itemLock);
     try {
       execute(item);
     } catch (const std::exception& e) {
@@ -93,8 +155,8 @@ void ActiveObject::runItem(Worker& worker, Item& item) {
   }
   // The captures go outside the item lock: their destructors may release the
   // last reference to another active object and join its thread.
-  item = Item();
-  simcore::workDone();
+  item.function = nullptr;
+  item.action.reset();
 }
 
 void ActiveObject::execute(Item& item) {

@@ -3,18 +3,28 @@
 // at a time in posting order.
 //
 // Threads: post and onThread from any thread; items run on the worker.
-// Locks: the queue mutex guards the queue and the stop flag and is never held
-// while an item runs; the item mutex (recursive) is held by the worker around
-// each item and is the lock behind scoped_lock.
+// Locks: the queue mutex guards the queue and the worker's sleeping and
+// stopping flags and is never held while an item runs; the item lock
+// (re-entrant) is held by the worker around each item and is the lock
+// behind scoped_lock.
+//
+// Cost: a post is one short mutex hold and a move into a vector whose
+// capacity is reused; the worker is signalled only when it has said that it
+// sleeps, and it looks for more work for a while before it does. Idle
+// accounting is this object's own WorkCounter.
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "activeobject/IActiveObject.h"
+#include "reentrant_lock.h"
+#include "simcore/work_tracker.h"
 
 namespace activeobject {
 
@@ -30,6 +40,7 @@ public:
 
   void postAction(const std::shared_ptr<IAction>& action) override;
   void postFunction(const std::function<void()>& function) override;
+  void postFunction(std::function<void()>&& function) override;
   bool onThread() const override;
 
 protected:
@@ -37,27 +48,40 @@ protected:
   void unlock() override;
 
 private:
-  // One queued piece of work: an action, or a function when action is empty.
+  // One queued piece of work: an action, or a function when isAction is
+  // false.
   struct Item {
-    bool isAction = false;
-    std::shared_ptr<IAction> action;
+    Item(std::function<void()>&& f, std::shared_ptr<IAction>&& a, bool actionItem)
+        : function(std::move(f)), action(std::move(a)), isAction(actionItem) {}
+
     std::function<void()> function;
+    std::shared_ptr<IAction> action;
+    bool isAction;
   };
 
   // What the worker thread needs; shared with it, so that it outlives the
   // active object when the worker detaches.
   struct Worker {
+    Worker();
+
     std::mutex queueMutex;
     std::condition_variable wake;
     std::vector<Item> queue;  // guarded by queueMutex
+    bool sleeping = false;    // guarded by queueMutex: the worker waits on wake
     bool stopping = false;    // guarded by queueMutex
-    std::recursive_mutex itemMutex;
+    // Counted queued under queueMutex, finished by the worker after each
+    // batch; the worker also reads the queued count to look for work
+    // without the lock.
+    simcore::WorkCounter work;
+    ReentrantLock itemLock;
+    int lookRounds;  // only the worker: how long it looks for work before it sleeps
   };
 
   static void run(const std::shared_ptr<Worker>& worker);
+  static bool takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken);
   static void runItem(Worker& worker, Item& item);
   static void execute(Item& item);
-  void post(Item item);
+  void post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction);
 
   const std::shared_ptr<Worker> mWorker;
   std::thread mThread;

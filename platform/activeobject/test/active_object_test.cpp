@@ -125,6 +125,63 @@ TEST(Posting, PostFunctionKeepsItsOwnCopy) {
   EXPECT_EQ(seen, "original");
 }
 
+// A callable that counts how often it was copied.
+struct CopyCounting {
+  int* copies;
+  bool* ran;
+  CopyCounting(int* c, bool* r) : copies(c), ran(r) {}
+  CopyCounting(const CopyCounting& other) : copies(other.copies), ran(other.ran) { ++*copies; }
+  CopyCounting(CopyCounting&&) = default;
+  void operator()() const { *ran = true; }
+};
+
+TEST(Posting, ATemporaryFunctionIsMovedNotCopied) {
+  auto ao = newActiveObject();
+  int copies = 0;
+  bool ran = false;
+  std::function<void()> function(CopyCounting(&copies, &ran));
+  copies = 0;
+  ao->postFunction(std::move(function));
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(copies, 0);
+
+  ran = false;
+  std::function<void()> kept(CopyCounting(&copies, &ran));
+  copies = 0;
+  ao->postFunction(kept);
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(copies, 1);
+}
+
+// An active object written against the interface that implements only the
+// copying post still receives temporaries: they reach it by reference.
+TEST(Posting, AnImplementationWithoutTheMovingPostReceivesTemporaries) {
+  class CopyOnly : public IActiveObject {
+  public:
+    void postAction(const std::shared_ptr<IAction>& /*action*/) override {}
+    void postFunction(const std::function<void()>& function) override { kept = function; }
+    bool onThread() const override { return false; }
+
+    std::function<void()> kept;
+
+  protected:
+    void lock() override {}
+    void unlock() override {}
+  };
+  CopyOnly copyOnly;
+  IActiveObject& object = copyOnly;
+  int copies = 0;
+  bool ran = false;
+  std::function<void()> function(CopyCounting(&copies, &ran));
+  copies = 0;
+  object.postFunction(std::move(function));
+  EXPECT_EQ(copies, 1);
+  copyOnly.kept();
+  EXPECT_TRUE(ran);
+}
+
 TEST(OnThread, IsTrueOnlyOnTheObjectsOwnWorker) {
   auto ao = newActiveObject();
   auto other = newActiveObject();

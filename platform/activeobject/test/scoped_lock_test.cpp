@@ -113,6 +113,34 @@ TEST(ScopedLock, HoldersOnDifferentThreadsExcludeEachOther) {
   EXPECT_EQ(counter, kThreads * kEach);
 }
 
+// Holders on several threads and the running items contend for the lock at
+// once, so that it is often found taken and waited for on every side.
+TEST(ScopedLock, HoldersAndRunningItemsExcludeEachOtherUnderContention) {
+  auto ao = newActiveObject();
+  int counter = 0;  // guarded by the active object's lock
+  constexpr int kHolders = 3;
+  constexpr int kEach = 2000;
+  std::vector<std::thread> holders;
+  for (int t = 0; t < kHolders; ++t) {
+    holders.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) {
+        IActiveObject::scoped_lock lock(ao);
+        ++counter;
+      }
+    });
+  }
+  for (int i = 0; i < kEach; ++i) {
+    ao->postFunction([&] {
+      IActiveObject::scoped_lock lock(ao);
+      ++counter;
+    });
+  }
+  for (auto& holder : holders) holder.join();
+  activeobject::waitAllIdle();
+  IActiveObject::scoped_lock lock(ao);
+  EXPECT_EQ(counter, (kHolders + 1) * kEach);
+}
+
 TEST(ScopedLock, LocksOfDifferentObjectsAreIndependent) {
   auto first = newActiveObject();
   auto second = newActiveObject();

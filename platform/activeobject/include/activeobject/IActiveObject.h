@@ -25,6 +25,12 @@ public:
   virtual void postAction(const std::shared_ptr<IAction>& action) = 0;
   // Queues a copy of the function; it runs later on the worker thread.
   virtual void postFunction(const std::function<void()>& function) = 0;
+  // Queues the function itself, moved instead of copied, so that posting a
+  // temporary (a lambda) allocates once. Implementations that do not
+  // override it queue a copy.
+  virtual void postFunction(std::function<void()>&& function) {
+    postFunction(static_cast<const std::function<void()>&>(function));
+  }
   // True when the calling thread is this active object's worker thread.
   virtual bool onThread() const = 0;
 
