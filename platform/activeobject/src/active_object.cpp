@@ -58,9 +58,9 @@ ActiveObject::ActiveObject()
 
 ActiveObject::~ActiveObject() {
   {
-    std::lock_guard<std::mutex> lock(mWorker->queueMutex);
+    std::lock_guard<ParkingLock> lock(mWorker->queueLock);
     mWorker->stopping = true;
-    mWorker->wake.notify_one();
+    wakeSleeping(*mWorker);
   }
   if (onThread()) {
     mThread.detach();
@@ -87,19 +87,24 @@ void ActiveObject::unlock() { mWorker->itemLock.unlock(); }
 
 void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction) {
   Worker& worker = *mWorker;
-  // The signal is given under the mutex: the item may drop the last
+  // The wake-up is given under the queue lock: the item may drop the last
   // reference to this active object as soon as the worker can take it, and
   // the worker may end with it, so nothing of either is touched once the
-  // mutex is released.
-  std::lock_guard<std::mutex> lock(worker.queueMutex);
+  // lock is given back (whose unlock is made safe for exactly that).
+  std::lock_guard<ParkingLock> lock(worker.queueLock);
   // Counted before it is queued, so that a waiter never sees the process
   // quiet while this item is pending.
   worker.work.queuedInTurn();
   worker.queue.emplace_back(std::move(function), std::move(action), isAction);
-  if (worker.sleeping) {
-    worker.sleeping = false;
-    worker.wake.notify_one();
-  }
+  wakeSleeping(worker);
+}
+
+void ActiveObject::wakeSleeping(Worker& worker) {
+  if (!worker.sleeping) return;
+  worker.sleeping = false;
+  std::lock_guard<std::mutex> lock(worker.parkMutex);
+  worker.woken = true;
+  worker.wake.notify_one();
 }
 
 void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
@@ -131,15 +136,20 @@ bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint
     worker.lookRounds = found ? std::min(2 * worker.lookRounds, kMaxLookRounds)
                               : std::max(worker.lookRounds / 2, kMinLookRounds);
   }
-  std::unique_lock<std::mutex> lock(worker.queueMutex);
-  while (worker.queue.empty() && !worker.stopping) {
-    worker.sleeping = true;
-    worker.wake.wait(lock);
+  for (;;) {
+    {
+      std::lock_guard<ParkingLock> lock(worker.queueLock);
+      if (!worker.queue.empty()) {
+        batch.swap(worker.queue);
+        return true;
+      }
+      if (worker.stopping) return false;
+      worker.sleeping = true;
+    }
+    std::unique_lock<std::mutex> park(worker.parkMutex);
+    worker.wake.wait(park, [&worker] { return worker.woken; });
+    worker.woken = false;
   }
-  worker.sleeping = false;
-  if (worker.queue.empty()) return false;
-  batch.swap(worker.queue);
-  return true;
 }
 
 void ActiveObject::runItem(Worker& worker, Item& item) {

@@ -3,15 +3,16 @@
 // at a time in posting order.
 //
 // Threads: post and onThread from any thread; items run on the worker.
-// Locks: the queue mutex guards the queue and the worker's sleeping and
-// stopping flags and is never held while an item runs; the item lock
-// (re-entrant) is held by the worker around each item and is the lock
-// behind scoped_lock.
+// Locks: the queue lock guards the queue and the worker's sleeping and
+// stopping flags and is never held while an item runs; the park mutex
+// guards the wake-up flag the worker sleeps on; the item lock (re-entrant)
+// is held by the worker around each item and is the lock behind scoped_lock.
 //
-// Cost: a post is one short mutex hold and a move into a vector whose
-// capacity is reused; the worker is signalled only when it has said that it
-// sleeps, and it looks for more work for a while before it does. Idle
-// accounting is this object's own WorkCounter.
+// Cost: a post is one short hold of a lock that costs two atomic
+// operations when free and a move into a vector whose capacity is reused;
+// the worker is signalled only when it has said that it sleeps, and it
+// looks for more work for a while before it does. Idle accounting is this
+// object's own WorkCounter.
 
 #include <condition_variable>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "activeobject/IActiveObject.h"
+#include "parking_lock.h"
 #include "reentrant_lock.h"
 #include "simcore/work_tracker.h"
 
@@ -64,21 +66,25 @@ private:
   struct Worker {
     Worker();
 
-    std::mutex queueMutex;
-    std::condition_variable wake;
-    std::vector<Item> queue;  // guarded by queueMutex
-    bool sleeping = false;    // guarded by queueMutex: the worker waits on wake
-    bool stopping = false;    // guarded by queueMutex
-    // Counted queued under queueMutex, finished by the worker after each
+    ParkingLock queueLock;
+    std::vector<Item> queue;  // guarded by queueLock
+    bool sleeping = false;    // guarded by queueLock: the worker waits for a wake-up
+    bool stopping = false;    // guarded by queueLock
+    // Counted queued under queueLock, finished by the worker after each
     // batch; the worker also reads the queued count to look for work
     // without the lock.
     simcore::WorkCounter work;
+    std::mutex parkMutex;
+    std::condition_variable wake;
+    bool woken = false;  // guarded by parkMutex
     ReentrantLock itemLock;
     int lookRounds;  // only the worker: how long it looks for work before it sleeps
   };
 
   static void run(const std::shared_ptr<Worker>& worker);
   static bool takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken);
+  // Called under the queue lock, which keeps the worker from ending meanwhile.
+  static void wakeSleeping(Worker& worker);
   static void runItem(Worker& worker, Item& item);
   static void execute(Item& item);
   void post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction);

@@ -1,18 +1,14 @@
 #pragma once
 // The lock behind scoped_lock: a lock that the thread holding it may take
-// again. The worker takes it around every item, so its uncontended path is
-// one compare-and-swap to take it and one exchange to give it back; only a
-// thread that finds it held waits, on a mutex and condition variable of its
-// own.
+// again. The worker takes it around every item, so its cost is that of a
+// free ParkingLock plus an owner check.
 //
-// Threads: any thread may lock; only the holder unlocks. The lock must
-// outlive every unlock call (the users hold the active object while they
-// hold its lock).
+// Threads: any thread may lock; only the holder unlocks.
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
+
+#include "parking_lock.h"
 
 namespace activeobject {
 
@@ -26,8 +22,7 @@ public:
       ++mDepth;
       return;
     }
-    int expected = kFree;
-    if (!mState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) waitAndTake();
+    mLock.lock();
     mOwner.store(self, std::memory_order_relaxed);
     mDepth = 1;
   }
@@ -35,21 +30,13 @@ public:
   void unlock() {
     if (--mDepth > 0) return;
     mOwner.store(std::thread::id(), std::memory_order_relaxed);
-    if (mState.exchange(kFree, std::memory_order_release) == kHeldAndWaited) wakeOne();
+    mLock.unlock();
   }
 
 private:
-  enum : int { kFree, kHeld, kHeldAndWaited };
-
-  void waitAndTake();
-  void wakeOne();
-
-  std::atomic<int> mState{kFree};
+  ParkingLock mLock;
   std::atomic<std::thread::id> mOwner{};
   int mDepth = 0;  // written only by the holder
-  // Only for threads that found the lock held, and the unlock that wakes one.
-  std::mutex mWaitMutex;
-  std::condition_variable mReleased;
 };
 
 }  // namespace activeobject

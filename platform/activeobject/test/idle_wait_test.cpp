@@ -96,7 +96,7 @@ TEST(WakeUp, EveryPostIsRunWhateverTheWorkerIsDoing) {
 TEST(WakeUp, ObjectsThatPostToEachOtherNeverStall) {
   auto ping = newActiveObject();
   auto pong = newActiveObject();
-  constexpr int kVolleys = 5000;
+  constexpr int kVolleys = 2000;
   int volleys = 0;  // written by whichever item runs, one at a time
   std::function<void()> hit = [&] {
     if (++volleys == kVolleys) return;

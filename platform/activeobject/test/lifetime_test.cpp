@@ -48,6 +48,22 @@ TEST(Lifetime, LastReferenceDroppedByARunningItem) {
   EXPECT_EQ(log, (std::vector<std::string>{"before", "destroyed on its thread"}));
 }
 
+// The same, many times over, while the worker is busy with earlier items:
+// the poster is often still giving the queue back when the worker takes the
+// releasing item and ends the active object (a sanitizer build reports any
+// access to it after that).
+TEST(Lifetime, LastReferenceDroppedWhileThePosterIsStillLeaving) {
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> log;
+    auto server = std::make_shared<Server>(log);
+    for (int i = 0; i < round % 8; ++i) server->postRecord("busy");
+    Server* raw = server.get();
+    raw->postRelease(std::move(server));
+    activeobject::waitAllIdle();
+    ASSERT_EQ(log.back(), "destroyed on its thread");
+  }
+}
+
 TEST(Lifetime, LastReferenceHeldInTheCapturesOfAnItem) {
   std::vector<std::string> log;
   auto server = std::make_shared<Server>(log);
