@@ -77,7 +77,7 @@ void ActiveObject::postFunction(const std::function<void()>& function) {
   post(std::function<void()>(function), nullptr, false);
 }
 
-void ActiveObject::postFunction(std::function<void()>&& function) { post(std::move(function), nullptr, false); }
+void ActiveObject::postMovedFunction(std::function<void()>&& function) { post(std::move(function), nullptr, false); }
 
 bool ActiveObject::onThread() const { return std::this_thread::get_id() == mThreadId; }
 

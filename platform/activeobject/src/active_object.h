@@ -42,10 +42,11 @@ public:
 
   void postAction(const std::shared_ptr<IAction>& action) override;
   void postFunction(const std::function<void()>& function) override;
-  void postFunction(std::function<void()>&& function) override;
+  using IActiveObject::postFunction;
   bool onThread() const override;
 
 protected:
+  void postMovedFunction(std::function<void()>&& function) override;
   void lock() override;
   void unlock() override;
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "activeobject/IAction.h"
 #include "threadsafety/thread_annotations.h"
@@ -26,11 +27,8 @@ public:
   // Queues a copy of the function; it runs later on the worker thread.
   virtual void postFunction(const std::function<void()>& function) = 0;
   // Queues the function itself, moved instead of copied, so that posting a
-  // temporary (a lambda) allocates once. Implementations that do not
-  // override it queue a copy.
-  virtual void postFunction(std::function<void()>&& function) {
-    postFunction(static_cast<const std::function<void()>&>(function));
-  }
+  // temporary (a lambda) allocates once.
+  void postFunction(std::function<void()>&& function) { postMovedFunction(std::move(function)); }
   // True when the calling thread is this active object's worker thread.
   virtual bool onThread() const = 0;
 
@@ -47,6 +45,13 @@ public:
   };
 
 protected:
+  // Behind the moving postFunction; an implementation that does not
+  // override it queues a copy. (A name of its own, so that implementations
+  // of the copying post alone hide no virtual function.)
+  virtual void postMovedFunction(std::function<void()>&& function) {
+    postFunction(static_cast<const std::function<void()>&>(function));
+  }
+
   // The re-entrant lock behind scoped_lock.
   virtual void lock() = 0;
   virtual void unlock() = 0;
