@@ -17,31 +17,32 @@ namespace {
 constexpr std::size_t kReservedItems = 32;
 constexpr std::size_t kKeptItems = 4096;
 
-// How long the worker looks for more work before it sleeps, in rounds of
-// about one processor pause each. The limit adapts: it doubles each time
-// looking found work, so that a steady stream of posts finds the worker
-// awake and never pays for a wake-up, and halves each time the worker had
-// to sleep after all, so that sparse posts cost little more than the sleep.
+// How long the worker looks for more work before it sleeps, in processor
+// pauses (some tens of nanoseconds each). The limit adapts: it doubles each
+// time looking found work, so that a steady stream of posts finds the
+// worker awake and never pays for a wake-up, and halves each time the
+// worker had to sleep after all, so that sparse posts cost little more than
+// the sleep.
 constexpr int kMinLookRounds = 32;
 constexpr int kMaxLookRounds = 1024;
-// Looks after this many rounds first give the processor away: on a busy
-// machine the producer, or another worker with work, may need the core.
-constexpr int kPausedRounds = 16;
 
 // Looks at the queued count, without the lock, until it differs from TAKEN
-// or ROUNDS are spent; true when work came. The gaps between looks double,
-// so that a producer in the middle of many posts is left alone with the
-// counter's cache line and its items gather into one batch.
+// or ROUNDS pauses are spent, then gives the processor away once (on a busy
+// machine the producer, or another worker with work, may need the core) and
+// looks a last time; true when work came. The gaps between looks double up
+// to kLongestGap, so that a producer in the middle of many posts is left
+// alone with the counter's cache line and its items gather into one batch,
+// while an item that comes waits at most one gap. Only one yield:
+// a worker that has yielded is neither running nor asleep, and a post then
+// reaches it only when the scheduler comes back to it.
 bool lookForWork(const simcore::WorkCounter& work, std::uint64_t taken, int rounds) {
-  for (int gap = 1, spent = 0; spent < rounds; spent += gap, gap *= 2) {
-    if (gap < kPausedRounds) {
-      for (int i = 0; i < gap; ++i) cpuRelax();
-    } else {
-      std::this_thread::yield();
-    }
+  constexpr int kLongestGap = 64;
+  for (int gap = 1, spent = 0; spent < rounds; spent += gap, gap = std::min(2 * gap, kLongestGap)) {
+    for (int i = 0; i < gap; ++i) cpuRelax();
     if (work.queuedCount() != taken) return true;
   }
-  return false;
+  std::this_thread::yield();
+  return work.queuedCount() != taken;
 }
 
 void reportEscapedException(const char* what) {
