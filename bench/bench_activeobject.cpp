@@ -260,8 +260,8 @@ void PostToRun(benchmark::State& state) {
       if (look % 256 == 0) std::this_thread::yield();
     }
     if (samples.size() < samples.capacity()) {
-      samples.push_back(std::chrono::duration<double, std::nano>(Clock::duration(ranAt) - postedAt.time_since_epoch())
-                            .count());
+      samples.push_back(
+          std::chrono::duration<double, std::nano>(Clock::duration(ranAt) - postedAt.time_since_epoch()).count());
     }
   }
   std::sort(samples.begin(), samples.end());
@@ -324,8 +324,9 @@ std::vector<zelkbench::RatioRow> ratioRows() {
   for (const char* percentile : {"p50_ns", "p99_ns"}) {
     for (const char* reference : {"strand", "context"}) {
       rows.push_back({std::string("latency ") + percentile + ": activeobject / " + reference,
-                      "latency/module/activeobject/real_time", std::string("latency/module/") + reference + "/real_time",
-                      percentile, "ns", Better::Lower, std::string(reference) == "strand" ? 1.0 : 0.0});
+                      "latency/module/activeobject/real_time",
+                      std::string("latency/module/") + reference + "/real_time", percentile, "ns", Better::Lower,
+                      std::string(reference) == "strand" ? 1.0 : 0.0});
     }
   }
   return rows;

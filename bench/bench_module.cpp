@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
-#include "billing/control.h"
 #include "bench_ratios.h"
+#include "billing/control.h"
 #include "brundi/control.h"
 #include "configconnector/control.h"
 #include "kalmi/control.h"
@@ -107,9 +107,8 @@ void EventThroughActiveObject(benchmark::State& state) {
     delivered += kBatch;
     completion.expect(delivered);
     for (std::int64_t i = 0; i < kBatch; ++i) {
-      activeObject->postFunction([client, raw = client.get(), value = static_cast<std::int32_t>(i)] {
-        raw->printerValueAChanged(value);
-      });
+      activeObject->postFunction(
+          [client, raw = client.get(), value = static_cast<std::int32_t>(i)] { raw->printerValueAChanged(value); });
     }
     completion.wait();
   }

@@ -54,8 +54,7 @@ void reportEscapedException(const char* what) {
 ActiveObject::Worker::Worker() : lookRounds(kMinLookRounds) { queue.reserve(kReservedItems); }
 
 ActiveObject::ActiveObject()
-    : mWorker(std::make_shared<Worker>()), mThread([worker = mWorker] { run(worker); }),
-      mThreadId(mThread.get_id()) {}
+    : mWorker(std::make_shared<Worker>()), mThread([worker = mWorker] { run(worker); }), mThreadId(mThread.get_id()) {}
 
 ActiveObject::~ActiveObject() {
   {
@@ -134,8 +133,8 @@ void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
 bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken) {
   if (worker.work.queuedCount() == taken) {
     const bool found = lookForWork(worker.work, taken, worker.lookRounds);
-    worker.lookRounds = found ? std::min(2 * worker.lookRounds, kMaxLookRounds)
-                              : std::max(worker.lookRounds / 2, kMinLookRounds);
+    worker.lookRounds =
+        found ? std::min(2 * worker.lookRounds, kMaxLookRounds) : std::max(worker.lookRounds / 2, kMinLookRounds);
   }
   for (;;) {
     {

@@ -20,7 +20,6 @@ void waitAllIdle() { simcore::waitQuiet(); }
 std::shared_ptr<IObjectFactory> IObjectFactory::GetObjectFactory() {
   // Never destroyed: module statics may still create active objects while
   // this library's statics are torn down.
-  static const auto* factory =
-      new std::shared_ptr<IObjectFactory>(std::make_shared<activeobject::ObjectFactory>());
+  static const auto* factory = new std::shared_ptr<IObjectFactory>(std::make_shared<activeobject::ObjectFactory>());
   return *factory;
 }

@@ -29,7 +29,8 @@ void relay(const std::vector<std::shared_ptr<IActiveObject>>& objects, std::size
            std::atomic<std::size_t>& reached) {
   reached = hop;
   if (hop == hops) return;
-  objects[hop % objects.size()]->postFunction([&objects, hop, hops, &reached] { relay(objects, hop + 1, hops, reached); });
+  objects[hop % objects.size()]->postFunction(
+      [&objects, hop, hops, &reached] { relay(objects, hop + 1, hops, reached); });
 }
 
 TEST(IdleWait, WaitsForWorkThatObjectsHandOnToEachOther) {

@@ -11,7 +11,7 @@ namespace {
 // Every live counter, and the waiters of waitQuiet.
 struct Registry {
   std::mutex mutex;
-  std::condition_variable changed;        // signalled after a counter finished items
+  std::condition_variable changed;           // signalled after a counter finished items
   std::vector<const WorkCounter*> counters;  // guarded by mutex
   std::atomic<int> waiters{0};
 };
