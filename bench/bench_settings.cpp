@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
+#include "bench_ratios.h"
 #include "configconnector/IConfigServer.h"
 #include "sorn/sorn.h"
 #include "zelk_settingsserver.h"
@@ -182,13 +183,30 @@ int repeat(const std::string& name, const char* countText) {
   return 0;
 }
 
+// Wall-clock rows for the table: each read or write beside the raw table, and
+// the engine item's beside what it spends in the stand-ins alone. The goal
+// for the module's own share is counted by bench/callgrind-settings.sh.
+std::vector<zelkbench::RatioRow> ratioRows() {
+  using zelkbench::Better;
+  std::vector<zelkbench::RatioRow> rows;
+  for (const char* op : {"get", "set"}) {
+    const std::string raw = std::string("settings/raw/") + op;
+    for (const Protocol& protocol : kProtocols) {
+      const std::string module = std::string("settings/module/") + op + "/" + protocol.name;
+      rows.push_back({std::string("settings ") + op + " " + protocol.name + ": module with stand-ins / raw table", module,
+                      raw, "real_time_ns", "ns", Better::Lower, 0});
+    }
+    rows.push_back({std::string("settings ") + op + " method: module with stand-ins / stand-ins alone",
+                    std::string("settings/module/") + op + "/method", std::string("settings/standins/") + op + "/method",
+                    "real_time_ns", "ns", Better::Lower, 0});
+  }
+  return rows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--repeat") == 0) return repeat(argv[2], argv[3]);
   registerBenchmarks();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zelkbench::runWithRatios(argc, argv, ratioRows());
 }
