@@ -1,7 +1,10 @@
 // Commands that control the simulator itself: trace level, contract checking,
-// waiting, and the checks expect and expect-not.
+// waiting, and the checks of the last step's output (expect, expect-not,
+// expect-match, expect-count, expect-before).
 
 #include <algorithm>
+#include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,16 +52,86 @@ Action prepareExpect(const CommandLine& command) {
   };
 }
 
+bool startsWith(const std::string& line, const std::string& prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
 Action prepareExpectNot(const CommandLine& command) {
   if (command.rest().empty()) command.fail("the prefix of the unexpected transcript line expected");
   const std::string prefix = command.rest();
   const std::string text = command.text();
   return [prefix, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
-    const bool found = std::any_of(output.begin(), output.end(), [&prefix](const std::string& line) {
-      return line.compare(0, prefix.size(), prefix) == 0;
-    });
+    const bool found = std::any_of(output.begin(), output.end(),
+                                   [&prefix](const std::string& line) { return startsWith(line, prefix); });
     if (found) reportFailure(context, text);
+  };
+}
+
+// The pattern is compiled while the line is prepared, so that a pattern that
+// is not a valid regular expression is a usage error of its line.
+Action prepareExpectMatch(const CommandLine& command) {
+  if (command.rest().empty()) command.fail("a regular expression expected");
+  std::regex pattern;
+  try {
+    pattern = std::regex(command.rest(), std::regex::ECMAScript);
+  } catch (const std::regex_error& e) {
+    command.fail("not a valid regular expression: " + command.rest() + " (" + e.what() + ")");
+  }
+  const std::string text = command.text();
+  return [pattern, text](SimContext& context) {
+    const std::vector<std::string> output = context.transcript().lastOutput();
+    const bool found = std::any_of(output.begin(), output.end(),
+                                   [&pattern](const std::string& line) { return std::regex_match(line, pattern); });
+    if (!found) reportFailure(context, text);
+  };
+}
+
+// The count is the first word; the prefix is the raw text after it, not read
+// in the value notation, so that it may end anywhere (inside a record, say).
+Action prepareExpectCount(const CommandLine& command) {
+  const std::string& rest = command.rest();
+  const size_t countEnd = std::min(rest.find_first_of(" \t"), rest.size());
+  const std::string countText = rest.substr(0, countEnd);
+  const size_t prefixBegin = rest.find_first_not_of(" \t", countEnd);
+  if (countText.empty() || prefixBegin == std::string::npos) command.fail("expected expect-count N PREFIX");
+  simcore::Value count;
+  try {
+    count = simcore::parseValue(countText);
+  } catch (const simcore::ParseError&) {
+    command.fail("a count of 0 or more expected, got " + countText);
+  }
+  if (count.kind != simcore::Value::Kind::Integer || count.integer < 0 ||
+      count.integer > std::numeric_limits<int>::max()) {
+    command.fail("a count of 0 or more expected, got " + countText);
+  }
+  const long long expected = count.integer;
+  const std::string prefix = rest.substr(prefixBegin);
+  const std::string text = command.text();
+  return [expected, prefix, text](SimContext& context) {
+    const std::vector<std::string> output = context.transcript().lastOutput();
+    const auto found = std::count_if(output.begin(), output.end(),
+                                     [&prefix](const std::string& line) { return startsWith(line, prefix); });
+    if (found != expected) reportFailure(context, text);
+  };
+}
+
+Action prepareExpectBefore(const CommandLine& command) {
+  static const std::string kSeparator = " || ";
+  const std::string& rest = command.rest();
+  const size_t separator = rest.find(kSeparator);
+  if (separator == std::string::npos || separator == 0 || separator + kSeparator.size() >= rest.size()) {
+    command.fail("expected expect-before LINE_A || LINE_B");
+  }
+  const std::string first = rest.substr(0, separator);
+  const std::string second = rest.substr(separator + kSeparator.size());
+  const std::string text = command.text();
+  return [first, second, text](SimContext& context) {
+    const std::vector<std::string> output = context.transcript().lastOutput();
+    const auto firstAt = std::find(output.begin(), output.end(), first);
+    if (firstAt == output.end() || std::find(firstAt + 1, output.end(), second) == output.end()) {
+      reportFailure(context, text);
+    }
   };
 }
 
@@ -70,13 +143,28 @@ void registerControlCommands(CommandRegistry& registry) {
                 "Turns contract checking on or off from here on. Unconditional checks stay on.", prepareContracts});
   registry.add({"wait", "wait", "Only waits until the module is quiet (every step does).", prepareWait});
   registry.add({"expect", "expect LINE",
-                "Checks that the output of the last step before it (not counting expect and expect-not)\n"
+                "Checks that the output of the last step before it (not counting the expect commands)\n"
                 "has a line equal to LINE; prints expect-failed \"COMMAND\" and sets exit status 1 if not.",
                 prepareExpect, true});
   registry.add({"expect-not", "expect-not PREFIX",
-                "Checks that the output of the last step before it (not counting expect and expect-not)\n"
+                "Checks that the output of the last step before it (not counting the expect commands)\n"
                 "has no line starting with PREFIX; prints expect-failed \"COMMAND\" and sets exit status 1 if so.",
                 prepareExpectNot, true});
+  registry.add({"expect-match", "expect-match REGEX",
+                "Checks that the output of the last step before it (not counting the expect commands)\n"
+                "has a line that REGEX (ECMAScript syntax) matches as a whole, e.g.\n"
+                "expect-match client A sessionid engineSessionIdentifierChanged \\{data1=-?\\d+,.*\\}\n"
+                "A pattern that is not a valid regular expression is an error of its line.",
+                prepareExpectMatch, true});
+  registry.add({"expect-count", "expect-count N PREFIX",
+                "Checks that exactly N lines of the output of the last step before it (not counting\n"
+                "the expect commands) start with PREFIX; N may be 0.",
+                prepareExpectCount, true});
+  registry.add({"expect-before", "expect-before LINE_A || LINE_B",
+                "Checks that the output of the last step before it (not counting the expect commands)\n"
+                "has a line equal to LINE_A and, after it, a line equal to LINE_B. Use it for lines whose\n"
+                "order is fixed (written on one thread), not for lines from different threads.",
+                prepareExpectBefore, true});
 }
 
 }  // namespace zelksim

@@ -10,6 +10,7 @@
 #include "pell/contract.h"
 #include "sim_commands.h"
 #include "sim_usage_error.h"
+#include "simcore/notation.h"
 
 namespace {
 
@@ -96,7 +97,9 @@ TEST_P(RunnerBadLine, IsReportedWithFileLineAndWhatWasExpected) {
 }
 
 const BadLine kBadLines[] = {
-    {"hots up", "unknown command \"hots\"; expected one of: contracts, emit, expect, expect-not, log,"},
+    {"hots up",
+     "unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, expect-count, expect-match, "
+     "expect-not, log,"},
     {"log 1 ;  ; log 2", "a command expected around \";\""},
     {" ; log 1", "a command expected around \";\""},
     {"log \"1", "log: unterminated text"},
@@ -109,6 +112,20 @@ const BadLine kBadLines[] = {
     {"wait 3", "wait: expected wait"},
     {"expect", "expect: the expected transcript line expected"},
     {"expect-not   ", "expect-not: the prefix of the unexpected transcript line expected"},
+    {"expect-match", "expect-match: a regular expression expected"},
+    {"expect-match host (confirm", "expect-match: not a valid regular expression: host (confirm ("},
+    {"expect-match [a", "expect-match: not a valid regular expression: [a ("},
+    {"expect-match a{2,1}", "expect-match: not a valid regular expression: a{2,1} ("},
+    {"expect-count", "expect-count: expected expect-count N PREFIX"},
+    {"expect-count 2", "expect-count: expected expect-count N PREFIX"},
+    {"expect-count client A", "expect-count: a count of 0 or more expected, got client"},
+    {"expect-count -1 client A", "expect-count: a count of 0 or more expected, got -1"},
+    {"expect-count 2147483648 client A", "expect-count: a count of 0 or more expected, got 2147483648"},
+    {"expect-count \"2\" client A", "expect-count: a count of 0 or more expected, got \"2\""},
+    {"expect-before a", "expect-before: expected expect-before LINE_A || LINE_B"},
+    {"expect-before a ||", "expect-before: expected expect-before LINE_A || LINE_B"},
+    {"expect-before || b", "expect-before: expected expect-before LINE_A || LINE_B"},
+    {"expect-before a||b", "expect-before: expected expect-before LINE_A || LINE_B"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, RunnerBadLine, ::testing::ValuesIn(kBadLines));
@@ -165,6 +182,78 @@ TEST_F(Runner, ExpectComparesWholeLinesAndExpectNotPrefixes) {
             "> emit client A printer x {state=6}\nclient A printer x {state=6}\n"
             "> expect client A printer x\nexpect-failed \"expect client A printer x\"\n"
             "> expect-not client A printer x {state=\nexpect-failed \"expect-not client A printer x {state=\"\n");
+}
+
+// One check against the output of one step: whether it holds.
+struct Check {
+  const char* output;  // the step's lines, separated by '~'
+  const char* check;   // the check command
+  bool holds;
+};
+
+std::ostream& operator<<(std::ostream& out, const Check& check) {
+  return out << "[" << check.output << "] " << check.check;
+}
+
+class RunnerCheck : public Runner, public ::testing::WithParamInterface<Check> {};
+
+TEST_P(RunnerCheck, HoldsOrFailsWithItsLine) {
+  std::string script;
+  std::string step = GetParam().output;
+  for (size_t at = 0; (at = step.find('~', at)) != std::string::npos;) step.replace(at, 1, " ; emit ");
+  script = "emit " + step + "\n" + GetParam().check + "\n";
+
+  EXPECT_TRUE(runText(script)) << errors.str();
+
+  EXPECT_EQ(context.expectFailed(), !GetParam().holds) << out.str();
+  const std::string failedLine = "expect-failed " + simcore::formatText(GetParam().check) + "\n";
+  const bool written = out.str().find(failedLine) != std::string::npos;
+  EXPECT_EQ(written, !GetParam().holds) << out.str();
+}
+
+const Check kChecks[] = {
+    // expect-match: a line matches as a whole, not a part of it
+    {"host confirm prepareModule", "expect-match host confirm \\w+Module", true},
+    {"host confirm prepareModule", "expect-match host confirm", false},
+    {"host confirm prepareModule", "expect-match confirm \\w+Module", false},
+    {"x~host confirm prepareModule~y", "expect-match .*prepare.*", true},
+    {"client A sessionid engineSessionIdentifierChanged {data1=12,data2=-3,data3=0,data4=77}",
+     "expect-match client A sessionid engineSessionIdentifierChanged \\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,"
+     "data4=-?\\d+\\}",
+     true},
+    {"client A sessionid engineSessionIdentifierChanged {data1=12,data2=x,data3=0,data4=77}",
+     "expect-match client A sessionid engineSessionIdentifierChanged \\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,"
+     "data4=-?\\d+\\}",
+     false},
+    {"a.b", "expect-match a\\.b", true},
+    {"axb", "expect-match a\\.b", false},
+    {"setting \"k\" \"1\"", "expect-match setting \"k\" \"[0-9]\"", true},
+    // expect-count: exactly N lines start with the prefix
+    {"a 1~b~a 2", "expect-count 2 a", true},
+    {"a 1~b~a 2", "expect-count 1 a", false},
+    {"a 1~b~a 2", "expect-count 3 a", false},
+    {"a 1~b~a 2", "expect-count 0 c", true},
+    {"a 1~b~a 2", "expect-count 0 b", false},
+    {"client A x {state=6}~client A x {state=7}", "expect-count 2 client A x {state=", true},
+    {"a 1~b~a 2", "expect-count 2   a", true},
+    // expect-before: both lines, the first before the second
+    {"a~b~c", "expect-before a || c", true},
+    {"a~b~c", "expect-before c || a", false},
+    {"a~b~c", "expect-before a || d", false},
+    {"a~b~c", "expect-before d || c", false},
+    {"a~b~c", "expect-before b || b", false},
+    {"b~a~b", "expect-before a || b", true},
+    {"x || y~z", "expect-before x || y || z", false},
+    {"x || y~z", "expect-before x || y", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Checks, RunnerCheck, ::testing::ValuesIn(kChecks));
+
+TEST_F(Runner, EveryCheckLooksAtTheLastStepThatIsNoCheck) {
+  EXPECT_TRUE(
+      runText("emit a 1 ; emit a 2\nexpect-count 2 a\nexpect-match a \\d\nexpect-before a 1 || a 2\n"
+              "expect-count 2 a ; expect-before a 1 || a 2\nexpect a 2\n"));
+  EXPECT_FALSE(context.expectFailed()) << out.str();
 }
 
 TEST_F(Runner, ExpectSeesLinesWrittenFromOtherThreadsDuringTheStep) {
