@@ -70,4 +70,5 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT ZELK_SANITIZE AND NOT ZELK_COVERAGE)
             -DCONSUMER=${CMAKE_CURRENT_LIST_DIR}/consumer -DGENERATOR=${CMAKE_GENERATOR}
             -DCXX=${CMAKE_CXX_COMPILER} -DBUILD_TYPE=${CMAKE_BUILD_TYPE} -DREADELF=${CMAKE_READELF}
             -P ${CMAKE_CURRENT_LIST_DIR}/ZelkConsumerTest.cmake)
+  zelk_test_kind(install.ConsumerBuildsAgainstInstalledTree program TIMEOUT 900)
 endif()

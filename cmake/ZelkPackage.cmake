@@ -54,8 +54,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
     COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND} -DWORK=${_work}
             -DPACKAGE=${ZELK_PACKAGE_NAME} -P ${CMAKE_CURRENT_LIST_DIR}/ZelkPackageUnpack.cmake)
   set_tests_properties(win32.PackageUnpacks PROPERTIES FIXTURES_SETUP zelk_package)
+  zelk_test_kind(win32.PackageUnpacks win32)
   add_test(NAME win32.PackageRunsDemo
     COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${_unpacked}/zelk-sim.exe scenarios\\demo.zsc
     WORKING_DIRECTORY ${_unpacked})
   set_tests_properties(win32.PackageRunsDemo PROPERTIES FIXTURES_REQUIRED zelk_package)
+  zelk_test_kind(win32.PackageRunsDemo win32)
 endif()

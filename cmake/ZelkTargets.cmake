@@ -21,7 +21,28 @@ function(zelk_platform_library name)
   zelk_defaults(${name})
 endfunction()
 
-# zelk_test(NAME SOURCES... DEPS ...): a GoogleTest program run by ctest.
+# Every test carries one label saying what it runs, for `ctest -L LABEL`:
+# unit (a case of a GoogleTest program), scenario (zelk-sim on a scenario
+# file), program (a built program or library checked as a whole), win32 (a
+# check of the Windows build's files and package). And every test has a
+# timeout, so that a hung test fails instead of stopping the suite; the
+# default is generous enough for a run under Wine or a sanitizer.
+set(ZELK_TEST_TIMEOUT 300)
+
+# zelk_test_kind(TEST LABEL [TIMEOUT SECONDS]): the label and the timeout of a
+# test added with add_test in the calling directory.
+function(zelk_test_kind test label)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${ZELK_TEST_TIMEOUT})
+  endif()
+  set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# zelk_test(NAME SOURCES... DEPS ...): a GoogleTest program run by ctest, one
+# test per case, labelled unit. A case's ctest name is its GoogleTest name:
+# the printed value of a parameter (a whole record, the bytes of an object)
+# is left out, since it made names of hundreds of characters.
 if(NOT DEFINED ZELK_TEST_MAIN)
   set(ZELK_TEST_MAIN GTest::gtest_main)
 endif()
@@ -30,6 +51,6 @@ function(zelk_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${ZELK_TEST_MAIN})
   zelk_defaults(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES FAIL_REGULAR_EXPRESSION "${ZELK_SANITIZER_REPORT_REGEX}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    PROPERTIES FAIL_REGULAR_EXPRESSION "${ZELK_SANITIZER_REPORT_REGEX}" LABELS unit TIMEOUT ${ZELK_TEST_TIMEOUT})
 endfunction()

@@ -30,6 +30,7 @@ function(zelk_version_resource target description)
   add_test(NAME win32.VersionResource.${target}
     COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${target}> -DVERSION=${PROJECT_VERSION}
             "-DDESCRIPTION=${description}" -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ZelkVersionResourceCheck.cmake)
+  zelk_test_kind(win32.VersionResource.${target} win32)
 endfunction()
 
 zelk_version_resource(zelk "Zelk device status and device management module")

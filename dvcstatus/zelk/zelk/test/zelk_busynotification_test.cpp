@@ -98,13 +98,6 @@ struct SwdlServer {
   }
 };
 
-struct ServerNames {
-  template <class T>
-  static std::string GetName(int) {
-    return T::kName;
-  }
-};
-
 template <class T>
 class BusyNotification : public ::testing::Test {
 protected:
@@ -124,7 +117,7 @@ protected:
 };
 
 using Servers = ::testing::Types<BackupServer, SwdlServer>;
-TYPED_TEST_SUITE(BusyNotification, Servers, ServerNames);
+TYPED_TEST_SUITE(BusyNotification, Servers);
 
 TYPED_TEST(BusyNotification, ConstructionAndDestructionTraceAtLevelThreeAndReleaseTheClient) {
   const auto client = std::make_shared<typename TestFixture::Client>();

@@ -281,10 +281,14 @@ std::vector<std::string> sortedKeys(bool writableOnly) {
   return keys;
 }
 
-std::string testName(const std::string& key) {
+// A test's name from its row: the key's last path component and item
+// (stackerStaplerQ7B_NeatJoggingMode) and the row's number, which tells apart
+// keys whose ends are alike; the whole key made names too long to read.
+std::string testName(const ::testing::TestParamInfo<KeyRow>& info) {
+  const std::string& key = info.param.key;
   std::string name;
-  for (char c : key) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
+  for (char c : key.substr(key.rfind('/') + 1)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name + "_" + std::to_string(info.index);
 }
 
 class SettingsKeys : public settingstest::SettingsFixture {
@@ -381,8 +385,7 @@ TEST_P(SettingsWritableKey, ReadsTheValueTextAsItsType) {
   EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{diagnostic});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsKey, ::testing::ValuesIn(kKeyTable),
-                         [](const ::testing::TestParamInfo<KeyRow>& p) { return testName(p.param.key); });
+INSTANTIATE_TEST_SUITE_P(Table, SettingsKey, ::testing::ValuesIn(kKeyTable), testName);
 
 std::vector<KeyRow> writableRows() {
   std::vector<KeyRow> rows;
@@ -392,8 +395,7 @@ std::vector<KeyRow> writableRows() {
   return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsWritableKey, ::testing::ValuesIn(writableRows()),
-                         [](const ::testing::TestParamInfo<KeyRow>& p) { return testName(p.param.key); });
+INSTANTIATE_TEST_SUITE_P(Table, SettingsWritableKey, ::testing::ValuesIn(writableRows()), testName);
 
 // ---- value mapping tables ------------------------------------------------------
 
