@@ -1,5 +1,5 @@
 // The settings commands: reading and writing settings by key through the
-// one settings server the simulator keeps (sim_settings_state.h).
+// settings server of the central server registered now (sim_settings_state.h).
 
 #include <string>
 #include <vector>
@@ -64,8 +64,9 @@ const SubCommands& settingsSubCommands() {
 
 void registerSettingsCommands(CommandRegistry& registry) {
   registry.add(commandOf("settings",
-                         "Settings by key through the simulator's one settings server, obtained from the central server\n"
-                         "on first use (or the one a client H call tovi getSettingsServer 0 obtained before) and kept.",
+                         "Settings by key through the settings server of the central server registered now, obtained\n"
+                         "from it on first use (or the one a client H call tovi getSettingsServer 0 obtained before)\n"
+                         "and kept; after the module registered another central server, that one's.",
                          settingsSubCommands()));
 }
 

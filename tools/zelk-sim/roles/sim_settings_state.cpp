@@ -8,13 +8,35 @@
 namespace zelksim {
 
 std::shared_ptr<tovi::ISettings> SettingsState::server() {
-  if (!mServer) mServer = centralServer()->getSettingsServer(0);
-  if (!mServer) throw std::runtime_error("the central server handed out no settings server");
-  return mServer;
+  const std::shared_ptr<tovi::ITovi> central = centralServer();
+  std::shared_ptr<tovi::ISettings> server;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (keepsServerOf(central)) server = mServer;
+  }
+  if (!server) {
+    // Obtained without the lock: the central server may wait for its active
+    // object, whose callback may be running a settings command.
+    keep(central, central->getSettingsServer(0));
+    std::lock_guard<std::mutex> lock(mMutex);
+    server = mServer;
+  }
+  if (!server) throw std::runtime_error("the central server handed out no settings server");
+  return server;
 }
 
-void SettingsState::adopt(std::shared_ptr<tovi::ISettings> server) {
-  if (!mServer) mServer = std::move(server);
+void SettingsState::adopt(std::shared_ptr<tovi::ISettings> server) { keep(centralServer(), std::move(server)); }
+
+void SettingsState::keep(const std::shared_ptr<tovi::ITovi>& central, std::shared_ptr<tovi::ISettings> server) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (keepsServerOf(central) && mServer) return;
+  // The server replaced goes with SERVER's parameter, after the lock.
+  std::swap(mServer, server);
+  mOrigin = central;
+}
+
+bool SettingsState::keepsServerOf(const std::shared_ptr<tovi::ITovi>& central) const {
+  return !mOrigin.owner_before(central) && !central.owner_before(mOrigin);
 }
 
 }  // namespace zelksim

@@ -1,28 +1,46 @@
 #pragma once
-// The one settings server the simulator uses for its settings commands and
-// for `client H call settings ...`. The central server hands out a settings
-// server once in its life, so the simulator obtains it on first use and keeps
-// it; a server that a scenario obtained itself through
-// `client H call tovi getSettingsServer 0` before that is the one kept.
+// The settings server the simulator uses for its settings commands and for
+// `client H call settings ...`: the one of the central server registered
+// now. A central server hands out its settings server once in its life, so
+// the simulator obtains it on first use and keeps it together with the
+// central server it came from; a server that a scenario obtained itself
+// through `client H call tovi getSettingsServer 0` before that is the one
+// kept. When the module registers another central server (a second
+// lifecycle in one process), the next use obtains that one's settings
+// server, as a host would.
 //
-// Threads: used by the scenario thread only.
+// Threads: any thread that runs a command (the scenario thread, a client's
+// callback that runs one); mMutex guards the kept server and is not held
+// while the module is called.
 
 #include <memory>
+#include <mutex>
 
+#include "tovi/ITovi.h"
 #include "tovi/settings.h"
 
 namespace zelksim {
 
 class SettingsState {
 public:
-  // The kept server, obtained from the central server now if none is kept;
-  // UsageError when there is no central server.
+  // The settings server of the central server registered now, obtained from
+  // it on first use; UsageError when there is no central server.
   std::shared_ptr<tovi::ISettings> server();
-  // Keeps SERVER unless a server is kept already.
+  // Keeps SERVER, which the central server registered now handed out,
+  // unless a server of that central server is kept already.
   void adopt(std::shared_ptr<tovi::ISettings> server);
 
 private:
-  std::shared_ptr<tovi::ISettings> mServer;
+  // Keeps SERVER as CENTRAL's settings server, unless one of CENTRAL's is
+  // kept already.
+  void keep(const std::shared_ptr<tovi::ITovi>& central, std::shared_ptr<tovi::ISettings> server);
+  bool keepsServerOf(const std::shared_ptr<tovi::ITovi>& central) const;  // caller holds mMutex
+
+  std::mutex mMutex;
+  std::shared_ptr<tovi::ISettings> mServer;  // guarded by mMutex
+  // The central server mServer came from; a weak reference keeps its control
+  // block, so a later central server never compares equal to it.
+  std::weak_ptr<tovi::ITovi> mOrigin;  // guarded by mMutex
 };
 
 }  // namespace zelksim

@@ -172,6 +172,29 @@ TEST_F(ServerCalls, ObtainTheSettingsServerOnceOnFirstUse) {
   EXPECT_EQ(tovi->settingsServersHandedOut, 1);
 }
 
+// A second lifecycle registers another central server: the settings
+// commands follow it and obtain its settings server, once.
+TEST_F(ServerCalls, FollowTheCentralServerRegisteredNow) {
+  const auto first = makeTovi();
+  tovi::ITovi::RegisterServer(first);
+  zelksim::SettingsState& settings = context.state<zelksim::SettingsState>();
+  const std::shared_ptr<tovi::ISettings> firstSettings = settings.server();
+
+  const auto second = makeTovi();
+  tovi::ITovi::RegisterServer(second);
+  const std::shared_ptr<tovi::ISettings> secondSettings = settings.server();
+  EXPECT_NE(secondSettings, firstSettings);
+  EXPECT_EQ(settings.server(), secondSettings);
+  EXPECT_EQ(first->settingsServersHandedOut, 1);
+  EXPECT_EQ(second->settingsServersHandedOut, 1);
+
+  const auto third = makeTovi();
+  tovi::ITovi::RegisterServer(third);
+  const zelksim::CallResult got = call("tovi", "getSettingsServer", {"0"});
+  EXPECT_EQ(settings.server(), std::any_cast<std::shared_ptr<tovi::ISettings>>(got.value));
+  EXPECT_EQ(third->settingsServersHandedOut, 1);
+}
+
 TEST(ServerRoles, CallReachesEveryRoleOfGetButDfd) {
   for (const std::string& role : zelksim::getRoles()) {
     EXPECT_EQ(zelksim::isCallRole(role), role != "dfd") << role;
