@@ -27,6 +27,7 @@ if(WIN32)
     FILES_MATCHING PATTERN "*.zsc")
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md DESTINATION docs ${_tester})
   install(FILES ${CMAKE_SOURCE_DIR}/tools/zelk-sim/README.md DESTINATION docs RENAME zelk-sim.md ${_tester})
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/scenario-language.md DESTINATION docs ${_tester})
   configure_file(${CMAKE_SOURCE_DIR}/packaging/README-win32.txt.in ${CMAKE_BINARY_DIR}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION . ${_tester})

@@ -1,4 +1,4 @@
-// zelk-sim: the module host and engine simulator (docs/simulator.md).
+// zelk-sim: the module host and engine simulator (docs/scenario-language.md).
 
 #include <cstdlib>
 #include <filesystem>

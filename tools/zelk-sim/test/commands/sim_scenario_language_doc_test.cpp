@@ -1,0 +1,74 @@
+// The user documentation of the scenario language (docs/scenario-language.md)
+// against the commands themselves: every form that help shows is documented,
+// and every command has an example, each a line the simulator accepts.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim_commands.h"
+#include "sim_scenario_language_text.h"
+#include "sim_usage_error.h"
+
+namespace {
+
+const zelksim::CommandRegistry& registry() {
+  static const zelksim::CommandRegistry commands = [] {
+    zelksim::CommandRegistry r;
+    zelksim::registerAllCommands(r);
+    return r;
+  }();
+  return commands;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t end = std::min(text.find('\n', begin), text.size());
+    if (end > begin) lines.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// The usage error of preparing LINE, or "" when the simulator accepts it.
+std::string prepareError(const std::string& line) {
+  const zelksim::CommandLine command(line);
+  const zelksim::Command* found = registry().find(command.name());
+  if (found == nullptr) return "unknown command";
+  try {
+    found->prepare(command);
+  } catch (const zelksim::UsageError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ScenarioLanguageDoc, DocumentsEveryFormThatHelpShows) {
+  const std::string doc = zelksim::scenarioLanguageText();
+  for (const zelksim::Command* command : registry().all()) {
+    for (const std::string& form : linesOf(command->synopsis)) {
+      EXPECT_NE(doc.find("`" + form + "`"), std::string::npos) << "not documented: " << form;
+    }
+  }
+}
+
+TEST(ScenarioLanguageDoc, EveryCommandHasAnExampleTheSimulatorAccepts) {
+  const std::string doc = zelksim::scenarioLanguageText();
+  const std::regex example(R"(Example:\s*`([^`]+)`)");
+  std::set<std::string> exampled;
+  for (auto it = std::sregex_iterator(doc.begin(), doc.end(), example); it != std::sregex_iterator(); ++it) {
+    const std::string line = (*it)[1];
+    EXPECT_EQ(prepareError(line), "") << line;
+    exampled.insert(zelksim::CommandLine(line).name());
+  }
+  for (const zelksim::Command* command : registry().all()) {
+    EXPECT_EQ(exampled.count(command->name), 1u) << "no example of " << command->name;
+  }
+}
+
+}  // namespace
