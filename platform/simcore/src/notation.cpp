@@ -346,11 +346,6 @@ const std::string& Value::asText() const {
   return text;
 }
 
-const std::string& Value::asWord() const {
-  if (kind != Kind::Word) throw ParseError("a word expected, got " + describe());
-  return text;
-}
-
 const std::vector<Value>& Value::asList() const {
   if (kind != Kind::List) throw ParseError("a list expected, got " + describe());
   return items;

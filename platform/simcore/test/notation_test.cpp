@@ -69,7 +69,6 @@ TEST(Notation, RejectsMalformedValues) {
   }
   EXPECT_THROW(parseValue("4294967296").asInt(), ParseError);
   EXPECT_THROW(parseValue("off").asText(), ParseError);
-  EXPECT_THROW(parseValue("\"off\"").asWord(), ParseError);
 }
 
 TEST(Notation, SplitsTokensKeepingTextsListsAndRecordsWhole) {

@@ -70,7 +70,6 @@ struct Value {
   int asInt() const;          // a 32-bit integer
   bool asBool() const;
   const std::string& asText() const;   // a quoted text
-  const std::string& asWord() const;   // an unquoted word
   const std::vector<Value>& asList() const;
   const Value* field(const std::string& name) const;  // Record field or nullptr
   bool isRecord() const { return kind == Kind::Record; }
