@@ -123,12 +123,6 @@ private:
   void postToClient(Deliver deliver);
   // True once unregisterClient has withdrawn the servers.
   bool withdrawn() const ZELK_REQUIRES(mActiveObject.get());
-  // The reference in MEMBER, copied under the lock, so that the caller may
-  // call it outside the lock. The field is named by a member pointer:
-  // passing the field itself by reference would touch it before the lock is
-  // taken.
-  template <class T>
-  std::shared_ptr<T> lockedCopy(std::shared_ptr<T> ZelkPrinterStatus::*member);
   // Withdraws the observer registration, if registerObserver succeeded; a
   // failing withdrawal is reported.
   void undoObserverRegistration() ZELK_REQUIRES(mActiveObject.get());

@@ -41,6 +41,19 @@ private:
   IActiveObject::scoped_lock mLock;
 };
 
+// A copy of OWNER's FIELD read under ACTIVE_OBJECT's scoped lock, for a
+// caller that goes on to call out through the copy without holding the lock
+// (the callee may call back, or withdraw, from another thread). The field is
+// named by a member pointer because passing the field itself by reference
+// would touch it before the lock is taken; the thread-safety analysis does not
+// follow a read through a member pointer, but the read is under the lock all
+// the same.
+template <class Owner, class T>
+T lockedCopy(const std::shared_ptr<IActiveObject>& activeObject, const Owner& owner, T Owner::*field) {
+  ZelkScopedLock lock(activeObject);
+  return owner.*field;
+}
+
 // True when the calling thread is ACTIVE_OBJECT's own. The analysis treats the
 // caller as holding the active object's capability afterwards, whatever the
 // answer: use it only through ZELK_CHECK_ON_THREAD.

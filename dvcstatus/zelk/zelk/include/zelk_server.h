@@ -87,11 +87,6 @@ private:
   void withdrawBillingCounterServersAfterFailure() ZELK_REQUIRES(mActiveObject.get());
   void connectPowerControl() ZELK_REQUIRES(mActiveObject.get());
   void connectSystemState() ZELK_REQUIRES(mActiveObject.get());
-  // A copy of FIELD taken under the scoped lock. The field is named by a
-  // member pointer: passing the field itself by reference would touch it
-  // before the lock is taken.
-  template <class Server>
-  std::shared_ptr<Server> lockedCopy(std::shared_ptr<Server> ZelkServer::*field);
   // The sibling server in FIELD for the getter FUNCTION; when there is none,
   // "No server" is reported under FUNCTION's name and the result is empty.
   template <class Server>

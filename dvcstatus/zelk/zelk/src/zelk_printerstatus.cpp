@@ -266,20 +266,11 @@ void ZelkPrinterStatus::postToClient(Deliver deliver) {
 // The finishing server lives from construction until unregisterClient.
 bool ZelkPrinterStatus::withdrawn() const { return !mFinishingServer; }
 
-// The field is read through the member pointer, which the thread-safety
-// analysis does not follow: it cannot see that MEMBER is a guarded field, but
-// the read is under the lock all the same.
-template <class T>
-std::shared_ptr<T> ZelkPrinterStatus::lockedCopy(std::shared_ptr<T> ZelkPrinterStatus::*member) {
-  ZelkScopedLock lock(mActiveObject);
-  return this->*member;
-}
-
 // The call is made outside the lock, on the caller's thread. Without a
 // connector (before registerClient, or when the library has none) the
 // request cannot reach the engine: that is reported, not silently dropped.
 std::shared_ptr<wolt::IWoltZelkConnector> ZelkPrinterStatus::crossConnectorFor(const char* request) {
-  auto connector = lockedCopy(&ZelkPrinterStatus::mCrossConnector);
+  auto connector = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mCrossConnector);
   if (!connector) ZELK_FATAL("No cross connector for %s", request);
   return connector;
 }
@@ -328,11 +319,13 @@ void ZelkPrinterStatus::finishingNamedValueChanged(std::string /*name*/, std::in
 
 // Shared with the cross connector's observer operations of the same name.
 void ZelkPrinterStatus::finishingValueAChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->finishingValueAChanged(value);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mFinishingClient))
+    client->finishingValueAChanged(value);
 }
 
 void ZelkPrinterStatus::finishingValueBChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->finishingValueBChanged(value);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mFinishingClient))
+    client->finishingValueBChanged(value);
 }
 
 // ---- IZelkWoltObserver ---------------------------------------------------------------
@@ -347,43 +340,52 @@ void ZelkPrinterStatus::moduleOfflineChanged(const std::string& name, bool offli
 }
 
 void ZelkPrinterStatus::crossFinishingNamedValueChanged(std::string name, std::int32_t value) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->finishingNamedValueChanged(name, value);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mFinishingClient))
+    client->finishingNamedValueChanged(name, value);
 }
 
 void ZelkPrinterStatus::crossOutputLocationStatusChanged(std::string name, const tovi::OutputLocationStatus& status) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->outputLocationStatusChanged(name, status);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mFinishingClient))
+    client->outputLocationStatusChanged(name, status);
 }
 
 void ZelkPrinterStatus::crossConsumableStateChanged(const std::string& name, std::int32_t value,
                                                     tovi::ConsumableStateInfo state) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mPrinterStatusClient)) client->consumableStateChanged(name, value, state);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mPrinterStatusClient))
+    client->consumableStateChanged(name, value, state);
 }
 
 void ZelkPrinterStatus::crossFinishingConsumableStateChanged(const std::string& name, std::int32_t value,
                                                              tovi::ConsumableStateInfo state) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->finishingConsumableStateChanged(name, value, state);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mFinishingClient))
+    client->finishingConsumableStateChanged(name, value, state);
 }
 
 void ZelkPrinterStatus::crossWasteContainerChanged(tovi::WasteContainerDetails details) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mFinishingClient)) client->wasteContainerChanged(details);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mFinishingClient))
+    client->wasteContainerChanged(details);
 }
 
 void ZelkPrinterStatus::crossWarmUpTimeChanged(std::int32_t warmUpTime) { publishPrintEngineState(warmUpTime); }
 
 void ZelkPrinterStatus::dfdValueAChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mDfdSettingsClient)) client->dfdValueAChanged(value);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mDfdSettingsClient))
+    client->dfdValueAChanged(value);
 }
 
 void ZelkPrinterStatus::dfdValueBChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mDfdSettingsClient)) client->dfdValueBChanged(value);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mDfdSettingsClient))
+    client->dfdValueBChanged(value);
 }
 
 void ZelkPrinterStatus::dfdValueCChanged(std::int32_t value) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mDfdSettingsClient)) client->dfdValueCChanged(value);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mDfdSettingsClient))
+    client->dfdValueCChanged(value);
 }
 
 void ZelkPrinterStatus::crossPrinterValuesChanged(std::int32_t a, std::int32_t b, std::int32_t c) {
-  if (const auto client = lockedCopy(&ZelkPrinterStatus::mPrinterStatusClient)) client->crossPrinterValuesChanged(a, b, c);
+  if (const auto client = lockedCopy(mActiveObject, *this, &ZelkPrinterStatus::mPrinterStatusClient))
+    client->crossPrinterValuesChanged(a, b, c);
 }
 
 }  // namespace zelk

@@ -270,19 +270,10 @@ std::shared_ptr<tovi::IServerSession> ZelkServer::registerClient(const std::stri
   return session;
 }
 
-// The field is read through the member pointer, which the thread-safety
-// analysis does not follow: it cannot see that FIELD is one of the guarded
-// fields, but the read is under the lock all the same.
-template <class Server>
-std::shared_ptr<Server> ZelkServer::lockedCopy(std::shared_ptr<Server> ZelkServer::*field) {
-  ZelkScopedLock lock(mActiveObject);
-  return this->*field;
-}
-
 // The report names the getter the client called, not this helper.
 template <class Server>
 std::shared_ptr<Server> ZelkServer::siblingServer(std::shared_ptr<Server> ZelkServer::*field, const char* function) {
-  const auto server = lockedCopy(field);
+  const auto server = lockedCopy(mActiveObject, *this, field);
   if (!server) pell_sds_log(__FILE__, __LINE__, function, ZELK_COMPONENT, pell_sds_fatal(1, 11504, "No server"));
   return server;
 }
@@ -340,12 +331,12 @@ void ZelkServer::enginePowerStateChanged(std::int32_t engine, std::int32_t state
 // The handles are copied under the lock, since disconnectPhase empties them,
 // and answered outside it.
 void ZelkServer::answerPowerStateRequest() {
-  const auto handle = lockedCopy(&ZelkServer::mKalmServer);
+  const auto handle = lockedCopy(mActiveObject, *this, &ZelkServer::mKalmServer);
   if (handle) handle->answerRequest();
 }
 
 void ZelkServer::answerSystemModeRequest() {
-  const auto registration = lockedCopy(&ZelkServer::mBrunSystemModeServer);
+  const auto registration = lockedCopy(mActiveObject, *this, &ZelkServer::mBrunSystemModeServer);
   if (registration) registration->answerSystemModeRequest();
 }
 

@@ -85,6 +85,19 @@ TEST_F(ConsumablesTest, EveryConfigConnectorNotificationHasNoEffect) {
   configconnector::Connector::getConfigServer()->unregisterClient(server);
 }
 
+// The tests' events are written by hand, with arguments; the connector's list
+// of operations is the one source of names. Each event is fired once with
+// arguments the connector accepts, so a callback added to the interface
+// without an event here fails.
+TEST(ConfigEventList, CoversEveryConnectorOperationInOrder) {
+  std::vector<std::string> names;
+  for (const auto& event : statustest::everyConfigEvent()) {
+    EXPECT_NO_THROW(configsim::checkEvent(event.operation, statustest::values(event.args))) << event.operation;
+    names.push_back(event.operation);
+  }
+  EXPECT_EQ(names, configsim::eventOperations());
+}
+
 TEST_F(ConsumablesTest, PrinterStatusServerHandsOutOneConsumablesServerUntilUnregisterClient) {
   auto printer = std::shared_ptr<ZelkPrinterStatus>(new ZelkPrinterStatus(nullptr, nullptr));
   const auto printerClient = simclients::makeClient("printer", "A");
