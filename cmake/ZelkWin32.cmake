@@ -20,6 +20,20 @@ endif()
 set(Boost_INCLUDE_DIR ${_zelk_host_boost} CACHE PATH "Boost headers for the target" FORCE)
 set(Boost_NO_BOOST_CMAKE ON)
 
+# nlohmann-json, header-only too, from the same folder. The project's
+# find_package(nlohmann_json) is answered by the config file below, which
+# defines the target the package's own config file defines.
+if(NOT EXISTS ${_zelk_host_boost}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${_zelk_host_boost}/nlohmann SYMBOLIC)
+endif()
+if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+  message(FATAL_ERROR "No nlohmann-json headers in /usr/include/nlohmann: run scripts/install-win32-deps")
+endif()
+file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/nlohmann_json-config.cmake
+  "# nlohmann-json's host headers serve the target (cmake/ZelkWin32.cmake).\n"
+  "add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
+  "set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_zelk_host_boost})\n")
+
 # GoogleTest and GoogleMock: built for the target from the sources that
 # Debian's googletest package ships. The folder is SYSTEM so that our strict
 # warnings do not apply to gtest's headers, and EXCLUDE_FROM_ALL so that only

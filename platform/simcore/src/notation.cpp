@@ -80,9 +80,16 @@ std::string formatInt(long long value) { return std::to_string(value); }
 std::string formatBool(bool value) { return value ? "true" : "false"; }
 
 std::string validUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
+  // Nearly every text is valid: it is copied as it is once that is known.
+  std::size_t firstInvalid = 0;
+  while (firstInvalid < text.size()) {
+    const auto [length, complete] = utf8Sequence(text, firstInvalid);
+    if (!complete) break;
+    firstInvalid += length;
+  }
+  if (firstInvalid == text.size()) return text;
+  std::string out(text, 0, firstInvalid);
+  for (std::size_t i = firstInvalid; i < text.size();) {
     const auto [length, complete] = utf8Sequence(text, i);
     if (complete) {
       out.append(text, i, length);

@@ -44,7 +44,8 @@ void reportFailure(SimContext& context, const std::string& commandText) {
 
 Action prepareExpect(const CommandLine& command) {
   if (command.rest().empty()) command.fail("the expected transcript line expected");
-  const std::string expected = command.rest();
+  // Compared with the transcript's kept lines, which are valid UTF-8.
+  const std::string expected = simcore::validUtf8(command.rest());
   const std::string text = command.text();
   return [expected, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
@@ -58,7 +59,7 @@ bool startsWith(const std::string& line, const std::string& prefix) {
 
 Action prepareExpectNot(const CommandLine& command) {
   if (command.rest().empty()) command.fail("the prefix of the unexpected transcript line expected");
-  const std::string prefix = command.rest();
+  const std::string prefix = simcore::validUtf8(command.rest());
   const std::string text = command.text();
   return [prefix, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
@@ -106,7 +107,7 @@ Action prepareExpectCount(const CommandLine& command) {
     command.fail("a count of 0 or more expected, got " + countText);
   }
   const long long expected = count.integer;
-  const std::string prefix = rest.substr(prefixBegin);
+  const std::string prefix = simcore::validUtf8(rest.substr(prefixBegin));
   const std::string text = command.text();
   return [expected, prefix, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
@@ -123,8 +124,8 @@ Action prepareExpectBefore(const CommandLine& command) {
   if (separator == std::string::npos || separator == 0 || separator + kSeparator.size() >= rest.size()) {
     command.fail("expected expect-before LINE_A || LINE_B");
   }
-  const std::string first = rest.substr(0, separator);
-  const std::string second = rest.substr(separator + kSeparator.size());
+  const std::string first = simcore::validUtf8(rest.substr(0, separator));
+  const std::string second = simcore::validUtf8(rest.substr(separator + kSeparator.size()));
   const std::string text = command.text();
   return [first, second, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace zelksim {
 namespace {
 
@@ -56,29 +58,71 @@ const std::map<std::string, Layout>& layouts() {
   return table;
 }
 
-std::string member(const std::string& name, const std::string& json) {
-  return "," + simcore::formatText(name) + ":" + json;
-}
+using Json = nlohmann::ordered_json;
 
-// A token of the line as a JSON value; a token outside the notation stays
-// its text.
-std::string tokenJson(const std::string& token) {
-  try {
-    return JsonLine::fromValue(simcore::parseValue(token));
-  } catch (const simcore::ParseError&) {
-    return simcore::formatText(token);
+// A text whose JSON string a reader would take for an object reference.
+bool looksLikeReference(const std::string& text) { return text.size() >= 2 && text.front() == '<' && text.back() == '>'; }
+
+// Turns the values of one line into JSON and notes, as JSON pointers, where
+// it put a text that looks like an object reference ("texts" of the line).
+// The pointers' member names are field names of the notation (letters, digits
+// and '_'), which never need escaping.
+class ValueWriter {
+public:
+  Json value(const simcore::Value& value, const std::string& pointer) {
+    using Kind = simcore::Value::Kind;
+    switch (value.kind) {
+      case Kind::Integer: return value.integer;
+      case Kind::Boolean: return value.boolean;
+      case Kind::Text: return text(value.text, pointer);
+      case Kind::Word: return value.text;
+      case Kind::Null: return nullptr;
+      case Kind::List: {
+        Json list = Json::array();
+        for (const auto& item : value.items) list.push_back(this->value(item, pointer + "/" + std::to_string(list.size())));
+        return list;
+      }
+      case Kind::Record: {
+        Json record = Json::object();
+        for (const auto& [name, field] : value.fields) record[name] = this->value(field, pointer + "/" + name);
+        return record;
+      }
+    }
+    return nullptr;
   }
-}
 
-std::string fieldJson(const Field& field, const std::string& token) {
-  return field.type == FieldType::Word ? simcore::formatText(token) : tokenJson(token);
-}
+  // A token of the line; one outside the notation stays its text.
+  Json token(const std::string& token, const std::string& pointer) {
+    simcore::Value parsed;
+    try {
+      parsed = simcore::parseValue(token);
+    } catch (const simcore::ParseError&) {
+      return text(token, pointer);
+    }
+    return value(parsed, pointer);
+  }
 
-std::string arrayJson(std::vector<std::string>::const_iterator begin, std::vector<std::string>::const_iterator end) {
-  std::string out = "[";
-  for (auto it = begin; it != end; ++it) out += (it == begin ? "" : ",") + tokenJson(*it);
-  return out + "]";
-}
+  Json tokens(std::vector<std::string>::const_iterator begin, std::vector<std::string>::const_iterator end,
+              const std::string& pointer) {
+    Json list = Json::array();
+    for (auto it = begin; it != end; ++it) list.push_back(token(*it, pointer + "/" + std::to_string(list.size())));
+    return list;
+  }
+
+  const std::vector<std::string>& texts() const { return mTexts; }
+
+private:
+  Json text(const std::string& text, const std::string& pointer) {
+    if (looksLikeReference(text)) mTexts.push_back(pointer);
+    return text;
+  }
+
+  std::vector<std::string> mTexts;
+};
+
+// Invalid UTF-8 cannot reach a string here (the notation's texts and the
+// transcript's lines are valid); should it, it is written as U+FFFD.
+std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 const std::vector<Field>& chooseForm(const Layout& layout, size_t tokenCount) {
   for (const auto& form : layout.forms) {
@@ -97,78 +141,65 @@ std::string threadOf(const std::string& token) {
 std::string convertTokens(std::vector<std::string> tokens) {
   const std::string kind = tokens.front();
   tokens.erase(tokens.begin());
-  std::string out = "{\"kind\":" + simcore::formatText(kind);
+  Json out = {{"kind", kind}};
+  ValueWriter values;
 
   const auto found = layouts().find(kind);
-  if (found == layouts().end()) return out + member("args", arrayJson(tokens.begin(), tokens.end())) + "}";
-  const Layout& layout = found->second;
-
-  std::string thread;
-  if (layout.thread && !tokens.empty() && !threadOf(tokens.back()).empty()) {
-    thread = threadOf(tokens.back());
-    tokens.pop_back();
-  }
-  std::vector<std::string> result;
-  if (layout.result != nullptr) {
-    for (size_t i = 0; i < tokens.size(); ++i) {
-      if (tokens[i] != "->") continue;
-      result.assign(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end());
-      tokens.resize(i);
-      break;
+  if (found == layouts().end()) {
+    out["args"] = values.tokens(tokens.begin(), tokens.end(), "/args");
+  } else {
+    const Layout& layout = found->second;
+    std::string thread;
+    if (layout.thread && !tokens.empty() && !threadOf(tokens.back()).empty()) {
+      thread = threadOf(tokens.back());
+      tokens.pop_back();
     }
-  }
+    std::vector<std::string> result;
+    if (layout.result != nullptr) {
+      for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] != "->") continue;
+        result.assign(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end());
+        tokens.resize(i);
+        break;
+      }
+    }
 
-  const std::vector<Field>& form = chooseForm(layout, tokens.size());
-  const size_t positional = std::min(form.size(), tokens.size());
-  for (size_t i = 0; i < positional; ++i) out += member(form[i].name, fieldJson(form[i], tokens[i]));
-  const auto restBegin = tokens.begin() + static_cast<std::ptrdiff_t>(positional);
-  if (layout.args || restBegin != tokens.end()) out += member("args", arrayJson(restBegin, tokens.end()));
+    const std::vector<Field>& form = chooseForm(layout, tokens.size());
+    const size_t positional = std::min(form.size(), tokens.size());
+    for (size_t i = 0; i < positional; ++i) {
+      const std::string name = form[i].name;
+      out[name] = form[i].type == FieldType::Word ? Json(tokens[i]) : values.token(tokens[i], "/" + name);
+    }
+    const auto restBegin = tokens.begin() + static_cast<std::ptrdiff_t>(positional);
+    if (layout.args || restBegin != tokens.end()) out["args"] = values.tokens(restBegin, tokens.end(), "/args");
 
-  if (result.size() == 2 && result[0] == "throw") {
-    out += member("throw", tokenJson(result[1]));
-  } else if (result.size() == 1) {
-    out += member(layout.result, tokenJson(result[0]));
-  } else if (!result.empty()) {
-    out += member(layout.result, arrayJson(result.begin(), result.end()));
+    if (result.size() == 2 && result[0] == "throw") {
+      out["throw"] = values.token(result[1], "/throw");
+    } else if (result.size() == 1) {
+      out[layout.result] = values.token(result[0], std::string("/") + layout.result);
+    } else if (!result.empty()) {
+      out[layout.result] = values.tokens(result.begin(), result.end(), std::string("/") + layout.result);
+    }
+    if (!thread.empty()) out["thread"] = thread;
   }
-  if (!thread.empty()) out += member("thread", simcore::formatText(thread));
-  return out + "}";
+  if (!values.texts().empty()) out["texts"] = values.texts();
+  return dump(out);
 }
 
 }  // namespace
 
 std::string JsonLine::convert(const std::string& line) {
-  if (line.compare(0, 2, "> ") == 0) {
-    return "{\"kind\":\"step\",\"line\":" + simcore::formatText(line.substr(2)) + "}";
-  }
+  if (line.compare(0, 2, "> ") == 0) return dump({{"kind", "step"}, {"line", line.substr(2)}});
   std::vector<std::string> tokens;
   try {
     tokens = simcore::splitTokens(line);
   } catch (const simcore::ParseError&) {
     tokens.clear();
   }
-  if (tokens.empty()) return "{\"kind\":\"text\",\"line\":" + simcore::formatText(line) + "}";
+  if (tokens.empty()) return dump({{"kind", "text"}, {"line", line}});
   return convertTokens(std::move(tokens));
 }
 
-std::string JsonLine::fromValue(const simcore::Value& value) {
-  using Kind = simcore::Value::Kind;
-  switch (value.kind) {
-    case Kind::Integer: return simcore::formatInt(value.integer);
-    case Kind::Boolean: return simcore::formatBool(value.boolean);
-    case Kind::Text:
-    case Kind::Word: return simcore::formatText(value.text);
-    case Kind::Null: return "null";
-    case Kind::List: return simcore::formatList(value.items, [](const simcore::Value& item) { return fromValue(item); });
-    case Kind::Record: {
-      std::string out = "{";
-      for (const auto& field : value.fields) {
-        out += (out.size() > 1 ? "," : "") + simcore::formatText(field.first) + ":" + fromValue(field.second);
-      }
-      return out + "}";
-    }
-  }
-  return "null";
-}
+std::string JsonLine::fromValue(const simcore::Value& value) { return dump(ValueWriter().value(value, "")); }
 
 }  // namespace zelksim

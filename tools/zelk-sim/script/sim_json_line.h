@@ -4,7 +4,9 @@
 // field. The members of each kind are listed in tools/zelk-sim/README.md and
 // in the table of sim_json_line.cpp. Field values in the value notation become
 // JSON: integers numbers, true/false, texts and <Name> references strings,
-// null, lists arrays, records objects.
+// null, lists arrays, records objects. A line holding a text written like a
+// reference ("<Name>") has "texts": the JSON pointers of those strings. The
+// JSON written is always valid UTF-8.
 
 #include <string>
 

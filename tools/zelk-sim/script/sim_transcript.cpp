@@ -4,6 +4,7 @@
 
 #include "sim_json_line.h"
 #include "sim_usage_error.h"
+#include "simcore/notation.h"
 #include "simcore/recorder.h"
 
 namespace zelksim {
@@ -21,9 +22,10 @@ void Transcript::write(const std::string& line) {
     simcore::countLine(line);
     return;
   }
+  std::string valid = simcore::validUtf8(line);
   std::lock_guard<std::mutex> lock(mMutex);
-  mCurrent.push_back(line);
-  emit(line);
+  mCurrent.push_back(std::move(valid));
+  emit(mCurrent.back());
 }
 
 void Transcript::beginStep(const std::string& command, bool check) {
@@ -33,7 +35,7 @@ void Transcript::beginStep(const std::string& command, bool check) {
   if (!mCurrentIsCheck) mLast.swap(mCurrent);
   mCurrent.clear();
   mCurrentIsCheck = check;
-  emit("> " + command);
+  emit("> " + simcore::validUtf8(command));
 }
 
 void Transcript::endStep() {

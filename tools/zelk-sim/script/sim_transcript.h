@@ -30,7 +30,9 @@ public:
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
 
-  // One transcript line, in text form.
+  // One transcript line, in text form. What is written and kept is always
+  // valid UTF-8: a byte sequence that is none becomes U+FFFD
+  // (simcore::validUtf8), here and in the echo.
   void write(const std::string& line);
 
   // Starts a step: writes the echo "> COMMAND". A check step (expect,

@@ -126,6 +126,8 @@ const BadLine kBadLines[] = {
     {"expect-before a ||", "expect-before: expected expect-before LINE_A || LINE_B"},
     {"expect-before || b", "expect-before: expected expect-before LINE_A || LINE_B"},
     {"expect-before a||b", "expect-before: expected expect-before LINE_A || LINE_B"},
+    {"log [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+     "log: a number expected: lists and records nested deeper than 64 levels"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, RunnerBadLine, ::testing::ValuesIn(kBadLines));
@@ -254,6 +256,16 @@ TEST_F(Runner, EveryCheckLooksAtTheLastStepThatIsNoCheck) {
       runText("emit a 1 ; emit a 2\nexpect-count 2 a\nexpect-match a \\d\nexpect-before a 1 || a 2\n"
               "expect-count 2 a ; expect-before a 1 || a 2\nexpect a 2\n"));
   EXPECT_FALSE(context.expectFailed()) << out.str();
+}
+
+// What is no UTF-8 is shown as U+FFFD, and an expect matches the line as
+// shown whether it is written with the replacement or with the bytes.
+TEST_F(Runner, TranscriptIsValidUtf8AndExpectMatchesWhatItShows) {
+  EXPECT_TRUE(runText("emit a\xFF" "b\nexpect a\xFF" "b\nexpect a\xEF\xBF\xBD" "b\nexpect-not a\xFF\n"));
+
+  EXPECT_EQ(out.str(),
+            "> emit a\xEF\xBF\xBD" "b\na\xEF\xBF\xBD" "b\n> expect a\xEF\xBF\xBD" "b\n> expect a\xEF\xBF\xBD" "b\n"
+            "> expect-not a\xEF\xBF\xBD\nexpect-failed \"expect-not a\xEF\xBF\xBD\"\n");
 }
 
 TEST_F(Runner, ExpectSeesLinesWrittenFromOtherThreadsDuringTheStep) {
