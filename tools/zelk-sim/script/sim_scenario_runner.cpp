@@ -105,6 +105,10 @@ void ScenarioRunner::runLine(const std::string& line) {
   if (usageError) std::rethrow_exception(usageError);
 }
 
+void ScenarioRunner::checkLine(const std::string& line) const {
+  if (isStep(line)) prepare(std::string(withoutLineEnd(line)));
+}
+
 std::vector<ScenarioRunner::Prepared> ScenarioRunner::prepare(const std::string& line) const {
   std::vector<Prepared> prepared;
   for (const std::string& text : splitCommands(line)) {

@@ -37,6 +37,9 @@ public:
 
   // One scenario line (blank and comment lines do nothing). Throws UsageError.
   void runLine(const std::string& line);
+  // Prepares every command of one scenario line, as runLine does first, but
+  // runs none of them. Throws UsageError where runLine would before running.
+  void checkLine(const std::string& line) const;
 
   // The commands of a line joined by " ; " (outside quoted texts).
   static std::vector<std::string> splitCommands(const std::string& line);

@@ -80,6 +80,18 @@ TEST_F(Runner, LineThatDoesNotParseRunsNothingAndStopsTheScenario) {
   EXPECT_EQ(errors.str().rfind("test.zsc:2: log: a number", 0), 0u) << errors.str();
 }
 
+TEST_F(Runner, CheckingALinePreparesItsCommandsAndRunsNone) {
+  runner.checkLine("log 1 ; log 2");
+  runner.checkLine("# log x");
+  runner.checkLine("   ");
+  EXPECT_THROW(runner.checkLine("log 1 ; log x"), zelksim::UsageError);
+  EXPECT_THROW(runner.checkLine("hots up"), zelksim::UsageError);
+
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(out.str(), "");
+}
+
 struct BadLine {
   const char* line;
   const char* message;  // the start of what is reported after "test.zsc:1: "
