@@ -24,9 +24,9 @@ struct Layout {
   // The leading fields; several forms are told apart by how many tokens the
   // line has before any "->".
   std::vector<std::vector<Field>> forms;
-  bool args = false;                  // further tokens go to "args", an array
-  const char* result = nullptr;       // member for "-> RESULT" ("-> throw "M"" gives "throw")
-  bool thread = false;                // a trailing "[on THREAD]" gives "thread"
+  bool args = false;             // further tokens go to "args", an array
+  const char* result = nullptr;  // member for "-> RESULT" ("-> throw "M"" gives "throw")
+  bool thread = false;           // a trailing "[on THREAD]" gives "thread"
 };
 
 constexpr FieldType W = FieldType::Word;
@@ -45,8 +45,7 @@ const std::map<std::string, Layout>& layouts() {
     t["same"] = {{{{"value", V}}}};
     t["setting"] = {{{{"key", V}, {"value", V}}}};
     t["got"] = {{{{"handle", W}, {"role", W}, {"value", V}}}};
-    t["result"] = {{{{"handle", W}, {"role", W}, {"operation", W}}, {{"role", W}, {"operation", W}}},
-                   false, "value"};
+    t["result"] = {{{{"handle", W}, {"role", W}, {"operation", W}}, {{"role", W}, {"operation", W}}}, false, "value"};
     t["client"] = {{{{"handle", W}, {"role", W}, {"operation", W}}}, true, nullptr, true};
     for (const char* kind : {"engine", "power", "system", "repo", "billing", "connector"}) {
       t[kind] = {{{{"operation", W}}}, true, "result"};
@@ -61,7 +60,9 @@ const std::map<std::string, Layout>& layouts() {
 using Json = nlohmann::ordered_json;
 
 // A text whose JSON string a reader would take for an object reference.
-bool looksLikeReference(const std::string& text) { return text.size() >= 2 && text.front() == '<' && text.back() == '>'; }
+bool looksLikeReference(const std::string& text) {
+  return text.size() >= 2 && text.front() == '<' && text.back() == '>';
+}
 
 // Turns the values of one line into JSON and notes, as JSON pointers, where
 // it put a text that looks like an object reference ("texts" of the line).
@@ -72,14 +73,20 @@ public:
   Json value(const simcore::Value& value, const std::string& pointer) {
     using Kind = simcore::Value::Kind;
     switch (value.kind) {
-      case Kind::Integer: return value.integer;
-      case Kind::Boolean: return value.boolean;
-      case Kind::Text: return text(value.text, pointer);
-      case Kind::Word: return value.text;
-      case Kind::Null: return nullptr;
+      case Kind::Integer:
+        return value.integer;
+      case Kind::Boolean:
+        return value.boolean;
+      case Kind::Text:
+        return text(value.text, pointer);
+      case Kind::Word:
+        return value.text;
+      case Kind::Null:
+        return nullptr;
       case Kind::List: {
         Json list = Json::array();
-        for (const auto& item : value.items) list.push_back(this->value(item, pointer + "/" + std::to_string(list.size())));
+        for (const auto& item : value.items)
+          list.push_back(this->value(item, pointer + "/" + std::to_string(list.size())));
         return list;
       }
       case Kind::Record: {
