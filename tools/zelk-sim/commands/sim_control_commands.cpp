@@ -3,6 +3,7 @@
 // expect-match, expect-count, expect-before).
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <regex>
 #include <string>
@@ -71,8 +72,30 @@ Action prepareExpectNot(const CommandLine& command) {
 
 // The pattern is compiled while the line is prepared, so that a pattern that
 // is not a valid regular expression is a usage error of its line.
+// Whether the pattern has a back reference or a repeat count of 19 digits
+// or more: the standard library's regex compiler overflows a long reading
+// one (undefined behaviour), so such a pattern is refused before it is
+// compiled. No transcript value has that many digits.
+bool hasOverlongNumber(const std::string& pattern) {
+  std::size_t digits = 0;
+  bool counted = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(pattern[i])) == 0) {
+      digits = 0;
+      counted = false;
+      continue;
+    }
+    if (digits == 0) counted = i > 0 && (pattern[i - 1] == '\\' || pattern[i - 1] == '{' || pattern[i - 1] == ',');
+    if (counted && ++digits >= 19) return true;
+  }
+  return false;
+}
+
 Action prepareExpectMatch(const CommandLine& command) {
   if (command.rest().empty()) command.fail("a regular expression expected");
+  if (hasOverlongNumber(command.rest())) {
+    command.fail("not a valid regular expression: " + command.rest() + " (a number of 19 or more digits)");
+  }
   std::regex pattern;
   try {
     pattern = std::regex(command.rest(), std::regex::ECMAScript);

@@ -128,6 +128,8 @@ const BadLine kBadLines[] = {
     {"expect-match host (confirm", "expect-match: not a valid regular expression: host (confirm ("},
     {"expect-match [a", "expect-match: not a valid regular expression: [a ("},
     {"expect-match a{2,1}", "expect-match: not a valid regular expression: a{2,1} ("},
+    {"expect-match a\\2222222222222222222", "expect-match: not a valid regular expression: a\\2222222222222222222 ("},
+    {"expect-match a{1,99999999999999999999}", "expect-match: not a valid regular expression: a{1,99999999999999999999} ("},
     {"expect-count", "expect-count: expected expect-count N PREFIX"},
     {"expect-count 2", "expect-count: expected expect-count N PREFIX"},
     {"expect-count client A", "expect-count: a count of 0 or more expected, got client"},
