@@ -24,6 +24,18 @@ void RecordingClient::clearThrow(const std::string& operation) {
   mThrows.erase(operation);
 }
 
+void RecordingClient::setReaction(const std::string& operation, Reaction reaction, bool once) {
+  check(operation);
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReactions[operation] = SetReaction{std::move(reaction), once};
+}
+
+void RecordingClient::clearReaction(const std::string& operation) {
+  check(operation);
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReactions.erase(operation);
+}
+
 void RecordingClient::record(const char* operation, std::initializer_list<std::string> argTexts) const {
   std::string line;
   line.reserve(96);
@@ -42,6 +54,18 @@ void RecordingClient::check(const std::string& operation) const {
 void RecordingClient::countCall() {
   static simcore::LineCount& calls = simcore::lineCount("client");
   calls.add();
+}
+
+void RecordingClient::reactIfSet(const char* operation) {
+  Reaction reaction;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mReactions.find(operation);
+    if (found == mReactions.end()) return;
+    reaction = found->second.run;
+    if (found->second.once) mReactions.erase(found);
+  }
+  reaction();
 }
 
 void RecordingClient::throwIfSet(const char* operation) {

@@ -1,14 +1,17 @@
 // The clients' commands: sessions, the servers they obtain, calls on them,
-// recording clients that throw, and comparing kept servers.
+// recording clients that throw or run a command when called, and comparing
+// kept servers.
 
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pell/contract.h"
 #include "sim_central_server.h"
 #include "sim_client_handle.h"
 #include "sim_commands.h"
@@ -22,23 +25,39 @@
 namespace zelksim {
 namespace {
 
-// Every handle a scenario used, by name.
-struct ClientsState {
-  std::map<std::string, std::unique_ptr<ClientHandle>> handles;
-
+// Every handle a scenario used, by name. A command that a client's callback
+// runs uses this from the thread delivering the callback, so the map is
+// guarded, and a handle is shared: one that `client H drop` lets go of
+// stays alive while such a command still uses it.
+class ClientsState {
+public:
   // The handle, made when the scenario names it first.
-  ClientHandle& handle(const std::string& name) {
-    std::unique_ptr<ClientHandle>& handle = handles[name];
-    if (!handle) handle = std::make_unique<ClientHandle>(name);
-    return *handle;
+  std::shared_ptr<ClientHandle> handle(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::shared_ptr<ClientHandle>& handle = mHandles[name];
+    if (!handle) handle = std::make_shared<ClientHandle>(name);
+    return handle;
   }
 
   // A handle the scenario has used before; UsageError otherwise.
-  ClientHandle& existing(const std::string& name) {
-    const auto found = handles.find(name);
-    if (found == handles.end()) throw UsageError("client " + name + " keeps nothing");
-    return *found->second;
+  std::shared_ptr<ClientHandle> existing(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mHandles.find(name);
+    if (found == mHandles.end()) throw UsageError("client " + name + " keeps nothing");
+    return found->second;
   }
+
+  // Lets go of the handle (UsageError for one never used); what it keeps
+  // goes when its last user does, outside the lock.
+  void drop(const std::string& name) {
+    std::shared_ptr<ClientHandle> dropped = existing(name);
+    std::lock_guard<std::mutex> lock(mMutex);
+    mHandles.erase(name);
+  }
+
+private:
+  std::mutex mMutex;
+  std::map<std::string, std::shared_ptr<ClientHandle>> mHandles;  // guarded by mMutex
 };
 
 std::string joined(const std::vector<std::string>& words) {
@@ -80,7 +99,7 @@ Action prepareRegister(const CommandLine& command, const std::string& handle) {
   }
   return [handle, name](SimContext& context) {
     std::shared_ptr<tovi::IServerSession> session = centralServer()->registerClient(name);
-    context.state<ClientsState>().handle(handle).setSession(std::move(session));
+    context.state<ClientsState>().handle(handle)->setSession(std::move(session));
   };
 }
 
@@ -90,7 +109,7 @@ Action prepareGet(const CommandLine& command, const std::string& handle) {
   const ServerGet* get = findServerGet(role);
   if (get == nullptr) command.fail("\"" + role + "\" is no server role; expected one of: " + joined(getRoles()));
   return [handle, role, get](SimContext& context) {
-    const std::string got = (*get)(context.state<ClientsState>().handle(handle));
+    const std::string got = (*get)(*context.state<ClientsState>().handle(handle));
     context.transcript().write("got " + handle + " " + role + " " + got);
   };
 }
@@ -100,9 +119,9 @@ Action prepareSubscribe(const CommandLine& command, const std::string& handle) {
   const std::string& what = command.word(2, "sessionid, counters-printer or counters-scanner");
   if (what == "sessionid") {
     return [handle](SimContext& context) {
-      ClientHandle& client = context.state<ClientsState>().handle(handle);
-      client.session()->subscribeEngineSessionIdentifier(
-          client.clientAs<tovi::IEngineSessionIdentifierClient>("sessionid"));
+      const std::shared_ptr<ClientHandle> client = context.state<ClientsState>().handle(handle);
+      client->session()->subscribeEngineSessionIdentifier(
+          client->clientAs<tovi::IEngineSessionIdentifierClient>("sessionid"));
     };
   }
   if (what != "counters-printer" && what != "counters-scanner") {
@@ -110,9 +129,9 @@ Action prepareSubscribe(const CommandLine& command, const std::string& handle) {
   }
   const ServerGet* get = findServerGet(what);
   return [handle, what, get](SimContext& context) {
-    ClientHandle& client = context.state<ClientsState>().handle(handle);
-    if (!client.keeps(what)) (*get)(client);
-    client.kept<tovi::ICounterServer>(what)->subscribe(0, client.clientAs<tovi::ICounterClient>(what));
+    const std::shared_ptr<ClientHandle> client = context.state<ClientsState>().handle(handle);
+    if (!client->keeps(what)) (*get)(*client);
+    client->kept<tovi::ICounterServer>(what)->subscribe(0, client->clientAs<tovi::ICounterClient>(what));
   };
 }
 
@@ -132,30 +151,42 @@ Action prepareCall(const CommandLine& command, const std::string& handle) {
     command.fail(e.what());
   }
   return [handle, role, operation, call](SimContext& context) {
-    const CallResult result = call(context.state<ClientsState>().handle(handle), context);
+    const CallResult result = call(*context.state<ClientsState>().handle(handle), context);
     if (result.hasResult) {
       context.transcript().write("result " + handle + " " + role + " " + operation + " -> " + result.text);
     }
   };
 }
 
-Action prepareThrow(const CommandLine& command, const std::string& handle) {
-  command.requireArgs(5, 5, "client H throw ROLE OPERATION \"MESSAGE\"|off");
+// Argument 2, a recording client's role.
+const std::string& clientRole(const CommandLine& command) {
   const std::string& role = command.word(2, "a client role");
   const auto& roles = simclients::roles();
   if (std::find(roles.begin(), roles.end(), role) == roles.end()) {
     command.fail("\"" + role + "\" is no client role; expected one of: " + joined(roles));
   }
+  return role;
+}
+
+// Argument 3, an operation of ROLE's recording client.
+const std::string& clientOperation(const CommandLine& command, const std::string& role) {
   const std::vector<std::string>& operations = simclients::operations(role);
   const std::string& operation = command.word(3, "a client operation");
   if (std::find(operations.begin(), operations.end(), operation) == operations.end()) {
     command.fail("the " + role + " client has no operation \"" + operation + "\"; expected one of: " +
                  joined(operations));
   }
+  return operation;
+}
+
+Action prepareThrow(const CommandLine& command, const std::string& handle) {
+  command.requireArgs(5, 5, "client H throw ROLE OPERATION \"MESSAGE\"|off");
+  const std::string& role = clientRole(command);
+  const std::string& operation = clientOperation(command, role);
   const bool off = command.args()[4] == "off";
   const std::string message = off ? std::string() : command.quoted(4, "a message or off");
   return [handle, role, operation, off, message](SimContext& context) {
-    std::shared_ptr<simclients::RecordingClient> client = context.state<ClientsState>().handle(handle).client(role);
+    std::shared_ptr<simclients::RecordingClient> client = context.state<ClientsState>().handle(handle)->client(role);
     if (off) {
       client->clearThrow(operation);
     } else {
@@ -164,21 +195,81 @@ Action prepareThrow(const CommandLine& command, const std::string& handle) {
   };
 }
 
+// The text after the first COUNT words of TEXT (words split by blanks).
+std::string afterWords(const std::string& text, size_t count) {
+  size_t at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    at = text.find_first_not_of(' ', at);
+    at = text.find(' ', at);
+    if (at == std::string::npos) return std::string();
+  }
+  const size_t start = text.find_first_not_of(' ', at);
+  return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+// Runs a reaction's command inside a client's callback. Nothing may escape
+// into the module: what the runner would report for a command of a step
+// becomes a line here (a contract failure has its line already).
+void runReaction(SimContext& context, const Action& action) {
+  try {
+    action(context);
+  } catch (const ContractViolation&) {
+  } catch (const std::exception& e) {
+    context.transcript().write("error " + simcore::formatText(e.what()));
+  } catch (...) {
+    context.transcript().write("error \"unknown exception\"");
+  }
+}
+
+// `client H on|once ROLE OPERATION do COMMAND`, `client H on ROLE OPERATION
+// off`. COMMAND is prepared now, through the registry, so that a reaction
+// that does not parse fails its line before anything runs.
+Action prepareReaction(const CommandLine& command, const std::string& handle, const CommandRegistry& registry) {
+  const bool once = command.args()[1] == "once";
+  if (command.argCount() < 5) command.fail("expected client H on|once ROLE OPERATION do COMMAND, or on ... off");
+  const std::string& role = clientRole(command);
+  const std::string& operation = clientOperation(command, role);
+  if (!once && command.args()[4] == "off") {
+    command.requireArgs(5, 5, "client H on ROLE OPERATION off");
+    return [handle, role, operation](SimContext& context) {
+      context.state<ClientsState>().handle(handle)->client(role)->clearReaction(operation);
+    };
+  }
+  if (command.args()[4] != "do" || command.argCount() < 6) {
+    command.fail(std::string("do COMMAND") + (once ? "" : " or off") + " expected after the operation");
+  }
+  const CommandLine reactionLine(afterWords(command.rest(), 5));
+  const Command* found = registry.find(reactionLine.name());
+  if (found == nullptr) {
+    command.fail("unknown command \"" + reactionLine.name() + "\" after do; expected one of: " + registry.names());
+  }
+  if (found->check) command.fail("a reaction cannot be " + reactionLine.name() + ": it checks a step's output");
+  Action reaction;
+  try {
+    reaction = found->prepare(reactionLine);
+  } catch (const simcore::ParseError& e) {
+    command.fail(reactionLine.name() + ": " + e.what());
+  }
+  return [handle, role, operation, once, reaction](SimContext& context) {
+    SimContext* const shared = &context;  // lives as long as the program runs scenarios
+    context.state<ClientsState>().handle(handle)->client(role)->setReaction(
+        operation, [shared, reaction] { runReaction(*shared, reaction); }, once);
+  };
+}
+
 Action prepareRelease(const CommandLine& command, const std::string& handle) {
   command.requireArgs(2, 2, "client H release");
   return [handle](SimContext& context) {
-    ClientHandle& client = context.state<ClientsState>().existing(handle);
-    client.session()->releaseServers();
-    client.dropServers();
+    const std::shared_ptr<ClientHandle> client = context.state<ClientsState>().existing(handle);
+    client->session()->releaseServers();
+    client->dropServers();
   };
 }
 
 Action prepareDrop(const CommandLine& command, const std::string& handle) {
   command.requireArgs(2, 2, "client H drop");
   return [handle](SimContext& context) {
-    ClientsState& clients = context.state<ClientsState>();
-    clients.existing(handle);
-    clients.handles.erase(handle);
+    context.state<ClientsState>().drop(handle);
   };
 }
 
@@ -189,9 +280,14 @@ SubCommand clientSubCommand(std::string verb, std::string synopsis, std::string 
           [prepare](const CommandLine& command) { return prepare(command, command.args()[0]); }};
 }
 
-const SubCommands& clientSubCommands() {
-  static const SubCommands table(
-      {
+// The forms of `client H ...`; the reactions prepare their command through
+// REGISTRY, which outlives the table.
+std::shared_ptr<const SubCommands> clientSubCommands(const CommandRegistry& registry) {
+  const auto reactionPrepare = [&registry](const CommandLine& command) {
+    return prepareReaction(command, command.args()[0], registry);
+  };
+  return std::make_shared<const SubCommands>(
+      std::vector<SubCommand>{
           clientSubCommand("register", "client H register [NAME]",
                            "registerClient on the central server with NAME (default H); keeps the session,\n"
                            "replacing one kept before.",
@@ -219,18 +315,20 @@ const SubCommands& clientSubCommands() {
                            "more). Client roles: printer, scanner, finishing, cleaning, dfd, swdl, backup, sessionid,\n"
                            "counters-printer, counters-scanner, consumable, colorcalibration-client.",
                            prepareThrow),
+          {"on", "client H on ROLE OPERATION do COMMAND\nclient H on ROLE OPERATION off",
+           "whenever H's ROLE client receives OPERATION, it records the call, then runs COMMAND (any\n"
+           "command but expect and expect-not) inside the callback, on the delivering thread; its lines come\n"
+           "right after the callback's line, and what COMMAND throws becomes an \"error\" line there.\n"
+           "A reaction runs before a throw of the same operation. off: no more.",
+           reactionPrepare},
+          {"once", "client H once ROLE OPERATION do COMMAND", "as on, for the next call of OPERATION only.",
+           reactionPrepare},
           clientSubCommand("release", "client H release",
                            "releaseServers on the session; the servers kept for H are dropped.", prepareRelease),
           clientSubCommand("drop", "client H drop",
                            "lets go of everything kept for H (session, servers, recording clients).", prepareDrop),
       },
       1);
-  return table;
-}
-
-Action prepareClient(const CommandLine& command) {
-  handleArgument(command, 0);
-  return clientSubCommands().prepare(command);
 }
 
 Action prepareSame(const CommandLine& command) {
@@ -246,8 +344,8 @@ Action prepareSame(const CommandLine& command) {
   }
   return [first, firstRole, second, secondRole](SimContext& context) {
     ClientsState& clients = context.state<ClientsState>();
-    const void* a = clients.existing(first).keptObject(firstRole);
-    const void* b = clients.existing(second).keptObject(secondRole);
+    const void* a = clients.existing(first)->keptObject(firstRole);
+    const void* b = clients.existing(second)->keptObject(secondRole);
     context.transcript().write(std::string("same ") + (a != nullptr && a == b ? "true" : "false"));
   };
 }
@@ -255,9 +353,14 @@ Action prepareSame(const CommandLine& command) {
 }  // namespace
 
 void registerClientCommands(CommandRegistry& registry) {
-  Command client = commandOf("client", "A client of the module under the handle H (letters, digits, - and _).",
-                             clientSubCommands());
-  client.prepare = prepareClient;
+  // The command's preparation owns the table that its subCommands points to.
+  const std::shared_ptr<const SubCommands> table = clientSubCommands(registry);
+  Command client =
+      commandOf("client", "A client of the module under the handle H (letters, digits, - and _).", *table);
+  client.prepare = [table](const CommandLine& command) {
+    handleArgument(command, 0);
+    return table->prepare(command);
+  };
   registry.add(std::move(client));
   registry.add({"same", "same H ROLE H2 ROLE2",
                 "Prints \"same true\" when the servers kept for H under ROLE and for H2 under ROLE2 are one\n"

@@ -1,11 +1,17 @@
-// The host's commands: the module's lifecycle steps.
+// The host's commands: the module's lifecycle steps, from the scenario's
+// thread or from two threads at once, and the module library's answer for a
+// module name.
 
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim_commands.h"
 #include "sim_context.h"
+#include "simcore/notation.h"
+#include "simcore/object_name.h"
 #include "vardo/module.h"
 
 namespace zelksim {
@@ -29,30 +35,73 @@ const std::map<std::string, std::vector<Step>>& stepsByName() {
 
 const char* const kStepWords = "register, connect, prepare, stop, disconnect, terminate, up or down";
 
-Action prepareHost(const CommandLine& command) {
-  if (command.argCount() == 0) command.fail(std::string("a lifecycle step expected: ") + kStepWords);
+// The lifecycle steps named by the arguments from FIRST on.
+std::vector<Step> stepsOf(const CommandLine& command, size_t first) {
+  if (command.argCount() <= first) command.fail(std::string("a lifecycle step expected: ") + kStepWords);
   std::vector<Step> steps;
-  for (size_t i = 0; i < command.argCount(); ++i) {
+  for (size_t i = first; i < command.argCount(); ++i) {
     const auto found = stepsByName().find(command.args()[i]);
     if (found == stepsByName().end()) {
       command.fail("\"" + command.args()[i] + "\" is no lifecycle step; expected " + kStepWords);
     }
     steps.insert(steps.end(), found->second.begin(), found->second.end());
   }
+  return steps;
+}
+
+void callSteps(vardo::Module& module, const std::vector<Step>& steps) {
+  for (Step step : steps) (module.*step)();
+}
+
+// `host twice STEP ...`: two threads of the host's make the calls, both
+// released at once, so that each step arrives from two threads together.
+Action prepareTwice(const CommandLine& command) {
+  const std::vector<Step> steps = stepsOf(command, 1);
   return [steps](SimContext& context) {
     vardo::Module& module = context.module();
-    for (Step step : steps) (module.*step)();
+    std::promise<void> start;
+    const std::shared_future<void> started = start.get_future().share();
+    const auto caller = [&module, &steps, started] {
+      started.wait();
+      callSteps(module, steps);
+    };
+    std::thread first(caller);
+    std::thread second(caller);
+    start.set_value();
+    first.join();
+    second.join();
   };
+}
+
+// `host module NAME`: what the library's entry point answers for NAME.
+Action prepareModule(const CommandLine& command) {
+  command.requireArgs(2, 2, "host module \"NAME\"");
+  const std::string name = command.quoted(1, "a module name");
+  return [name](SimContext& context) {
+    const vardo::Module* module = context.findModule(name);
+    context.transcript().write("host module " + simcore::formatText(name) + " -> " + simcore::objectRef(module));
+  };
+}
+
+Action prepareHost(const CommandLine& command) {
+  if (command.argCount() > 0 && command.args()[0] == "twice") return prepareTwice(command);
+  if (command.argCount() > 0 && command.args()[0] == "module") return prepareModule(command);
+  const std::vector<Step> steps = stepsOf(command, 0);
+  return [steps](SimContext& context) { callSteps(context.module(), steps); };
 }
 
 }  // namespace
 
 void registerHostCommands(CommandRegistry& registry) {
-  registry.add({"host", "host STEP ...\nhost up\nhost down",
+  registry.add({"host", "host STEP ...\nhost up\nhost down\nhost twice STEP ...\nhost module \"NAME\"",
                 "Calls the module's lifecycle operations in the order given, without waiting in between.\n"
                 "STEP: register, connect, prepare, stop, disconnect, terminate.\n"
                 "up is register connect prepare; down is stop disconnect terminate.\n"
-                "Each step the module confirms prints \"host confirm STEP\" (registerModule, ...).",
+                "Each step the module confirms prints \"host confirm STEP\" (registerModule, ...).\n"
+                "twice: two threads of the host make the same calls, both started at once; the step waits\n"
+                "for both.\n"
+                "module: asks the module library's GetVardoModule for the module NAME; prints\n"
+                "\"host module \"NAME\" -> <Class>\", or \"-> null\" when the library knows no such module.",
                 prepareHost});
 }
 

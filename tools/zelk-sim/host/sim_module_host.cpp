@@ -6,21 +6,24 @@ namespace zelksim {
 
 bool ModuleHost::load(const std::string& path) {
   mModule = nullptr;
+  mEntry = nullptr;
   if (!mLoader.open(path)) {
     mError = mLoader.error();
     return false;
   }
-  auto* entry = mLoader.function<vardo::Module*(const std::string&)>(VARDO_ENTRY_NAME);
-  if (entry == nullptr) {
+  mEntry = mLoader.function<Entry>(VARDO_ENTRY_NAME);
+  if (mEntry == nullptr) {
     mError = path + ": " + mLoader.error();
     return false;
   }
-  mModule = entry(kModuleName);
+  mModule = mEntry(kModuleName);
   if (mModule == nullptr) {
     mError = path + ": " + VARDO_ENTRY_NAME + " knows no module named \"" + kModuleName + "\"";
     return false;
   }
   return true;
 }
+
+vardo::Module* ModuleHost::find(const std::string& name) const { return mEntry ? mEntry(name) : nullptr; }
 
 }  // namespace zelksim

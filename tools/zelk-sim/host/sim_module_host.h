@@ -23,10 +23,16 @@ public:
   bool load(const std::string& path);
 
   vardo::Module* module() const { return mModule; }
+  // What the loaded library's GetVardoModule answers for NAME (null for a
+  // name it does not know, or when no library is loaded).
+  vardo::Module* find(const std::string& name) const;
   const std::string& error() const { return mError; }
 
 private:
+  using Entry = vardo::Module*(const std::string&);
+
   LibraryLoader mLoader;
+  Entry* mEntry = nullptr;
   vardo::Module* mModule = nullptr;
   std::string mError;
 };

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   }
 
   zelksim::SimContext context(transcript, host.module());
+  context.setModuleFinder([&host](const std::string& name) { return host.find(name); });
   zelksim::CommandRegistry registry;
   zelksim::registerAllCommands(registry);
   zelksim::ScenarioRunner runner(registry, context, [] { activeobject::waitAllIdle(); }, std::cerr);

@@ -9,16 +9,25 @@ namespace zelksim {
 
 ClientHandle::ClientHandle(std::string name) : mName(std::move(name)) {}
 
-void ClientHandle::setSession(std::shared_ptr<tovi::IServerSession> session) { mSession = std::move(session); }
+void ClientHandle::setSession(std::shared_ptr<tovi::IServerSession> session) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  std::swap(mSession, session);
+}
 
 std::shared_ptr<tovi::IServerSession> ClientHandle::session() const {
-  if (!mSession) {
+  std::shared_ptr<tovi::IServerSession> session;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    session = mSession;
+  }
+  if (!session) {
     throw UsageError("client " + mName + " has no session (client " + mName + " register comes first)");
   }
-  return mSession;
+  return session;
 }
 
 std::shared_ptr<simclients::RecordingClient> ClientHandle::client(const std::string& role) {
+  std::lock_guard<std::mutex> lock(mMutex);
   const auto found = mClients.find(role);
   if (found != mClients.end()) return found->second;
   std::shared_ptr<simclients::RecordingClient> client = simclients::makeClient(role, mName);
@@ -27,11 +36,23 @@ std::shared_ptr<simclients::RecordingClient> ClientHandle::client(const std::str
 }
 
 const void* ClientHandle::keptObject(const std::string& role) const {
-  if (role == "session") return session() ? dynamic_cast<const void*>(mSession.get()) : nullptr;
+  if (role == "session") return dynamic_cast<const void*>(session().get());
   return findKept(role).object;
 }
 
-const ClientHandle::Kept& ClientHandle::findKept(const std::string& role) const {
+bool ClientHandle::keeps(const std::string& role) const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mServers.count(role) != 0;
+}
+
+void ClientHandle::dropServers() {
+  std::map<std::string, Kept> dropped;
+  std::lock_guard<std::mutex> lock(mMutex);
+  std::swap(mServers, dropped);
+}
+
+ClientHandle::Kept ClientHandle::findKept(const std::string& role) const {
+  std::lock_guard<std::mutex> lock(mMutex);
   const auto found = mServers.find(role);
   if (found == mServers.end()) {
     throw UsageError("client " + mName + " keeps no " + role + " server (client " + mName + " get " + role +

@@ -4,12 +4,17 @@
 // (by role), and one recording client per client role, so that every command
 // of the handle reaches the object the module holds.
 //
-// Threads: used by the scenario thread only. The recording clients themselves
-// are called from any thread (see simclients::RecordingClient).
+// Threads: any thread may use a handle: the scenario thread, and a recording
+// client's callback that runs a command on the thread delivering it. mMutex
+// guards what the handle keeps and is never held while the module is called
+// or a kept server is let go (its destructor may call the module). The
+// recording clients themselves are called from any thread (see
+// simclients::RecordingClient).
 
 #include <any>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -43,20 +48,23 @@ public:
   template <class I>
   void keep(const std::string& role, std::shared_ptr<I> server) {
     const void* object = server ? dynamic_cast<const void*>(server.get()) : nullptr;
-    mServers[role] = Kept{std::any(std::move(server)), object};
+    Kept replaced{std::any(std::move(server)), object};
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::swap(mServers[role], replaced);
   }
 
   // The kept server of ROLE as interface I; UsageError when none is kept or
   // the one kept is empty.
   template <class I>
   std::shared_ptr<I> kept(const std::string& role) const {
-    const std::shared_ptr<I>* server = std::any_cast<std::shared_ptr<I>>(&findKept(role).server);
+    const Kept found = findKept(role);
+    const std::shared_ptr<I>* server = std::any_cast<std::shared_ptr<I>>(&found.server);
     if (server == nullptr) throw std::logic_error("the " + role + " server is kept as another type");
     if (!*server) failEmpty(role);
     return *server;
   }
 
-  bool keeps(const std::string& role) const { return mServers.count(role) != 0; }
+  bool keeps(const std::string& role) const;
 
   // The complete object behind the kept server of ROLE (or the session, for
   // the role "session"), to tell whether two are one object; nullptr when
@@ -64,7 +72,7 @@ public:
   const void* keptObject(const std::string& role) const;
 
   // Lets go of every kept server (not the session or the clients).
-  void dropServers() { mServers.clear(); }
+  void dropServers();
 
 private:
   struct Kept {
@@ -72,13 +80,15 @@ private:
     const void* object;  // its complete object, or nullptr
   };
 
-  const Kept& findKept(const std::string& role) const;
+  // A copy of what is kept for ROLE; UsageError when nothing is.
+  Kept findKept(const std::string& role) const;
   [[noreturn]] void failEmpty(const std::string& role) const;
 
   const std::string mName;
-  std::shared_ptr<tovi::IServerSession> mSession;
-  std::map<std::string, Kept> mServers;
-  std::map<std::string, std::shared_ptr<simclients::RecordingClient>> mClients;
+  mutable std::mutex mMutex;
+  std::shared_ptr<tovi::IServerSession> mSession;  // guarded by mMutex
+  std::map<std::string, Kept> mServers;            // guarded by mMutex
+  std::map<std::string, std::shared_ptr<simclients::RecordingClient>> mClients;  // guarded by mMutex
 };
 
 }  // namespace zelksim

@@ -11,4 +11,9 @@ vardo::Module& SimContext::module() {
   return *mModule;
 }
 
+vardo::Module* SimContext::findModule(const std::string& name) const {
+  if (!mModuleFinder) throw UsageError("no module library is loaded");
+  return mModuleFinder(name);
+}
+
 }  // namespace zelksim

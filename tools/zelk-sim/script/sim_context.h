@@ -4,11 +4,18 @@
 // clients' sessions, the settings server, ...) that a group defines in its
 // own file and reaches through state<T>().
 //
-// Threads: used by the scenario thread only.
+// Threads: the scenario thread, and a recording client's callback that runs
+// a command on the thread delivering it. state<T>() may be called from any
+// thread (a state type guards its own members); the rest is set up before
+// the scenario runs.
 
+#include <functional>
 #include <map>
+#include <string>
 #include <memory>
+#include <mutex>
 #include <typeindex>
+#include <utility>
 
 #include "sim_transcript.h"
 #include "vardo/module.h"
@@ -26,6 +33,13 @@ public:
   // The hosted module; UsageError when none is loaded.
   vardo::Module& module();
 
+  // How the module library answers for a module NAME (the host's lookup
+  // through the library's entry point); set by the program.
+  using ModuleFinder = std::function<vardo::Module*(const std::string& name)>;
+  void setModuleFinder(ModuleFinder finder) { mModuleFinder = std::move(finder); }
+  // The library's answer for NAME; UsageError when no finder is set.
+  vardo::Module* findModule(const std::string& name) const;
+
   void noteExpectFailed() { mExpectFailed = true; }
   bool expectFailed() const { return mExpectFailed; }
 
@@ -33,6 +47,7 @@ public:
   // for the rest of the run.
   template <class State>
   State& state() {
+    std::lock_guard<std::mutex> lock(mStatesMutex);
     std::shared_ptr<void>& slot = mStates[std::type_index(typeid(State))];
     if (!slot) slot = std::make_shared<State>();
     return *static_cast<State*>(slot.get());
@@ -41,8 +56,10 @@ public:
 private:
   Transcript& mTranscript;
   vardo::Module* mModule;
+  ModuleFinder mModuleFinder;
   bool mExpectFailed = false;
-  std::map<std::type_index, std::shared_ptr<void>> mStates;
+  std::mutex mStatesMutex;
+  std::map<std::type_index, std::shared_ptr<void>> mStates;  // guarded by mStatesMutex
 };
 
 }  // namespace zelksim

@@ -1,11 +1,13 @@
 #pragma once
 // The common part of every recording client: writes one transcript line
 // `client H ROLE OPERATION ARG ...` per call it receives, marks calls that
-// arrive on a labelled simulator thread with ` [on THREAD]`, and throws for
-// operations told to fail (after the line is written).
+// arrive on a labelled simulator thread with ` [on THREAD]`, runs the
+// reaction set for the operation (after the line is written, on the calling
+// thread), and throws for operations told to fail (after that).
 //
 // Thread use: every member may be called from any thread; mMutex guards the
-// table of operations that throw.
+// tables of operations that react and throw. A reaction runs without the
+// mutex held, so it may call the module, which may call this client again.
 
 #include <functional>
 #include <initializer_list>
@@ -37,6 +39,13 @@ public:
   void setThrow(const std::string& operation, const std::string& message);
   void clearThrow(const std::string& operation);
 
+  // From now on OPERATION runs REACTION once recorded: every time, or for the
+  // next call only (ONCE). Replaces an earlier reaction of OPERATION. Both
+  // throw std::invalid_argument for an operation not in operations().
+  using Reaction = std::function<void()>;
+  void setReaction(const std::string& operation, Reaction reaction, bool once);
+  void clearReaction(const std::string& operation);
+
 protected:
   // Records the call with its arguments in transcript notation, then throws
   // if OPERATION is set to throw. While the recorder only counts lines, the
@@ -48,20 +57,28 @@ protected:
     } else {
       record(operation, {tovisim::format(args)...});
     }
+    reactIfSet(operation);
     throwIfSet(operation);
   }
 
 private:
   void record(const char* operation, std::initializer_list<std::string> argTexts) const;
   static void countCall();
+  void reactIfSet(const char* operation);
   void throwIfSet(const char* operation);
   void check(const std::string& operation) const;
+
+  struct SetReaction {
+    Reaction run;
+    bool once;
+  };
 
   const std::string mHandle;
   const std::string mRole;
   const std::vector<std::string> mOperations;
   std::mutex mMutex;
   std::map<std::string, std::string, std::less<>> mThrows;  // operation -> message; guarded by mMutex
+  std::map<std::string, SetReaction, std::less<>> mReactions;  // guarded by mMutex
 };
 
 }  // namespace simclients
