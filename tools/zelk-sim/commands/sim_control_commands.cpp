@@ -5,7 +5,17 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+// GCC 12 reports std::regex's own compiler state as maybe-uninitialized once
+// the sanitizers' instrumentation is inlined into it (a false positive inside
+// the library header); the warning stays on for this file's code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <string>
 #include <vector>
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,12 +56,25 @@ TEST(ScenarioLanguageDoc, DocumentsEveryFormThatHelpShows) {
   }
 }
 
+// The text in backquotes after each "Example:" of the documentation.
+std::vector<std::string> examplesOf(const std::string& doc) {
+  static const std::string kMark = "Example:";
+  std::vector<std::string> examples;
+  for (size_t at = doc.find(kMark); at != std::string::npos; at = doc.find(kMark, at + 1)) {
+    const size_t open = doc.find_first_not_of(" \n", at + kMark.size());
+    const size_t close = open == std::string::npos ? open : doc.find('`', open + 1);
+    if (close == std::string::npos || doc[open] != '`') {
+      ADD_FAILURE() << "an Example: without a line in backquotes at offset " << at;
+      continue;
+    }
+    examples.push_back(doc.substr(open + 1, close - open - 1));
+  }
+  return examples;
+}
+
 TEST(ScenarioLanguageDoc, EveryCommandHasAnExampleTheSimulatorAccepts) {
-  const std::string doc = zelksim::scenarioLanguageText();
-  const std::regex example(R"(Example:\s*`([^`]+)`)");
   std::set<std::string> exampled;
-  for (auto it = std::sregex_iterator(doc.begin(), doc.end(), example); it != std::sregex_iterator(); ++it) {
-    const std::string line = (*it)[1];
+  for (const std::string& line : examplesOf(zelksim::scenarioLanguageText())) {
     EXPECT_EQ(prepareError(line), "") << line;
     exampled.insert(zelksim::CommandLine(line).name());
   }
