@@ -193,12 +193,12 @@ std::vector<zelkbench::RatioRow> ratioRows() {
     const std::string raw = std::string("settings/raw/") + op;
     for (const Protocol& protocol : kProtocols) {
       const std::string module = std::string("settings/module/") + op + "/" + protocol.name;
-      rows.push_back({std::string("settings ") + op + " " + protocol.name + ": module with stand-ins / raw table", module,
-                      raw, "real_time_ns", "ns", Better::Lower, 0});
+      rows.push_back({std::string("settings ") + op + " " + protocol.name + ": module with stand-ins / raw table",
+                      module, raw, "real_time_ns", "ns", Better::Lower, 0});
     }
     rows.push_back({std::string("settings ") + op + " method: module with stand-ins / stand-ins alone",
-                    std::string("settings/module/") + op + "/method", std::string("settings/standins/") + op + "/method",
-                    "real_time_ns", "ns", Better::Lower, 0});
+                    std::string("settings/module/") + op + "/method",
+                    std::string("settings/standins/") + op + "/method", "real_time_ns", "ns", Better::Lower, 0});
   }
   return rows;
 }

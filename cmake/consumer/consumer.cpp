@@ -46,9 +46,9 @@ int main() {
   activeobject::waitAllIdle();
   simcore::setRecorder(nullptr);
 
-  const std::vector<std::string> expected = {
-      "host confirm registerModule", "host confirm connectModule",    "host confirm prepareModule",
-      "host confirm stopModule",     "host confirm disconnectModule", "host confirm terminateModule"};
+  const std::vector<std::string> expected = {"host confirm registerModule",   "host confirm connectModule",
+                                             "host confirm prepareModule",    "host confirm stopModule",
+                                             "host confirm disconnectModule", "host confirm terminateModule"};
   for (const std::string& line : confirmations) std::cout << line << '\n';
   if (confirmations != expected) {
     std::cerr << "consumer: the lifecycle was not confirmed step by step\n";

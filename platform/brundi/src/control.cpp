@@ -18,10 +18,14 @@ std::shared_ptr<IBrunManager> IBrunManager::Connect() {
 
 std::string ToString(SystemMode mode) {
   switch (mode) {
-    case SystemMode::Standby: return "Standby";
-    case SystemMode::Production: return "Production";
-    case SystemMode::Maintenance: return "Maintenance";
-    case SystemMode::Service: return "Service";
+    case SystemMode::Standby:
+      return "Standby";
+    case SystemMode::Production:
+      return "Production";
+    case SystemMode::Maintenance:
+      return "Maintenance";
+    case SystemMode::Service:
+      return "Service";
   }
   return "SystemMode(" + std::to_string(static_cast<std::int32_t>(mode)) + ")";
 }

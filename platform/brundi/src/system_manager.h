@@ -66,7 +66,7 @@ private:
   SessionId mNextSession ZELK_GUARDED_BY(mMutex) = 0;
   simcore::Subscribers<Client> mClients;  // kind: the session
   simcore::FailureBook mFailures{"system state manager",
-                                {"connect", "openSession", "registerClient", "answer", "closeSession"}};
+                                 {"connect", "openSession", "registerClient", "answer", "closeSession"}};
   simcore::EventThread mThread{"system"};
 };
 

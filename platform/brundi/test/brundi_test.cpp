@@ -102,10 +102,9 @@ TEST_F(BrundiTest, EventsReachEveryClientOfEveryOpenSessionInRegistrationOrderOn
   brundisim::fireSystemModeChanged(1);
   brundisim::fireRequest();
   simcore::waitQuiet();
-  EXPECT_EQ(log.entries(), (std::vector<std::string>{
-                               "A changed Production @system", "B changed Production @system",
-                               "C changed Production @system", "A request @system", "B request @system",
-                               "C request @system"}));
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"A changed Production @system", "B changed Production @system",
+                                                     "C changed Production @system", "A request @system",
+                                                     "B request @system", "C request @system"}));
 }
 
 TEST_F(BrundiTest, ClosingASessionReleasesItsClientsAndStopsTheirCalls) {
@@ -225,7 +224,8 @@ TEST_F(BrundiTest, ResetClosesEverySessionAndRestoresPresentMode) {
 
 TEST(BrundiToString, NamesTheKnownModesAndNumbersTheOthers) {
   const std::vector<std::pair<std::int32_t, std::string>> cases = {
-      {0, "Standby"}, {1, "Production"}, {2, "Maintenance"}, {3, "Service"}, {7, "SystemMode(7)"}, {-1, "SystemMode(-1)"},
+      {0, "Standby"}, {1, "Production"},    {2, "Maintenance"},
+      {3, "Service"}, {7, "SystemMode(7)"}, {-1, "SystemMode(-1)"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(brundi::ToString(static_cast<SystemMode>(value)), text);
 }

@@ -203,7 +203,9 @@ void SimulatedConfigServer::setEiItem(const std::string& resource, const std::st
 void SimulatedConfigServer::setEiItemList(const std::string& resource, const std::string& item,
                                           const tovi::ItemValueList& values) {
   const auto args = texts(resource, item, values);
-  perform("setEiItemList", args, [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getEiItemList", {args[0], args[1]}, values); });
+  perform("setEiItemList", args, [&]() ZELK_REQUIRES(mStateMutex) {
+    keepAnswer("getEiItemList", {args[0], args[1]}, values);
+  });
 }
 
 std::int32_t SimulatedConfigServer::getEiItem(const std::string& resource, const std::string& item) {
@@ -224,7 +226,8 @@ bool SimulatedConfigServer::getNextRebootForceEngineSwDownload() {
 }
 
 void SimulatedConfigServer::setAutoBackup(bool enabled) {
-  perform("setAutoBackup", texts(enabled), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getAutoBackup", {}, enabled); });
+  perform("setAutoBackup", texts(enabled),
+          [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getAutoBackup", {}, enabled); });
 }
 
 bool SimulatedConfigServer::getAutoBackup() { return query<bool>("getAutoBackup", {}); }
@@ -237,11 +240,14 @@ std::int32_t SimulatedConfigServer::getMaintenanceCounter(std::int32_t unit, std
 
 void SimulatedConfigServer::setMaintenanceCounter(std::int32_t unit, std::int32_t counter, std::int32_t value) {
   const auto args = texts(unit, counter, value);
-  perform("setMaintenanceCounter", args, [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getMaintenanceCounter", {args[0], args[1]}, value); });
+  perform("setMaintenanceCounter", args, [&]() ZELK_REQUIRES(mStateMutex) {
+    keepAnswer("getMaintenanceCounter", {args[0], args[1]}, value);
+  });
 }
 
 void SimulatedConfigServer::setCleaningLevel(tovi::CleanMode mode) {
-  perform("setCleaningLevel", texts(mode), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getCleaningLevel", {}, mode); });
+  perform("setCleaningLevel", texts(mode),
+          [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getCleaningLevel", {}, mode); });
 }
 
 tovi::CleanMode SimulatedConfigServer::getCleaningLevel() { return query<tovi::CleanMode>("getCleaningLevel", {}); }
@@ -281,7 +287,8 @@ void SimulatedConfigServer::scannerRequestA(std::int32_t value) { perform("scann
 void SimulatedConfigServer::keepGlueWarm(std::int32_t value) { perform("keepGlueWarm", texts(value)); }
 
 void SimulatedConfigServer::setMaxStackerFillHeight(std::int32_t height) {
-  perform("setMaxStackerFillHeight", texts(height), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getMaxStackerFillHeight", {}, height); });
+  perform("setMaxStackerFillHeight", texts(height),
+          [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getMaxStackerFillHeight", {}, height); });
 }
 
 std::int32_t SimulatedConfigServer::getMaxStackerFillHeight() {
@@ -289,7 +296,8 @@ std::int32_t SimulatedConfigServer::getMaxStackerFillHeight() {
 }
 
 void SimulatedConfigServer::setMinFillLevel(std::int32_t level) {
-  perform("setMinFillLevel", texts(level), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getMinFillLevel", {}, level); });
+  perform("setMinFillLevel", texts(level),
+          [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getMinFillLevel", {}, level); });
 }
 
 std::int32_t SimulatedConfigServer::getMinFillLevel() { return query<std::int32_t>("getMinFillLevel", {}); }
@@ -319,7 +327,8 @@ std::vector<tovi::KestroCounterMapping> SimulatedConfigServer::getKestroCounterM
 }
 
 void SimulatedConfigServer::setKestroCounterMappings(const std::vector<tovi::KestroCounterMapping>& mappings) {
-  perform("setKestroCounterMappings", texts(mappings), [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getKestroCounterMappings", {}, mappings); });
+  perform("setKestroCounterMappings", texts(mappings),
+          [&]() ZELK_REQUIRES(mStateMutex) { keepAnswer("getKestroCounterMappings", {}, mappings); });
 }
 
 std::vector<std::int32_t> SimulatedConfigServer::getKestroTotalCounterIds() {

@@ -126,8 +126,9 @@ private:
   mutable threadsafety::Mutex mStateMutex;
   AnswerBook mAnswers ZELK_GUARDED_BY(mStateMutex);
   simcore::FailureBook mFailures{"config server", AnswerBook::operationNames()};
-  simcore::FailureBook mConnectorFailures{
-      "config connector", {"setSwdlServer", "setRestoreServer", "clearRestoreServer", "clearSwdlServer"}};
+  simcore::FailureBook mConnectorFailures{"config connector",
+                                          {"setSwdlServer", "setRestoreServer", "clearRestoreServer",
+                                           "clearSwdlServer"}};
 
   simcore::Subscribers<zelk::IConfigClient> mClients;
   simcore::Subscribers<ISwdlServer> mSwdlServer;

@@ -35,23 +35,29 @@ TEST_F(ConfigEventsTest, DeliversEveryOperationToEveryClientOnTheEngineThreadInR
   const std::vector<EventCase> cases = {
       {"printEngineStateChanged", {"{state=6}"}, "printEngineStateChanged {state=6,warmUpTime=0}"},
       {"printerValueAChanged", {"-1"}, "printerValueAChanged -1"},
-      {"moduleStatusChanged", {R"({name="stapler",offline=true})"}, R"(moduleStatusChanged {name="stapler",offline=true})"},
+      {"moduleStatusChanged",
+       {R"({name="stapler",offline=true})"},
+       R"(moduleStatusChanged {name="stapler",offline=true})"},
       {"printerValueBChanged", {"2"}, "printerValueBChanged 2"},
       {"maintenanceRequired", {"{value=3}"}, "maintenanceRequired {value=3}"},
       {"consumableStateChanged", {R"("toner")", "3", "{value=2}"}, R"(consumableStateChanged "toner" 3 {value=2})"},
-      {"generalInfoChanged", {"{LowTemperatureModeEnabled=true}"}, "generalInfoChanged {LowTemperatureModeEnabled=true}"},
+      {"generalInfoChanged",
+       {"{LowTemperatureModeEnabled=true}"},
+       "generalInfoChanged {LowTemperatureModeEnabled=true}"},
       {"printerValueCChanged", {"4"}, "printerValueCChanged 4"},
       {"scannerStateChanged", {"4"}, "scannerStateChanged 4"},
       {"scanMediaInfoChanged", {"{value=5}"}, "scanMediaInfoChanged {value=5}"},
       {"adfCoverStateChanged", {"{}"}, "adfCoverStateChanged {value=0}"},
       {"scannerFlagChanged", {"true"}, "scannerFlagChanged true"},
-      {"countersChanged", {"{billing=[{id=4,value=7}],day=[]}"},
+      {"countersChanged",
+       {"{billing=[{id=4,value=7}],day=[]}"},
        R"(countersChanged {billing=[{id=4,value=7,billableMeterName="",userVisible=false}],day=[],kestroMappings=[]})"},
       {"configurationEvent", {}, "configurationEvent"},
       {"cleaningValueAChanged", {"6"}, "cleaningValueAChanged 6"},
       {"cleaningValueBChanged", {"7"}, "cleaningValueBChanged 7"},
       {"outputLocationStatusChanged", {R"("tray1")", "{value=1}"}, R"(outputLocationStatusChanged "tray1" {value=1})"},
-      {"finishingConsumableStateChanged", {R"("staples")", "8", "{value=9}"},
+      {"finishingConsumableStateChanged",
+       {R"("staples")", "8", "{value=9}"},
        R"(finishingConsumableStateChanged "staples" 8 {value=9})"},
       {"wasteContainerChanged", {R"("box")", "2"}, R"(wasteContainerChanged "box" 2)"},
       {"finishingValueAChanged", {"10"}, "finishingValueAChanged 10"},
@@ -136,9 +142,9 @@ TEST_F(ConfigEventsTest, AnUnregisteredClientReceivesNothing) {
   server->unregisterClient(a);
   fire("printerValueAChanged", {"2"});
   simcore::waitQuiet();
-  EXPECT_EQ(log.entries(), (std::vector<std::string>{"A printerValueAChanged 1 @engine",
-                                                     "B printerValueAChanged 1 @engine",
-                                                     "B printerValueAChanged 2 @engine"}));
+  EXPECT_EQ(log.entries(),
+            (std::vector<std::string>{"A printerValueAChanged 1 @engine", "B printerValueAChanged 1 @engine",
+                                      "B printerValueAChanged 2 @engine"}));
 }
 
 TEST_F(ConfigEventsTest, AClientUnregisteredWhileAnEventIsUnderWayIsNotCalled) {
@@ -180,10 +186,9 @@ TEST_F(ConfigEventsTest, AClientRegisteredAfterAnEventFiredDoesNotReceiveIt) {
   bRegistered.open();
   fire("printerValueAChanged", {"3"});
   simcore::waitQuiet();
-  EXPECT_EQ(log.entries(), (std::vector<std::string>{"A printerValueAChanged 1 @engine",
-                                                     "A printerValueAChanged 2 @engine",
-                                                     "A printerValueAChanged 3 @engine",
-                                                     "B printerValueAChanged 3 @engine"}));
+  EXPECT_EQ(log.entries(),
+            (std::vector<std::string>{"A printerValueAChanged 1 @engine", "A printerValueAChanged 2 @engine",
+                                      "A printerValueAChanged 3 @engine", "B printerValueAChanged 3 @engine"}));
 }
 
 TEST_F(ConfigEventsTest, ACallbackMayUnregisterClientsWithoutDeadlock) {
@@ -213,8 +218,8 @@ TEST_F(ConfigEventsTest, AClientThatThrowsIsReportedAndTheOthersAreStillCalled) 
   simcore::waitQuiet();
   simcore::setCallbackErrorSink(nullptr);
   EXPECT_EQ(errors, std::vector<std::string>{"client failed"});
-  EXPECT_EQ(log.entries(), (std::vector<std::string>{"A finishingFlagChanged true @engine",
-                                                     "B finishingFlagChanged true @engine"}));
+  EXPECT_EQ(log.entries(),
+            (std::vector<std::string>{"A finishingFlagChanged true @engine", "B finishingFlagChanged true @engine"}));
 }
 
 }  // namespace

@@ -59,7 +59,9 @@ std::vector<LineCase> everyCall(const std::shared_ptr<RecordingConfigClient>& cl
       {[](IConfigServer& s) { s.setEiItem("/printer", "systemMode", 1); },
        R"(engine setEiItem "/printer" "systemMode" 1)"},
       {[](IConfigServer& s) { s.setEiItem("/a \"b\"", "c\\d", -1); }, R"(engine setEiItem "/a \"b\"" "c\\d" -1)"},
-      {[](IConfigServer& s) { s.setEiItemList("/r", "i", tovi::ItemValueList({1, 2})); },
+      {[](IConfigServer& s) {
+         s.setEiItemList("/r", "i", tovi::ItemValueList({1, 2}));
+       },
        R"(engine setEiItemList "/r" "i" [1,2])"},
       {[](IConfigServer& s) { s.getEiItem("/printer/machineConfiguration", "EngineConditioningConfiguration"); },
        R"(engine getEiItem "/printer/machineConfiguration" "EngineConditioningConfiguration" -> 0)"},
@@ -143,13 +145,24 @@ struct AnswerCase {
 
 TEST_F(ConfigServerTest, AnswersWhatWasSetInCanonicalNotation) {
   const std::vector<AnswerCase> cases = {
-      {"getWarmUpTime", {}, "120", [](IConfigServer& s) { EXPECT_EQ(s.getWarmUpTime(), 120); },
+      {"getWarmUpTime",
+       {},
+       "120",
+       [](IConfigServer& s) { EXPECT_EQ(s.getWarmUpTime(), 120); },
        "engine getWarmUpTime -> 120"},
-      {"getBillingCounter", {"9"}, "4711", [](IConfigServer& s) { EXPECT_EQ(s.getBillingCounter(9), 4711); },
+      {"getBillingCounter",
+       {"9"},
+       "4711",
+       [](IConfigServer& s) { EXPECT_EQ(s.getBillingCounter(9), 4711); },
        "engine getBillingCounter 9 -> 4711"},
-      {"getBillingCounter", {"9"}, "4711", [](IConfigServer& s) { EXPECT_EQ(s.getBillingCounter(8), 0); },
+      {"getBillingCounter",
+       {"9"},
+       "4711",
+       [](IConfigServer& s) { EXPECT_EQ(s.getBillingCounter(8), 0); },
        "engine getBillingCounter 8 -> 0"},
-      {"getCombinedCounters", {}, "{billing=[{id=4,value=7}],day=[]}",
+      {"getCombinedCounters",
+       {},
+       "{billing=[{id=4,value=7}],day=[]}",
        [](IConfigServer& s) {
          tovi::CombinedCounters out;
          s.getCombinedCounters(out);
@@ -157,30 +170,53 @@ TEST_F(ConfigServerTest, AnswersWhatWasSetInCanonicalNotation) {
          EXPECT_EQ(out.getBillingCounters()[0].getValue(), 7);
        },
        R"(engine getCombinedCounters -> {billing=[{id=4,value=7,billableMeterName="",userVisible=false}],day=[],kestroMappings=[]})"},
-      {"getEiItem", {R"("/printer")", R"("x")"}, "5", [](IConfigServer& s) { EXPECT_EQ(s.getEiItem("/printer", "x"), 5); },
+      {"getEiItem",
+       {R"("/printer")", R"("x")"},
+       "5",
+       [](IConfigServer& s) { EXPECT_EQ(s.getEiItem("/printer", "x"), 5); },
        R"(engine getEiItem "/printer" "x" -> 5)"},
-      {"getEiItemList", {R"("/r")", R"("i")"}, "[1,2]",
-       [](IConfigServer& s) { EXPECT_EQ(s.getEiItemList("/r", "i").getValues(), (std::vector<std::int32_t>{1, 2})); },
+      {"getEiItemList",
+       {R"("/r")", R"("i")"},
+       "[1,2]",
+       [](IConfigServer& s) {
+         EXPECT_EQ(s.getEiItemList("/r", "i").getValues(), (std::vector<std::int32_t>{1, 2}));
+       },
        R"(engine getEiItemList "/r" "i" -> [1,2])"},
-      {"getGeneralInfo", {}, "{DoubleSheetDetectionEnabled=true}",
+      {"getGeneralInfo",
+       {},
+       "{DoubleSheetDetectionEnabled=true}",
        [](IConfigServer& s) {
          const auto info = s.getGeneralInfo();
          EXPECT_TRUE(info.hasDoubleSheetDetectionEnabled());
          EXPECT_FALSE(info.hasCanProcessSlipperyMedia());
        },
        "engine getGeneralInfo -> {DoubleSheetDetectionEnabled=true}"},
-      {"getKestroTotalCounterIds", {}, "[101,503]",
-       [](IConfigServer& s) { EXPECT_EQ(s.getKestroTotalCounterIds(), (std::vector<std::int32_t>{101, 503})); },
+      {"getKestroTotalCounterIds",
+       {},
+       "[101,503]",
+       [](IConfigServer& s) {
+         EXPECT_EQ(s.getKestroTotalCounterIds(), (std::vector<std::int32_t>{101, 503}));
+       },
        "engine getKestroTotalCounterIds -> [101,503]"},
-      {"getKestroCounterMappings", {}, "[{kestroId=3,counterId=44}]",
+      {"getKestroCounterMappings",
+       {},
+       "[{kestroId=3,counterId=44}]",
        [](IConfigServer& s) { EXPECT_EQ(s.getKestroCounterMappings().at(0).getKestroCounterId(), 3); },
        "engine getKestroCounterMappings -> [{kestroId=3,counterId=44}]"},
-      {"isBillingCounterProvider", {}, "true", [](IConfigServer& s) { EXPECT_TRUE(s.isBillingCounterProvider()); },
+      {"isBillingCounterProvider",
+       {},
+       "true",
+       [](IConfigServer& s) { EXPECT_TRUE(s.isBillingCounterProvider()); },
        "engine isBillingCounterProvider -> true"},
-      {"getCleaningLevel", {}, "1",
+      {"getCleaningLevel",
+       {},
+       "1",
        [](IConfigServer& s) { EXPECT_EQ(s.getCleaningLevel(), tovi::CleanMode::CleanModeB); },
        "engine getCleaningLevel -> 1"},
-      {"getMaintenanceCounter", {"2", "3"}, "-5", [](IConfigServer& s) { EXPECT_EQ(s.getMaintenanceCounter(2, 3), -5); },
+      {"getMaintenanceCounter",
+       {"2", "3"},
+       "-5",
+       [](IConfigServer& s) { EXPECT_EQ(s.getMaintenanceCounter(2, 3), -5); },
        "engine getMaintenanceCounter 2 3 -> -5"},
   };
   for (const AnswerCase& c : cases) {
@@ -197,7 +233,9 @@ TEST_F(ConfigServerTest, AnAnswerForExactArgumentsWinsOverOneWithout) {
   for (const bool exactFirst : {true, false}) {
     SCOPED_TRACE(exactFirst);
     configsim::reset();
-    auto setExact = [] { configsim::setAnswer("getEiItem", {parseValue(R"("/p")"), parseValue(R"("a")")}, parseValue("5")); };
+    auto setExact = [] {
+      configsim::setAnswer("getEiItem", {parseValue(R"("/p")"), parseValue(R"("a")")}, parseValue("5"));
+    };
     auto setAny = [] { configsim::setAnswer("getEiItem", {}, parseValue("7")); };
     if (exactFirst) {
       setExact();
@@ -234,7 +272,10 @@ TEST_F(ConfigServerTest, WritesChangeWhatTheirReadCounterpartAnswers) {
        [](IConfigServer& s) { return format(s.getEiItem("/printer", "systemMode")); }, "3"},
       {"other engine item untouched", [](IConfigServer& s) { s.setEiItem("/printer", "systemMode", 3); },
        [](IConfigServer& s) { return format(s.getEiItem("/printer", "other")); }, "0"},
-      {"engine item list", [](IConfigServer& s) { s.setEiItemList("/r", "i", tovi::ItemValueList({4, 5})); },
+      {"engine item list",
+       [](IConfigServer& s) {
+         s.setEiItemList("/r", "i", tovi::ItemValueList({4, 5}));
+       },
        [](IConfigServer& s) { return format(s.getEiItemList("/r", "i")); }, "[4,5]"},
       {"force engine download", [](IConfigServer& s) { s.setNextRebootForceEngineSwDownload(true); },
        [](IConfigServer& s) { return format(s.getNextRebootForceEngineSwDownload()); }, "true"},
@@ -357,8 +398,12 @@ TEST_F(ConfigServerTest, RejectsAnswersAndFailuresThatDoNotFitTheOperation) {
       {"unknown operation", [&] { configsim::setAnswer("getNothing", {}, v("1")); }},
       {"operation without result", [&] { configsim::setAnswer("setEiItem", {}, v("1")); }},
       {"too few arguments", [&] { configsim::setAnswer("getEiItem", {v(R"("/p")")}, v("1")); }},
-      {"arguments to an operation without any", [&] { configsim::setAnswer("isBillingCounterProvider", {v("1")}, v("true")); }},
-      {"argument of the wrong kind", [&] { configsim::setAnswer("getEiItem", {v("1"), v(R"("a")")}, v("1")); }},
+      {"arguments to an operation without any",
+       [&] { configsim::setAnswer("isBillingCounterProvider", {v("1")}, v("true")); }},
+      {"argument of the wrong kind",
+       [&] {
+         configsim::setAnswer("getEiItem", {v("1"), v(R"("a")")}, v("1"));
+       }},
       {"text for an integer", [&] { configsim::setAnswer("getWarmUpTime", {}, v(R"("fast")")); }},
       {"integer beyond 32 bits", [&] { configsim::setAnswer("getWarmUpTime", {}, v("4294967296")); }},
       {"integer for a flag", [&] { configsim::setAnswer("getAutoBackup", {}, v("1")); }},
@@ -448,7 +493,8 @@ TEST_F(ConfigServerTest, CallsTheListenersOnTheEngineThreadUntilTheyAreCleared) 
   configsim::fireRestoreBusy(true);
   simcore::waitQuiet();
 
-  EXPECT_EQ(log.entries(), (std::vector<std::string>{"swdl swdlBusy true @engine", "restore restoreBusy false @engine"}));
+  EXPECT_EQ(log.entries(),
+            (std::vector<std::string>{"swdl swdlBusy true @engine", "restore restoreBusy false @engine"}));
   EXPECT_EQ(capture.lines(), (std::vector<std::string>{
                                  "connector setSwdlServer <RecordingSwdlServer>",
                                  "connector setRestoreServer <RecordingRestoreServer>",
@@ -499,7 +545,8 @@ TEST_F(ConfigServerTest, EveryStaticConnectorOperationCanThrowAndLeavesTheListen
   configsim::fireRestoreBusy(false);
   simcore::waitQuiet();
   EXPECT_TRUE(other.entries().empty());
-  EXPECT_EQ(log.entries(), (std::vector<std::string>{"swdl swdlBusy true @engine", "restore restoreBusy false @engine"}));
+  EXPECT_EQ(log.entries(),
+            (std::vector<std::string>{"swdl swdlBusy true @engine", "restore restoreBusy false @engine"}));
   EXPECT_THROW(configsim::setConnectorFailure("getConfigServer", "x"), std::invalid_argument);
 }
 

@@ -31,9 +31,7 @@ public:
     note("printEngineStateChanged" + args(info));
   }
   void printerValueAChanged(std::int32_t value) override { note("printerValueAChanged" + args(value)); }
-  void moduleStatusChanged(const tovi::ModuleStatus& status) override {
-    note("moduleStatusChanged" + args(status));
-  }
+  void moduleStatusChanged(const tovi::ModuleStatus& status) override { note("moduleStatusChanged" + args(status)); }
   void printerValueBChanged(std::int32_t value) override { note("printerValueBChanged" + args(value)); }
   void maintenanceRequired(const tovi::MaintenanceRequiredType& type) override {
     note("maintenanceRequired" + args(type));
@@ -46,9 +44,7 @@ public:
   void printerValueCChanged(std::int32_t value) override { note("printerValueCChanged" + args(value)); }
   void scannerStateChanged(tovi::ScannerState state) override { note("scannerStateChanged" + args(state)); }
   void scanMediaInfoChanged(const tovi::ScanMediaInfo& info) override { note("scanMediaInfoChanged" + args(info)); }
-  void adfCoverStateChanged(const tovi::AdfCoverState& state) override {
-    note("adfCoverStateChanged" + args(state));
-  }
+  void adfCoverStateChanged(const tovi::AdfCoverState& state) override { note("adfCoverStateChanged" + args(state)); }
   void scannerFlagChanged(bool flag) override { note("scannerFlagChanged" + args(flag)); }
   void countersChanged(const tovi::CombinedCounters& counters) override { note("countersChanged" + args(counters)); }
   void configurationEvent() override { note("configurationEvent"); }

@@ -39,8 +39,8 @@ const std::shared_ptr<PowerManager>& PowerManager::instance() {
   return *manager;
 }
 
-std::shared_ptr<Kalmi::IEnginePowerListenerServer> PowerManager::registerListener(
-    const std::string& clientName, std::shared_ptr<Listener> listener) {
+std::shared_ptr<Kalmi::IEnginePowerListenerServer> PowerManager::registerListener(const std::string& clientName,
+                                                                                  std::shared_ptr<Listener> listener) {
   const std::string line = "power register " + simcore::formatText(clientName) + " " + simcore::objectRef(listener);
   mFailures.throwIfSet("register", line);
   simcore::record(line);

@@ -20,8 +20,7 @@
 
 namespace kalmisim {
 
-class PowerManager : public Kalmi::IEnginePowerControlManager,
-                     public std::enable_shared_from_this<PowerManager> {
+class PowerManager : public Kalmi::IEnginePowerControlManager, public std::enable_shared_from_this<PowerManager> {
 public:
   using Listener = Kalmi::IEnginePowerListenerClient;
   using Listeners = simcore::Subscribers<Listener>;
@@ -31,8 +30,8 @@ public:
   // called while other libraries' statics are torn down at process exit.
   static const std::shared_ptr<PowerManager>& instance();
 
-  std::shared_ptr<Kalmi::IEnginePowerListenerServer> registerListener(
-      const std::string& clientName, std::shared_ptr<Listener> listener) override;
+  std::shared_ptr<Kalmi::IEnginePowerListenerServer> registerListener(const std::string& clientName,
+                                                                      std::shared_ptr<Listener> listener) override;
 
   // No call to the listener starts after this returns. A call already under
   // way on the event thread is not waited for: it may be blocked on a lock the

@@ -55,8 +55,8 @@ TEST_F(KalmiTest, ConnectIsRecordedAndAnswersByMode) {
     kalmisim::Mode mode;
     bool managerHandedOut;
   };
-  for (const Case& c : {Case{kalmisim::Mode::Present, true}, Case{kalmisim::Mode::Refuse, true},
-                        Case{kalmisim::Mode::Absent, false}}) {
+  for (const Case& c :
+       {Case{kalmisim::Mode::Present, true}, Case{kalmisim::Mode::Refuse, true}, Case{kalmisim::Mode::Absent, false}}) {
     capture.clear();
     kalmisim::setMode(c.mode);
     const auto manager = IEnginePowerControlManager::Connect();

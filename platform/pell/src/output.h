@@ -17,9 +17,9 @@ struct Output {
   std::atomic<int> traceLevel{0};
   // Recursive, so that a sink that itself traces does not deadlock.
   std::recursive_mutex mutex;
-  TraceSink traceSink;                    // guarded by mutex; empty: stderr
-  DiagSink diagSink;                      // guarded by mutex; empty: stderr
-  Assertion::FatalHandler fatalHandler;   // guarded by mutex; empty: stderr
+  TraceSink traceSink;                   // guarded by mutex; empty: stderr
+  DiagSink diagSink;                     // guarded by mutex; empty: stderr
+  Assertion::FatalHandler fatalHandler;  // guarded by mutex; empty: stderr
 };
 
 // Never destroyed: other libraries' threads may still report while statics

@@ -14,14 +14,13 @@ namespace {
 thread_local int tAskedLevel = 0;
 
 void writeTraceToStderr(const pell::TraceRecord& record) {
-  std::cerr << record.component << " trace " << record.level << ' ' << pell::shortFunctionName(record.function)
-            << " \"" << record.message << "\" (" << record.file << ':' << record.line << ")\n";
+  std::cerr << record.component << " trace " << record.level << ' ' << pell::shortFunctionName(record.function) << " \""
+            << record.message << "\" (" << record.file << ':' << record.line << ")\n";
 }
 
 void writeDiagToStderr(const pell::DiagRecord& record) {
-  std::cerr << record.component << " diag " << record.severity << ' ' << record.code << " \"" << record.text
-            << "\" (" << record.file << ':' << record.line << ' ' << pell::shortFunctionName(record.function)
-            << ")\n";
+  std::cerr << record.component << " diag " << record.severity << ' ' << record.code << " \"" << record.text << "\" ("
+            << record.file << ':' << record.line << ' ' << pell::shortFunctionName(record.function) << ")\n";
 }
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
@@ -33,8 +32,7 @@ bool trace_enabled(int level) {
   return level >= 1 && level <= pell::traceLevel();
 }
 
-void pell_trc_log(const char* file, int line, const char* function, const char* component,
-                  const std::string& message) {
+void pell_trc_log(const char* file, int line, const char* function, const char* component, const std::string& message) {
   pell::TraceRecord record;
   record.level = tAskedLevel;
   record.file = orEmpty(file);

@@ -11,7 +11,9 @@ void traceAt(int level, const std::string& message) {
   if (trace_enabled(level)) pell_trc_log("f.cpp", 1, "f", "ZELK", message);
 }
 
-void diag(const std::string& text) { pell_sds_log("f.cpp", 1, "f", "ZELK", pell_sds_fatal(1, 11504, "%s", text.c_str())); }
+void diag(const std::string& text) {
+  pell_sds_log("f.cpp", 1, "f", "ZELK", pell_sds_fatal(1, 11504, "%s", text.c_str()));
+}
 
 void contract(const std::string& message) {
   try {

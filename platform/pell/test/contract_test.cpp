@@ -33,8 +33,7 @@ TEST(AssertionFatal, ReportsThenThrowsTheCompleteMessage) {
   pell::Capture capture;
   const std::string message = "registerClient is only allowed once: [!mClient]";
   try {
-    Assertion::fatal("ZELK", "zelk_printerstatus.cpp", "void zelk::ZelkPrinterStatus::registerClient()", 12,
-                     message);
+    Assertion::fatal("ZELK", "zelk_printerstatus.cpp", "void zelk::ZelkPrinterStatus::registerClient()", 12, message);
     FAIL() << "fatal returned";
   } catch (const ContractViolation& violation) {
     EXPECT_EQ(std::string(violation.what()), message);

@@ -43,8 +43,8 @@ TEST_P(MalformedFormat, GivesTheMalformedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MalformedFormat,
-                         ::testing::Values(nullptr, "%", "ends with %", "%5", "%-", "%ll", "%.", "%y", "%q",
-                                           "%1$d", "count %n", "%hn", "%5%"));
+                         ::testing::Values(nullptr, "%", "ends with %", "%5", "%-", "%ll", "%.", "%y", "%q", "%1$d",
+                                           "count %n", "%hn", "%5%"));
 
 TEST(MessageFormatter, FailingConversionGivesTheMalformedText) {
 #if defined(_WIN32)

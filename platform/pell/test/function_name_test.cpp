@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"bool zelk::ZelkServer::operator<(const zelk::ZelkServer&) const", "ZelkServer::operator<"},
         NameCase{"void zelk::ZelkServer::Caller::operator()() const", "ZelkServer::Caller::operator()"},
         NameCase{"zelk::ZelkServer::operator bool() const", "ZelkServer::operator bool"},
-        NameCase{"void zelk::detail::helper(int)", "helper"},
-        NameCase{"int main()", "main"},
+        NameCase{"void zelk::detail::helper(int)", "helper"}, NameCase{"int main()", "main"},
         NameCase{"ZelkModule::registerModule", "ZelkModule::registerModule"}));
 
 namespace zelk {

@@ -21,8 +21,7 @@ ErrorSink& errorSink() {
 
 }  // namespace
 
-EventThread::EventThread(std::string label)
-    : mLabel(std::move(label)), mThread([this] { run(); }) {}
+EventThread::EventThread(std::string label) : mLabel(std::move(label)), mThread([this] { run(); }) {}
 
 EventThread::~EventThread() {
   {

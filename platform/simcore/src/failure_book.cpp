@@ -51,8 +51,7 @@ void FailureBook::check(const std::string& operation) const {
   if (known(operation)) return;
   std::string names;
   for (const std::string& name : mOperations) names += (names.empty() ? "" : ", ") + name;
-  throw std::invalid_argument("unknown " + mLibrary + " operation: " + operation + " (expected one of: " + names +
-                              ")");
+  throw std::invalid_argument("unknown " + mLibrary + " operation: " + operation + " (expected one of: " + names + ")");
 }
 
 }  // namespace simcore

@@ -105,13 +105,27 @@ std::string formatText(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : validUtf8(text)) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -147,9 +161,7 @@ public:
   }
 
 private:
-  [[noreturn]] void fail(const std::string& what) const {
-    throw ParseError(what + " in " + mText);
-  }
+  [[noreturn]] void fail(const std::string& what) const { throw ParseError(what + " in " + mText); }
 
   void skipBlanks() {
     while (mPos < mText.size() && std::isspace(static_cast<unsigned char>(mText[mPos]))) ++mPos;
@@ -162,10 +174,14 @@ private:
     skipBlanks();
     if (atEnd()) fail("a value expected");
     switch (peek()) {
-      case '"': return parseText();
-      case '[': return parseList();
-      case '{': return parseRecord();
-      default: return parseWord();
+      case '"':
+        return parseText();
+      case '[':
+        return parseList();
+      case '{':
+        return parseRecord();
+      default:
+        return parseWord();
     }
   }
 
@@ -184,16 +200,35 @@ private:
       if (atEnd()) fail("unterminated escape");
       char e = mText[mPos++];
       switch (e) {
-        case '"': v.text += '"'; break;
-        case '\\': v.text += '\\'; break;
-        case '/': v.text += '/'; break;
-        case 'n': v.text += '\n'; break;
-        case 'r': v.text += '\r'; break;
-        case 't': v.text += '\t'; break;
-        case 'b': v.text += '\b'; break;
-        case 'f': v.text += '\f'; break;
-        case 'u': v.text += parseUnicodeEscape(); break;
-        default: fail(std::string("unknown escape \\") + e);
+        case '"':
+          v.text += '"';
+          break;
+        case '\\':
+          v.text += '\\';
+          break;
+        case '/':
+          v.text += '/';
+          break;
+        case 'n':
+          v.text += '\n';
+          break;
+        case 'r':
+          v.text += '\r';
+          break;
+        case 't':
+          v.text += '\t';
+          break;
+        case 'b':
+          v.text += '\b';
+          break;
+        case 'f':
+          v.text += '\f';
+          break;
+        case 'u':
+          v.text += parseUnicodeEscape();
+          break;
+        default:
+          fail(std::string("unknown escape \\") + e);
       }
     }
     return v;
@@ -220,10 +255,14 @@ private:
     for (int i = 0; i < 4; ++i) {
       char h = mText[mPos++];
       code <<= 4;
-      if (h >= '0' && h <= '9') code |= static_cast<unsigned>(h - '0');
-      else if (h >= 'a' && h <= 'f') code |= static_cast<unsigned>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') code |= static_cast<unsigned>(h - 'A' + 10);
-      else fail("bad \\u escape");
+      if (h >= '0' && h <= '9')
+        code |= static_cast<unsigned>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        code |= static_cast<unsigned>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        code |= static_cast<unsigned>(h - 'A' + 10);
+      else
+        fail("bad \\u escape");
     }
     return code;
   }
@@ -296,8 +335,8 @@ private:
 
   Value parseWord() {
     const size_t start = mPos;
-    while (!atEnd() && !std::isspace(static_cast<unsigned char>(peek())) && peek() != ',' &&
-           peek() != ']' && peek() != '}') {
+    while (!atEnd() && !std::isspace(static_cast<unsigned char>(peek())) && peek() != ',' && peek() != ']' &&
+           peek() != '}') {
       ++mPos;
     }
     const std::string_view word(mText.data() + start, mPos - start);
@@ -368,12 +407,18 @@ const Value* Value::field(const std::string& name) const {
 
 std::string Value::describe() const {
   switch (kind) {
-    case Kind::Integer: return formatInt(integer);
-    case Kind::Boolean: return formatBool(boolean);
-    case Kind::Text: return formatText(text);
-    case Kind::Word: return text;
-    case Kind::Null: return "null";
-    case Kind::List: return formatList(items, [](const Value& v) { return v.describe(); });
+    case Kind::Integer:
+      return formatInt(integer);
+    case Kind::Boolean:
+      return formatBool(boolean);
+    case Kind::Text:
+      return formatText(text);
+    case Kind::Word:
+      return text;
+    case Kind::Null:
+      return "null";
+    case Kind::List:
+      return formatList(items, [](const Value& v) { return v.describe(); });
     case Kind::Record: {
       RecordText r;
       for (const auto& f : fields) r.field(f.first, f.second.describe());

@@ -17,13 +17,8 @@ TEST(Notation, WritesEachControlCharacterWithItsShortEscapeAndReadsItBack) {
     std::string text;
     const char* written;
   } cases[] = {
-      {"\"", R"("\"")"},
-      {"\\", R"("\\")"},
-      {"\n", R"("\n")"},
-      {"\r", R"("\r")"},
-      {"\t", R"("\t")"},
-      {"\b", R"("\b")"},
-      {"\f", R"("\f")"},
+      {"\"", R"("\"")"}, {"\\", R"("\\")"}, {"\n", R"("\n")"}, {"\r", R"("\r")"},
+      {"\t", R"("\t")"}, {"\b", R"("\b")"}, {"\f", R"("\f")"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(formatText(c.text), c.written);
@@ -81,7 +76,8 @@ TEST(Notation, SplitsTokensKeepingTextsListsAndRecordsWhole) {
 }
 
 std::string nested(char open, char close, int depth, const std::string& inside) {
-  return std::string(static_cast<std::size_t>(depth), open) + inside + std::string(static_cast<std::size_t>(depth), close);
+  return std::string(static_cast<std::size_t>(depth), open) + inside +
+         std::string(static_cast<std::size_t>(depth), close);
 }
 
 std::string repeated(const std::string& text, int times) {
@@ -101,8 +97,8 @@ TEST(Notation, RejectsValuesNestedDeeperThanTheLimit) {
   std::string records = "1";
   for (int i = 0; i <= kMaxValueDepth; ++i) records = "{a=[" + records + "]}";
   // Deep enough to exhaust the stack of a reader without a limit.
-  for (const std::string& deep : {nested('[', ']', kMaxValueDepth + 1, "1"), records,
-                                  nested('[', ']', 1000000, ""), repeated("{a=", 1000000)}) {
+  for (const std::string& deep :
+       {nested('[', ']', kMaxValueDepth + 1, "1"), records, nested('[', ']', 1000000, ""), repeated("{a=", 1000000)}) {
     try {
       parseValue(deep);
       ADD_FAILURE() << "no error for a value of " << deep.size() << " characters";
@@ -125,7 +121,9 @@ TEST(Notation, ReadsSurrogatePairsAndReplacesLoneSurrogates) {
       {R"("\uDBFF\uDFFF")", "\xF4\x8F\xBF\xBF"},
       {R"("\ud800")", "\xEF\xBF\xBD"},
       {R"("\udc00x")", "\xEF\xBF\xBDx"},
-      {R"("\ud800\u0041")", "\xEF\xBF\xBD" "A"},
+      {R"("\ud800\u0041")",
+       "\xEF\xBF\xBD"
+       "A"},
       {R"("\ud800\ud800\udc00")", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(parseValue(c.written).asText(), c.read) << c.written;
@@ -138,13 +136,17 @@ TEST(Notation, ReplacesWhatIsNoUtf8) {
     std::string valid;
   } cases[] = {
       {"plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"a\xFF" "b", "a" + r + "b"},
+      {"a\xFF"
+       "b",
+       "a" + r + "b"},
       {"\x80\xBF", r + r},
       {"\xC0\xAF", r + r},                  // overlong
       {"\xE0\x80\xAF", r + r + r},          // overlong
       {"\xED\xA0\x80", r + r + r},          // an encoded surrogate
       {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
-      {"\xE2\x82" "x", r + "x"},            // truncated: one replacement
+      {"\xE2\x82"
+       "x",
+       r + "x"},  // truncated: one replacement
       {"\xF0\x9F\x98", r},
       {std::string("\0x", 2), std::string("\0x", 2)},
   };

@@ -16,8 +16,7 @@ struct Named {
 };
 
 // The names a fan-out over SNAPSHOT reaches, in order.
-std::vector<std::string> reached(const Subscribers<Named>& subscribers,
-                                 const Subscribers<Named>::Snapshot& snapshot) {
+std::vector<std::string> reached(const Subscribers<Named>& subscribers, const Subscribers<Named>::Snapshot& snapshot) {
   std::vector<std::string> names;
   subscribers.forEach(snapshot, [&](Named& n) { names.push_back(n.name); });
   return names;

@@ -110,9 +110,7 @@ const Field<tovi::KestroCounterMapping> kKestroCounterMapping[] = {
 
 const Field<tovi::CombinedCounters> kCombinedCounters[] = {
     {"billing", [](const tovi::CombinedCounters& x) { return format(x.getBillingCounters()); },
-     [](tovi::CombinedCounters& x, const Value& v) {
-       x.setBillingCounters(parse<std::vector<tovi::Counter>>(v));
-     }},
+     [](tovi::CombinedCounters& x, const Value& v) { x.setBillingCounters(parse<std::vector<tovi::Counter>>(v)); }},
     {"day", [](const tovi::CombinedCounters& x) { return format(x.getDayCounters()); },
      [](tovi::CombinedCounters& x, const Value& v) { x.setDayCounters(parse<std::vector<tovi::Counter>>(v)); }},
     {"kestroMappings", [](const tovi::CombinedCounters& x) { return format(x.getKestroCounterMappings()); },
@@ -231,9 +229,7 @@ std::string format(tovi::Units unit) { return formatEnum(unit); }
 std::string format(tovi::WasteContainerStatus status) { return formatEnum(status); }
 
 std::string format(const tovi::Counter& counter) { return formatRecord(counter, kCounter); }
-std::string format(const tovi::KestroCounterMapping& mapping) {
-  return formatRecord(mapping, kKestroCounterMapping);
-}
+std::string format(const tovi::KestroCounterMapping& mapping) { return formatRecord(mapping, kKestroCounterMapping); }
 std::string format(const tovi::CombinedCounters& counters) { return formatRecord(counters, kCombinedCounters); }
 std::string format(const tovi::KestroTotalCounter& counter) { return formatRecord(counter, kKestroTotalCounter); }
 std::string format(const tovi::DateTime& dateTime) { return formatRecord(dateTime, kDateTime); }
@@ -252,9 +248,7 @@ std::string format(const tovi::GeneralInfo& info) {
 
 std::string format(const tovi::PrintEngineStateInfo& info) { return formatRecord(info, kPrintEngineStateInfo); }
 std::string format(const tovi::ModuleStatus& status) { return formatRecord(status, kModuleStatus); }
-std::string format(const tovi::WasteContainerDetails& details) {
-  return formatRecord(details, kWasteContainerDetails);
-}
+std::string format(const tovi::WasteContainerDetails& details) { return formatRecord(details, kWasteContainerDetails); }
 std::string format(const tovi::SwdlProgress& progress) { return formatRecord(progress, kSwdlProgress); }
 std::string format(const tovi::PossibleValues& values) { return formatRecord(values, kPossibleValues); }
 std::string format(const tovi::ConsumableStateInfo& info) {
@@ -267,9 +261,7 @@ std::string format(const tovi::MaintenanceRequiredType& type) {
   return formatRecord<tovi::EngineValue>(type, kEngineValue);
 }
 std::string format(const tovi::ScanMediaInfo& info) { return formatRecord<tovi::EngineValue>(info, kEngineValue); }
-std::string format(const tovi::AdfCoverState& state) {
-  return formatRecord<tovi::EngineValue>(state, kEngineValue);
-}
+std::string format(const tovi::AdfCoverState& state) { return formatRecord<tovi::EngineValue>(state, kEngineValue); }
 std::string format(const tovi::ItemValueList& values) { return format(values.getValues()); }
 std::string format(const tovi::SerialBilling& serialBilling) { return formatRecord(serialBilling, kSerialBilling); }
 
@@ -294,52 +286,80 @@ std::string format(const std::vector<tovi::SettingItem>& items) {
 
 // ---- reading -------------------------------------------------------------
 
-template <> std::int32_t parse<std::int32_t>(const Value& value) { return value.asInt(); }
-template <> bool parse<bool>(const Value& value) { return value.asBool(); }
-template <> std::string parse<std::string>(const Value& value) { return value.asText(); }
+template <>
+std::int32_t parse<std::int32_t>(const Value& value) {
+  return value.asInt();
+}
+template <>
+bool parse<bool>(const Value& value) {
+  return value.asBool();
+}
+template <>
+std::string parse<std::string>(const Value& value) {
+  return value.asText();
+}
 
-template <> tovi::CounterId parse<tovi::CounterId>(const Value& value) { return parseEnum<tovi::CounterId>(value); }
-template <> tovi::PrintEngineState parse<tovi::PrintEngineState>(const Value& value) {
+template <>
+tovi::CounterId parse<tovi::CounterId>(const Value& value) {
+  return parseEnum<tovi::CounterId>(value);
+}
+template <>
+tovi::PrintEngineState parse<tovi::PrintEngineState>(const Value& value) {
   return parseEnum<tovi::PrintEngineState>(value);
 }
-template <> tovi::ScannerState parse<tovi::ScannerState>(const Value& value) {
+template <>
+tovi::ScannerState parse<tovi::ScannerState>(const Value& value) {
   return parseEnum<tovi::ScannerState>(value);
 }
-template <> tovi::CleanMode parse<tovi::CleanMode>(const Value& value) { return parseEnum<tovi::CleanMode>(value); }
-template <> tovi::Units parse<tovi::Units>(const Value& value) { return parseEnum<tovi::Units>(value); }
-template <> tovi::WasteContainerStatus parse<tovi::WasteContainerStatus>(const Value& value) {
+template <>
+tovi::CleanMode parse<tovi::CleanMode>(const Value& value) {
+  return parseEnum<tovi::CleanMode>(value);
+}
+template <>
+tovi::Units parse<tovi::Units>(const Value& value) {
+  return parseEnum<tovi::Units>(value);
+}
+template <>
+tovi::WasteContainerStatus parse<tovi::WasteContainerStatus>(const Value& value) {
   return parseEnum<tovi::WasteContainerStatus>(value);
 }
 
-template <> tovi::Counter parse<tovi::Counter>(const Value& value) {
+template <>
+tovi::Counter parse<tovi::Counter>(const Value& value) {
   return parseRecord(value, "Counter", kCounter);
 }
-template <> tovi::KestroCounterMapping parse<tovi::KestroCounterMapping>(const Value& value) {
+template <>
+tovi::KestroCounterMapping parse<tovi::KestroCounterMapping>(const Value& value) {
   return parseRecord(value, "KestroCounterMapping", kKestroCounterMapping);
 }
-template <> tovi::CombinedCounters parse<tovi::CombinedCounters>(const Value& value) {
+template <>
+tovi::CombinedCounters parse<tovi::CombinedCounters>(const Value& value) {
   return parseRecord(value, "CombinedCounters", kCombinedCounters);
 }
-template <> tovi::KestroTotalCounter parse<tovi::KestroTotalCounter>(const Value& value) {
+template <>
+tovi::KestroTotalCounter parse<tovi::KestroTotalCounter>(const Value& value) {
   return parseRecord(value, "KestroTotalCounter", kKestroTotalCounter);
 }
-template <> tovi::DateTime parse<tovi::DateTime>(const Value& value) {
+template <>
+tovi::DateTime parse<tovi::DateTime>(const Value& value) {
   return parseRecord(value, "DateTime", kDateTime);
 }
-template <> tovi::EngineSessionIdentifier parse<tovi::EngineSessionIdentifier>(const Value& value) {
+template <>
+tovi::EngineSessionIdentifier parse<tovi::EngineSessionIdentifier>(const Value& value) {
   return parseRecord(value, "EngineSessionIdentifier", kEngineSessionIdentifier);
 }
-template <> tovi::SettingItem parse<tovi::SettingItem>(const Value& value) {
+template <>
+tovi::SettingItem parse<tovi::SettingItem>(const Value& value) {
   return parseRecord(value, "SettingItem", kSettingItem);
 }
 
-template <> tovi::GeneralInfo parse<tovi::GeneralInfo>(const Value& value) {
+template <>
+tovi::GeneralInfo parse<tovi::GeneralInfo>(const Value& value) {
   if (!value.isRecord()) throw ParseError("GeneralInfo record expected, got " + value.describe());
   tovi::GeneralInfo info;
   for (const auto& [name, flagValue] : value.fields) {
-    const auto* flag =
-        std::find_if(std::begin(kGeneralInfoFlags), std::end(kGeneralInfoFlags),
-                     [&key = name](const GeneralInfoFlag& candidate) { return key == candidate.name; });
+    const auto* flag = std::find_if(std::begin(kGeneralInfoFlags), std::end(kGeneralInfoFlags),
+                                    [&key = name](const GeneralInfoFlag& candidate) { return key == candidate.name; });
     if (flag == std::end(kGeneralInfoFlags)) throw ParseError("GeneralInfo has no field " + name);
     if ((info.*flag->has)()) throw ParseError("GeneralInfo field " + name + " given twice");
     try {
@@ -351,61 +371,77 @@ template <> tovi::GeneralInfo parse<tovi::GeneralInfo>(const Value& value) {
   return info;
 }
 
-template <> tovi::PrintEngineStateInfo parse<tovi::PrintEngineStateInfo>(const Value& value) {
+template <>
+tovi::PrintEngineStateInfo parse<tovi::PrintEngineStateInfo>(const Value& value) {
   return parseRecord(value, "PrintEngineStateInfo", kPrintEngineStateInfo);
 }
-template <> tovi::ModuleStatus parse<tovi::ModuleStatus>(const Value& value) {
+template <>
+tovi::ModuleStatus parse<tovi::ModuleStatus>(const Value& value) {
   return parseRecord(value, "ModuleStatus", kModuleStatus);
 }
-template <> tovi::WasteContainerDetails parse<tovi::WasteContainerDetails>(const Value& value) {
+template <>
+tovi::WasteContainerDetails parse<tovi::WasteContainerDetails>(const Value& value) {
   return parseRecord(value, "WasteContainerDetails", kWasteContainerDetails);
 }
-template <> tovi::SwdlProgress parse<tovi::SwdlProgress>(const Value& value) {
+template <>
+tovi::SwdlProgress parse<tovi::SwdlProgress>(const Value& value) {
   return parseRecord(value, "SwdlProgress", kSwdlProgress);
 }
-template <> tovi::PossibleValues parse<tovi::PossibleValues>(const Value& value) {
+template <>
+tovi::PossibleValues parse<tovi::PossibleValues>(const Value& value) {
   return parseRecord(value, "PossibleValues", kPossibleValues);
 }
-template <> tovi::ConsumableStateInfo parse<tovi::ConsumableStateInfo>(const Value& value) {
+template <>
+tovi::ConsumableStateInfo parse<tovi::ConsumableStateInfo>(const Value& value) {
   return parseEngineValue<tovi::ConsumableStateInfo>(value, "ConsumableStateInfo");
 }
-template <> tovi::OutputLocationStatus parse<tovi::OutputLocationStatus>(const Value& value) {
+template <>
+tovi::OutputLocationStatus parse<tovi::OutputLocationStatus>(const Value& value) {
   return parseEngineValue<tovi::OutputLocationStatus>(value, "OutputLocationStatus");
 }
-template <> tovi::MaintenanceRequiredType parse<tovi::MaintenanceRequiredType>(const Value& value) {
+template <>
+tovi::MaintenanceRequiredType parse<tovi::MaintenanceRequiredType>(const Value& value) {
   return parseEngineValue<tovi::MaintenanceRequiredType>(value, "MaintenanceRequiredType");
 }
-template <> tovi::ScanMediaInfo parse<tovi::ScanMediaInfo>(const Value& value) {
+template <>
+tovi::ScanMediaInfo parse<tovi::ScanMediaInfo>(const Value& value) {
   return parseEngineValue<tovi::ScanMediaInfo>(value, "ScanMediaInfo");
 }
-template <> tovi::AdfCoverState parse<tovi::AdfCoverState>(const Value& value) {
+template <>
+tovi::AdfCoverState parse<tovi::AdfCoverState>(const Value& value) {
   return parseEngineValue<tovi::AdfCoverState>(value, "AdfCoverState");
 }
-template <> tovi::ItemValueList parse<tovi::ItemValueList>(const Value& value) {
+template <>
+tovi::ItemValueList parse<tovi::ItemValueList>(const Value& value) {
   return tovi::ItemValueList(parse<std::vector<std::int32_t>>(value));
 }
-template <> tovi::SerialBilling parse<tovi::SerialBilling>(const Value& value) {
+template <>
+tovi::SerialBilling parse<tovi::SerialBilling>(const Value& value) {
   return parseRecord(value, "SerialBilling", kSerialBilling);
 }
 
-template <> std::vector<std::int32_t> parse<std::vector<std::int32_t>>(const Value& value) {
+template <>
+std::vector<std::int32_t> parse<std::vector<std::int32_t>>(const Value& value) {
   return parseItems<std::int32_t>(value);
 }
-template <> std::vector<std::string> parse<std::vector<std::string>>(const Value& value) {
+template <>
+std::vector<std::string> parse<std::vector<std::string>>(const Value& value) {
   return parseItems<std::string>(value);
 }
-template <> std::vector<tovi::Counter> parse<std::vector<tovi::Counter>>(const Value& value) {
+template <>
+std::vector<tovi::Counter> parse<std::vector<tovi::Counter>>(const Value& value) {
   return parseItems<tovi::Counter>(value);
 }
-template <> std::vector<tovi::KestroCounterMapping> parse<std::vector<tovi::KestroCounterMapping>>(
-    const Value& value) {
+template <>
+std::vector<tovi::KestroCounterMapping> parse<std::vector<tovi::KestroCounterMapping>>(const Value& value) {
   return parseItems<tovi::KestroCounterMapping>(value);
 }
-template <> std::vector<tovi::KestroTotalCounter> parse<std::vector<tovi::KestroTotalCounter>>(
-    const Value& value) {
+template <>
+std::vector<tovi::KestroTotalCounter> parse<std::vector<tovi::KestroTotalCounter>>(const Value& value) {
   return parseItems<tovi::KestroTotalCounter>(value);
 }
-template <> std::vector<tovi::SettingItem> parse<std::vector<tovi::SettingItem>>(const Value& value) {
+template <>
+std::vector<tovi::SettingItem> parse<std::vector<tovi::SettingItem>>(const Value& value) {
   return parseItems<tovi::SettingItem>(value);
 }
 

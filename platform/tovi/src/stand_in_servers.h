@@ -27,12 +27,10 @@ class TrayServer final : public tovitray::ITrayServer {};
 class TrayLibraryServer final : public SiblingLibraryServer<tovitray::IServer, TrayServer> {};
 
 class PrinterErrorServer final : public toviprintererror::IPrinterErrorServer {};
-class PrinterErrorLibraryServer final
-    : public SiblingLibraryServer<toviprintererror::IServer, PrinterErrorServer> {};
+class PrinterErrorLibraryServer final : public SiblingLibraryServer<toviprintererror::IServer, PrinterErrorServer> {};
 
 class ScannerErrorServer final : public toviscannererror::IScannerErrorServer {};
-class ScannerErrorLibraryServer final
-    : public SiblingLibraryServer<toviscannererror::IServer, ScannerErrorServer> {};
+class ScannerErrorLibraryServer final : public SiblingLibraryServer<toviscannererror::IServer, ScannerErrorServer> {};
 
 class WaitInfoServer final : public toviwaitinfo::IWaitInfoServer {};
 class WaitInfoLibraryServer final : public SiblingLibraryServer<toviwaitinfo::IServer, WaitInfoServer> {};

@@ -21,9 +21,7 @@ std::string bracketed(const std::vector<T>& items, Format formatItem) {
 
 std::string number(std::int32_t value) { return std::to_string(value); }
 
-std::string counterText(const Counter& counter) {
-  return ToString(counter.getId()) + ":" + number(counter.getValue());
-}
+std::string counterText(const Counter& counter) { return ToString(counter.getId()) + ":" + number(counter.getValue()); }
 
 std::string mappingText(const KestroCounterMapping& mapping) {
   return number(mapping.getKestroCounterId()) + "->" + ToString(mapping.getCounterId());

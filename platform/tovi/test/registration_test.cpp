@@ -234,9 +234,8 @@ TYPED_TEST(BillingCounter, ReleasesAWithdrawnServerOutsideItsLock) {
   TypeParam::RegisterServer(std::make_shared<SelfUnregisteringPlugin<TypeParam>>(destroyed));
   TypeParam::UnregisterServer();
   EXPECT_TRUE(destroyed);
-  EXPECT_EQ(this->mRecords.lines(),
-            (Lines{this->line("RegisterServer <SelfUnregisteringPlugin>"), this->line("UnregisterServer"),
-                   this->line("UnregisterServer")}));
+  EXPECT_EQ(this->mRecords.lines(), (Lines{this->line("RegisterServer <SelfUnregisteringPlugin>"),
+                                           this->line("UnregisterServer"), this->line("UnregisterServer")}));
 }
 
 TYPED_TEST(BillingCounter, ResetWithdrawsTheRegisteredServer) {
@@ -330,7 +329,8 @@ TEST_F(Registration, EveryOperationOfEveryLibraryCanThrowAndThenChangesNothing) 
   cases.push_back({"scannerbillingcounter", "RegisterServer",
                    [] { toviscannerbillingcounter::IServer::RegisterServer(nullptr); },
                    "tovi scannerbillingcounter RegisterServer null"});
-  cases.push_back({"scannerbillingcounter", "UnregisterServer", [] { toviscannerbillingcounter::IServer::UnregisterServer(); },
+  cases.push_back({"scannerbillingcounter", "UnregisterServer",
+                   [] { toviscannerbillingcounter::IServer::UnregisterServer(); },
                    "tovi scannerbillingcounter UnregisterServer"});
 
   std::map<std::string, Lines> operations;

@@ -51,8 +51,8 @@ TEST(CleanModeStream, WritesTheDecimalValue) {
 struct ReadCase {
   const char* text;
   bool succeeds;
-  std::int32_t mode;     // the mode after reading
-  const char* rest;      // what is left in the stream after a successful read
+  std::int32_t mode;  // the mode after reading
+  const char* rest;   // what is left in the stream after a successful read
 };
 
 std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << '"' << c.text << '"'; }

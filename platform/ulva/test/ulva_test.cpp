@@ -32,9 +32,9 @@ TEST_F(UlvaTest, AFailingCallRecordsItsFailureAndThrowsUntilCleared) {
   EXPECT_EQ(ulva_uninitialise(), 0);
   ulvasim::clearFailure("initialise");
   EXPECT_EQ(ulva_initialise(), 0);
-  EXPECT_EQ(capture.lines(), (std::vector<std::string>{R"(ulva initialise -> throw "no bus")",
-                                                       R"(ulva uninitialise -> throw "busy")", "ulva uninitialise",
-                                                       "ulva initialise"}));
+  EXPECT_EQ(capture.lines(),
+            (std::vector<std::string>{R"(ulva initialise -> throw "no bus")", R"(ulva uninitialise -> throw "busy")",
+                                      "ulva uninitialise", "ulva initialise"}));
 }
 
 TEST_F(UlvaTest, OnlyItsOwnOperationsCanFail) {

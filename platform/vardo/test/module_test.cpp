@@ -53,15 +53,14 @@ TEST_P(BaseLifecycleStep, ConfirmsAtOnce) {
   EXPECT_EQ(capture.lines(), std::vector<std::string>{std::string("host confirm ") + GetParam().step});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, BaseLifecycleStep,
-    ::testing::Values(StepCase{"registerModule", [](vardo::Module& m) { m.registerModule(); }},
-                      StepCase{"connectModule", [](vardo::Module& m) { m.connectModule(); }},
-                      StepCase{"prepareModule", [](vardo::Module& m) { m.prepareModule(); }},
-                      StepCase{"stopModule", [](vardo::Module& m) { m.stopModule(); }},
-                      StepCase{"disconnectModule", [](vardo::Module& m) { m.disconnectModule(); }},
-                      StepCase{"terminateModule", [](vardo::Module& m) { m.terminateModule(); }}),
-    [](const ::testing::TestParamInfo<StepCase>& param) { return std::string(param.param.step); });
+INSTANTIATE_TEST_SUITE_P(Steps, BaseLifecycleStep,
+                         ::testing::Values(StepCase{"registerModule", [](vardo::Module& m) { m.registerModule(); }},
+                                           StepCase{"connectModule", [](vardo::Module& m) { m.connectModule(); }},
+                                           StepCase{"prepareModule", [](vardo::Module& m) { m.prepareModule(); }},
+                                           StepCase{"stopModule", [](vardo::Module& m) { m.stopModule(); }},
+                                           StepCase{"disconnectModule", [](vardo::Module& m) { m.disconnectModule(); }},
+                                           StepCase{"terminateModule", [](vardo::Module& m) { m.terminateModule(); }}),
+                         [](const ::testing::TestParamInfo<StepCase>& param) { return std::string(param.param.step); });
 
 TEST(BaseLifecycle, OtherStepsDoNothing) {
   simcore::RecordCapture capture;

@@ -63,8 +63,7 @@ TEST(ReportMatchers, FunctionAndComponentMatchEveryKindOfReport) {
 }
 
 TEST(ReportMatchers, DescribeTheReportTheyName) {
-  EXPECT_THAT(::testing::DescribeMatcher<const pell::DiagRecord&>(IsFatal(11504, "Wrong thread")),
-              HasSubstr("11504"));
+  EXPECT_THAT(::testing::DescribeMatcher<const pell::DiagRecord&>(IsFatal(11504, "Wrong thread")), HasSubstr("11504"));
   EXPECT_THAT(::testing::DescribeMatcher<pell::TraceRecord>(InFunction("ZelkServer::connectPhase")),
               HasSubstr("ZelkServer::connectPhase"));
 }

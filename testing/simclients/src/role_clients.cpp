@@ -12,9 +12,7 @@ void PrinterClient::printEngineStateChanged(const tovi::PrintEngineStateInfo& in
   note("printEngineStateChanged", info);
 }
 void PrinterClient::printerValueAChanged(std::int32_t value) { note("printerValueAChanged", value); }
-void PrinterClient::moduleStatusChanged(const tovi::ModuleStatus& status) {
-  note("moduleStatusChanged", status);
-}
+void PrinterClient::moduleStatusChanged(const tovi::ModuleStatus& status) { note("moduleStatusChanged", status); }
 void PrinterClient::printerValueBChanged(std::int32_t value) { note("printerValueBChanged", value); }
 void PrinterClient::maintenanceRequired(const tovi::MaintenanceRequiredType& type) {
   note("maintenanceRequired", type);
@@ -36,12 +34,8 @@ ScannerClient::ScannerClient(const std::string& handle)
                       {"scannerStateChanged", "scanMediaInfoChanged", "adfCoverStateChanged", "scannerFlagChanged"}) {}
 
 void ScannerClient::scannerStateChanged(tovi::ScannerState state) { note("scannerStateChanged", state); }
-void ScannerClient::scanMediaInfoChanged(const tovi::ScanMediaInfo& info) {
-  note("scanMediaInfoChanged", info);
-}
-void ScannerClient::adfCoverStateChanged(const tovi::AdfCoverState& state) {
-  note("adfCoverStateChanged", state);
-}
+void ScannerClient::scanMediaInfoChanged(const tovi::ScanMediaInfo& info) { note("scanMediaInfoChanged", info); }
+void ScannerClient::adfCoverStateChanged(const tovi::AdfCoverState& state) { note("adfCoverStateChanged", state); }
 void ScannerClient::scannerFlagChanged(bool flag) { note("scannerFlagChanged", flag); }
 
 FinishingClient::FinishingClient(const std::string& handle)
@@ -51,8 +45,7 @@ FinishingClient::FinishingClient(const std::string& handle)
                        "finishingValueCChanged", "finishingValueDChanged", "finishingNamedValueChanged",
                        "finishingFlagChanged"}) {}
 
-void FinishingClient::outputLocationStatusChanged(const std::string& name,
-                                                  const tovi::OutputLocationStatus& status) {
+void FinishingClient::outputLocationStatusChanged(const std::string& name, const tovi::OutputLocationStatus& status) {
   note("outputLocationStatusChanged", name, status);
 }
 void FinishingClient::finishingConsumableStateChanged(const std::string& name, std::int32_t value,
@@ -92,9 +85,7 @@ void ConsumableClient::tonerBottleCoverOpened(bool opened) { note("tonerBottleCo
 
 SwdlClient::SwdlClient(const std::string& handle) : RecordingClient(handle, "swdl", {"swdlProgressChanged"}) {}
 
-void SwdlClient::swdlProgressChanged(const tovi::SwdlProgress& progress) {
-  note("swdlProgressChanged", progress);
-}
+void SwdlClient::swdlProgressChanged(const tovi::SwdlProgress& progress) { note("swdlProgressChanged", progress); }
 
 BackupClient::BackupClient(const std::string& handle) : RecordingClient(handle, "backup", {"restoreBusy"}) {}
 
@@ -117,8 +108,6 @@ void ColorCalibrationClient::calibrationStateChanged(const std::string& state) {
 CounterClient::CounterClient(const std::string& handle, const std::string& role)
     : RecordingClient(handle, role, {"countersChanged"}) {}
 
-void CounterClient::countersChanged(const tovi::CombinedCounters& counters) {
-  note("countersChanged", counters);
-}
+void CounterClient::countersChanged(const tovi::CombinedCounters& counters) { note("countersChanged", counters); }
 
 }  // namespace simclients

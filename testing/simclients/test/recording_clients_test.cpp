@@ -229,23 +229,27 @@ TEST(Reaction, RunsAfterTheLineEveryTimeOrOnceUntilOff) {
   simcore::RecordCapture capture;
   const Client client = makeClient("cleaning", "A");
   const auto cleaning = as<tovi::ICleaningClient>(client);
-  client->setReaction("cleaningValueAChanged", [&] { cleaning->cleaningValueBChanged(0); }, false);
-  client->setReaction("cleaningValueBChanged", [] { simcore::record("reacted"); }, true);
+  client->setReaction(
+      "cleaningValueAChanged", [&] { cleaning->cleaningValueBChanged(0); }, false);
+  client->setReaction(
+      "cleaningValueBChanged", [] { simcore::record("reacted"); }, true);
 
   cleaning->cleaningValueAChanged(1);
   cleaning->cleaningValueAChanged(2);
   client->clearReaction("cleaningValueAChanged");
   cleaning->cleaningValueAChanged(3);
-  EXPECT_EQ(capture.lines(), (std::vector<std::string>{
-                                 "client A cleaning cleaningValueAChanged 1", "client A cleaning cleaningValueBChanged 0",
-                                 "reacted", "client A cleaning cleaningValueAChanged 2",
-                                 "client A cleaning cleaningValueBChanged 0", "client A cleaning cleaningValueAChanged 3"}));
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{"client A cleaning cleaningValueAChanged 1",
+                                                       "client A cleaning cleaningValueBChanged 0", "reacted",
+                                                       "client A cleaning cleaningValueAChanged 2",
+                                                       "client A cleaning cleaningValueBChanged 0",
+                                                       "client A cleaning cleaningValueAChanged 3"}));
 }
 
 TEST(Reaction, RunsBeforeTheClientThrows) {
   simcore::RecordCapture capture;
   const Client client = makeClient("backup", "A");
-  client->setReaction("restoreBusy", [] { simcore::record("reacted"); }, false);
+  client->setReaction(
+      "restoreBusy", [] { simcore::record("reacted"); }, false);
   client->setThrow("restoreBusy", "busy");
   EXPECT_THROW(as<tovi::IEngineBackupClient>(client)->restoreBusy(true), std::runtime_error);
   EXPECT_EQ(capture.lines(), (std::vector<std::string>{"client A backup restoreBusy true", "reacted"}));

@@ -173,8 +173,8 @@ const std::string& clientOperation(const CommandLine& command, const std::string
   const std::vector<std::string>& operations = simclients::operations(role);
   const std::string& operation = command.word(3, "a client operation");
   if (std::find(operations.begin(), operations.end(), operation) == operations.end()) {
-    command.fail("the " + role + " client has no operation \"" + operation + "\"; expected one of: " +
-                 joined(operations));
+    command.fail("the " + role + " client has no operation \"" + operation +
+                 "\"; expected one of: " + joined(operations));
   }
   return operation;
 }
@@ -268,9 +268,7 @@ Action prepareRelease(const CommandLine& command, const std::string& handle) {
 
 Action prepareDrop(const CommandLine& command, const std::string& handle) {
   command.requireArgs(2, 2, "client H drop");
-  return [handle](SimContext& context) {
-    context.state<ClientsState>().drop(handle);
-  };
+  return [handle](SimContext& context) { context.state<ClientsState>().drop(handle); };
 }
 
 // A client sub-command: the handle is argument 0, checked before the verb.
@@ -292,24 +290,26 @@ std::shared_ptr<const SubCommands> clientSubCommands(const CommandRegistry& regi
                            "registerClient on the central server with NAME (default H); keeps the session,\n"
                            "replacing one kept before.",
                            prepareRegister),
-          clientSubCommand("get", "client H get ROLE",
-                           "obtains the server of ROLE and keeps it; prints \"got H ROLE <Name>|null\". ROLE:\n"
-                           "printer, scanner, swdl, backup, serial, ei, colorcalibration, maintenance (from the session);\n"
-                           "finishing, cleaning, consumables, dfd (from the kept printer server; dfd subscribes and keeps\n"
-                           "nothing); counters-printer, counters-scanner, tray, printererror, scannererror, waitinfo,\n"
-                           "colorcalibrationserver, consumableblacklist (from the central server).",
-                           prepareGet),
+          clientSubCommand(
+              "get", "client H get ROLE",
+              "obtains the server of ROLE and keeps it; prints \"got H ROLE <Name>|null\". ROLE:\n"
+              "printer, scanner, swdl, backup, serial, ei, colorcalibration, maintenance (from the session);\n"
+              "finishing, cleaning, consumables, dfd (from the kept printer server; dfd subscribes and keeps\n"
+              "nothing); counters-printer, counters-scanner, tray, printererror, scannererror, waitinfo,\n"
+              "colorcalibrationserver, consumableblacklist (from the central server).",
+              prepareGet),
           clientSubCommand("subscribe", "client H subscribe sessionid|counters-printer|counters-scanner",
                            "subscribeEngineSessionIdentifier on the session, or subscribe(0, c) on the kept\n"
                            "(else newly obtained and kept) billing counter server.",
                            prepareSubscribe),
-          clientSubCommand("call", "client H call ROLE OPERATION ARG ...",
-                           "OPERATION on the server kept for ROLE, on session, on tovi (the central server) or on\n"
-                           "settings (the simulator's settings server). Every argument is written but client arguments,\n"
-                           "which are the handle's recording clients. Prints \"result H ROLE OPERATION -> VALUE\" for an\n"
-                           "operation with a result. Nothing obtained this way is kept, except that a settings server\n"
-                           "from tovi getSettingsServer becomes the simulator's settings server if it has none.",
-                           prepareCall),
+          clientSubCommand(
+              "call", "client H call ROLE OPERATION ARG ...",
+              "OPERATION on the server kept for ROLE, on session, on tovi (the central server) or on\n"
+              "settings (the simulator's settings server). Every argument is written but client arguments,\n"
+              "which are the handle's recording clients. Prints \"result H ROLE OPERATION -> VALUE\" for an\n"
+              "operation with a result. Nothing obtained this way is kept, except that a settings server\n"
+              "from tovi getSettingsServer becomes the simulator's settings server if it has none.",
+              prepareCall),
           clientSubCommand("throw", "client H throw ROLE OPERATION \"MESSAGE\"|off",
                            "H's ROLE client throws std::runtime_error(MESSAGE) from OPERATION from now on (off: no\n"
                            "more). Client roles: printer, scanner, finishing, cleaning, dfd, swdl, backup, sessionid,\n"
@@ -355,8 +355,7 @@ Action prepareSame(const CommandLine& command) {
 void registerClientCommands(CommandRegistry& registry) {
   // The command's preparation owns the table that its subCommands points to.
   const std::shared_ptr<const SubCommands> table = clientSubCommands(registry);
-  Command client =
-      commandOf("client", "A client of the module under the handle H (letters, digits, - and _).", *table);
+  Command client = commandOf("client", "A client of the module under the handle H (letters, digits, - and _).", *table);
   client.prepare = [table](const CommandLine& command) {
     handleArgument(command, 0);
     return table->prepare(command);

@@ -132,11 +132,11 @@ Action prepareCrossEvent(const CommandLine& command) {
 }
 
 Action prepareCrossFail(const CommandLine& command, woltsim::Engine engine) {
-  const FailureSwitch failures{
-      [engine](const std::string& operation, const std::string& message, simcore::Failing failing) {
-        woltsim::setFailure(engine, operation, message, failing);
-      },
-      [engine](const std::string& operation) { woltsim::clearFailure(engine, operation); }};
+  const FailureSwitch failures{[engine](const std::string& operation, const std::string& message,
+                                        simcore::Failing failing) {
+                                 woltsim::setFailure(engine, operation, message, failing);
+                               },
+                               [engine](const std::string& operation) { woltsim::clearFailure(engine, operation); }};
   return prepareFailure(command, 2, woltsim::operations(), failures,
                         "cross printer|scanner fail OPERATION \"MESSAGE\" [once]|off");
 }
@@ -154,9 +154,8 @@ Action prepareCrossConnector(const CommandLine& command) {
 
 const SubCommands& crossSubCommands() {
   static const SubCommands table({
-      {"printer",
-       "cross printer|scanner present|absent\ncross printer|scanner fail OPERATION \"MESSAGE\" [once]|off", "",
-       prepareCrossConnector},
+      {"printer", "cross printer|scanner present|absent\ncross printer|scanner fail OPERATION \"MESSAGE\" [once]|off",
+       "", prepareCrossConnector},
       {"scanner", "",
        "present|absent: whether the library hands out that connector from now on;\n"
        "a connector handed out before keeps working.\n"

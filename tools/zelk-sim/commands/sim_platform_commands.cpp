@@ -121,11 +121,11 @@ Action prepareTovi(const CommandLine& command) {
   const std::string library = oneOf(command, 0, tovisim::libraries(), "Tovi library");
   const std::string& verb = command.word(1, "fail");
   if (verb != "fail") command.fail("fail expected, got " + verb);
-  const FailureSwitch failures{
-      [library](const std::string& operation, const std::string& message, simcore::Failing failing) {
-        tovisim::setFailure(library, operation, message, failing);
-      },
-      [library](const std::string& operation) { tovisim::clearFailure(library, operation); }};
+  const FailureSwitch failures{[library](const std::string& operation, const std::string& message,
+                                         simcore::Failing failing) {
+                                 tovisim::setFailure(library, operation, message, failing);
+                               },
+                               [library](const std::string& operation) { tovisim::clearFailure(library, operation); }};
   return prepareFailure(command, 2, tovisim::operations(library), failures, synopsis);
 }
 

@@ -54,8 +54,8 @@ const SubCommands& settingsSubCommands() {
        prepareGet},
       {"set", "settings set KEY VALUE [KEY VALUE ...]",
        "setSetting with the items in order; each VALUE is a quoted text.", prepareSet},
-      {"possible", "settings possible",
-       "getPossibleValues; prints \"result settings getPossibleValues -> VALUE\".", preparePossible},
+      {"possible", "settings possible", "getPossibleValues; prints \"result settings getPossibleValues -> VALUE\".",
+       preparePossible},
   });
   return table;
 }

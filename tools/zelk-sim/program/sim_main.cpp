@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   context.setModuleFinder([&host](const std::string& name) { return host.find(name); });
   zelksim::CommandRegistry registry;
   zelksim::registerAllCommands(registry);
-  zelksim::ScenarioRunner runner(registry, context, [] { activeobject::waitAllIdle(); }, std::cerr);
+  zelksim::ScenarioRunner runner(
+      registry, context, [] { activeobject::waitAllIdle(); }, std::cerr);
 
   bool clean = true;
   if (options.scenarios.empty() && !options.interactive) {

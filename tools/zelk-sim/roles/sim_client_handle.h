@@ -86,8 +86,8 @@ private:
 
   const std::string mName;
   mutable std::mutex mMutex;
-  std::shared_ptr<tovi::IServerSession> mSession;  // guarded by mMutex
-  std::map<std::string, Kept> mServers;            // guarded by mMutex
+  std::shared_ptr<tovi::IServerSession> mSession;                                // guarded by mMutex
+  std::map<std::string, Kept> mServers;                                          // guarded by mMutex
   std::map<std::string, std::shared_ptr<simclients::RecordingClient>> mClients;  // guarded by mMutex
 };
 

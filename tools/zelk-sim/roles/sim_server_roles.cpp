@@ -308,9 +308,10 @@ const std::vector<std::pair<std::string, CallRole>>& callRoleTable() {
       {"session", callRole<tovi::IServerSession>(sessionOperations(),
                                                  [](ClientHandle& handle, SimContext&) { return handle.session(); })},
       {"tovi", callRole<tovi::ITovi>(toviOperations(), [](ClientHandle&, SimContext&) { return centralServer(); })},
-      {"settings", callRole<tovi::ISettings>(
-                       settingsOperations(),
-                       [](ClientHandle&, SimContext& context) { return context.state<SettingsState>().server(); })},
+      {"settings", callRole<tovi::ISettings>(settingsOperations(),
+                                             [](ClientHandle&, SimContext& context) {
+                                               return context.state<SettingsState>().server();
+                                             })},
   };
   return table;
 }

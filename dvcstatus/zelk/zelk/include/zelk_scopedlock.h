@@ -69,7 +69,7 @@ inline bool checkOnThread(const std::shared_ptr<IActiveObject>& activeObject)
 // Off that thread it writes the fatal diagnostic "Wrong thread" and carries
 // on, as every fatal diagnostic of the module does; from here on the analysis
 // treats the caller as holding the capability.
-#define ZELK_CHECK_ON_THREAD(activeObject)                               \
-  do {                                                                   \
+#define ZELK_CHECK_ON_THREAD(activeObject)                                \
+  do {                                                                    \
     if (!::zelk::checkOnThread(activeObject)) ZELK_FATAL("Wrong thread"); \
   } while (false)

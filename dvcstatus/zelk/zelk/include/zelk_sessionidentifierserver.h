@@ -14,8 +14,8 @@
 
 #include <boost/uuid/uuid.hpp>
 
-#include "activeobject/IActiveObject.h"
 #include "active_object/inner.h"
+#include "activeobject/IActiveObject.h"
 #include "kalmi/kalmi.h"
 #include "tovi/machine.h"
 

@@ -21,9 +21,7 @@ tovi::DateTime zeroDate() {
 
 // Clients passed in are not kept: the shared pointer parameter goes when the
 // call returns.
-std::string ZelkCalibrationControl::requestCalibration(std::shared_ptr<tovi::IColorCalibrationClient>) {
-  return {};
-}
+std::string ZelkCalibrationControl::requestCalibration(std::shared_ptr<tovi::IColorCalibrationClient>) { return {}; }
 
 void ZelkCalibrationControl::cancelCalibration() {}
 

@@ -45,8 +45,8 @@ std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
 boost::optional<std::int32_t> noKestroValue() { return boost::make_optional(false, std::int32_t{0}); }
 
 bool isScannerCounter(CounterId id) {
-  return id == CounterId::A4BlackWhiteScans || id == CounterId::A3BlackWhiteScans ||
-         id == CounterId::A4ColorScans || id == CounterId::A3ColorScans;
+  return id == CounterId::A4BlackWhiteScans || id == CounterId::A3BlackWhiteScans || id == CounterId::A4ColorScans ||
+         id == CounterId::A3ColorScans;
 }
 
 // The values of the counters with the ids asked for, and which were seen.
@@ -85,7 +85,9 @@ using ScannerTotals = Totals<4>;
 
 // The contract that every total was found, checked in the operation that
 // needs the totals so that a failure names that operation; the condition
-// names each total.
+// names each total. The condition's text is the contract's message, so the
+// formatter must not touch its spacing.
+// clang-format off
 #define ZELK_CHECK_PRINTER_TOTALS(totals, text)        \
   do {                                                 \
     const bool A4_total_found = (totals).found[0];     \
@@ -101,6 +103,7 @@ using ScannerTotals = Totals<4>;
     const bool A3_color_found = (totals).found[3];                                   \
     ZELK_CHECK(A3_color_found && A3_BW_found && A4_color_found && A4_BW_found, text); \
   } while (false)
+// clang-format on
 
 // The Kestro rules applied to totals found in the order of the ids above.
 boost::optional<std::int32_t> printerValue(std::int32_t kestroId, const PrinterTotals& totals) {
@@ -108,8 +111,7 @@ boost::optional<std::int32_t> printerValue(std::int32_t kestroId, const PrinterT
 }
 
 boost::optional<std::int32_t> scannerValue(std::int32_t kestroId, const ScannerTotals& totals) {
-  return kestroScannerCounterValue(kestroId, totals.values[0], totals.values[2], totals.values[1],
-                                   totals.values[3]);
+  return kestroScannerCounterValue(kestroId, totals.values[0], totals.values[2], totals.values[1], totals.values[3]);
 }
 
 // What the Kestro counters are computed from: the engine's mappings and a

@@ -25,8 +25,7 @@ void ZelkEi::setEiItem(const std::string& resource, const std::string& item, std
   Connector::getConfigServer()->setEiItem(resource, item, value);
 }
 
-void ZelkEi::setEiItemList(const std::string& resource, const std::string& item,
-                           const tovi::ItemValueList& valueList) {
+void ZelkEi::setEiItemList(const std::string& resource, const std::string& item, const tovi::ItemValueList& valueList) {
   ZelkScopedLock lock(mActiveObject);
   ZELK_TRACE(1, "setEiItemList() [resource=%s] [item=%s] [valueList=%s]", resource.c_str(), item.c_str(),
              tovi::ToString(valueList).c_str());

@@ -23,8 +23,8 @@ struct EngineItemKey {
 };
 
 constexpr EngineItemKey kEngineItemKeys[] = {
-    {"method:/cei./printer/ccdService#ccd_duplex_as_simplex_data", "ccd_duplex_as_simplex_data",
-     "/printer/ccdService", nullptr},
+    {"method:/cei./printer/ccdService#ccd_duplex_as_simplex_data", "ccd_duplex_as_simplex_data", "/printer/ccdService",
+     nullptr},
     {"method:/cei./printer/ccdService#ccd_large_as_medium_data", "ccd_large_as_medium_data", "/printer/ccdService",
      nullptr},
 
@@ -198,8 +198,7 @@ void Handler::registerKeys(const std::shared_ptr<FenrowHandler>& handler) {
   fenrow::registerAccessors("method:/cei./printer/Process#preprintedMode", handler, &Handler::getPreprintedMode,
                             &Handler::setPreprintedMode);
   fenrow::registerAccessors("method:/printer.stackerstaplerRT#highVolumeModeEnabledIfPossible", handler,
-                            &Handler::getHighVolumeModeEnabledIfPossible,
-                            &Handler::setHighVolumeModeEnabledIfPossible);
+                            &Handler::getHighVolumeModeEnabledIfPossible, &Handler::setHighVolumeModeEnabledIfPossible);
   registerBillingCounterKeys(handler, std::make_index_sequence<kBillingCounterKeyCount>());
 }
 

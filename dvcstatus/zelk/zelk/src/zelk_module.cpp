@@ -22,8 +22,7 @@ ZelkModule gModule;
 
 }  // namespace
 
-ZelkModule::ZelkModule()
-    : vardo::Module("ZELK Module"), mActiveObject(IObjectFactory::GetObjectFactory()->create()) {}
+ZelkModule::ZelkModule() : vardo::Module("ZELK Module"), mActiveObject(IObjectFactory::GetObjectFactory()->create()) {}
 
 // The active object goes first: its thread finishes the steps still queued,
 // which may use the server, before the server is released.

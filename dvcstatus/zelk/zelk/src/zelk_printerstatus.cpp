@@ -141,7 +141,8 @@ void ZelkPrinterStatus::publishPrintEngineState(std::int32_t warmUpTime) {
     if (warmUpTime != mWarmUpTime && mDeviceState == PrintEngineState::WarmingUp) {
       ZELK_TRACE(2, "zelk: updated device state: %d and warmup time: %d", static_cast<int>(mDeviceState),
                  static_cast<int>(warmUpTime));
-      if (const auto client = mPrinterStatusClient) client->printEngineStateChanged(stateInfo(mDeviceState, warmUpTime));
+      if (const auto client = mPrinterStatusClient)
+        client->printEngineStateChanged(stateInfo(mDeviceState, warmUpTime));
     }
     mWarmUpTime = warmUpTime;
   });

@@ -176,8 +176,7 @@ std::shared_ptr<tovi::IOmappServer> ZelkServerSession::getOmappServer() {
   std::abort();
 }
 
-void ZelkServerSession::subscribeEngineSessionIdentifier(
-    std::shared_ptr<tovi::IEngineSessionIdentifierClient> client) {
+void ZelkServerSession::subscribeEngineSessionIdentifier(std::shared_ptr<tovi::IEngineSessionIdentifierClient> client) {
   mSessionIdentifierServer->subscribe(std::move(client));
 }
 

@@ -31,10 +31,9 @@ std::int32_t toSigned(std::uint32_t bits) {
 }
 
 std::int32_t bigEndianField(const boost::uuids::uuid& uuid, std::size_t first) {
-  const std::uint32_t bits = (static_cast<std::uint32_t>(uuid.data[first]) << 24) |
-                             (static_cast<std::uint32_t>(uuid.data[first + 1]) << 16) |
-                             (static_cast<std::uint32_t>(uuid.data[first + 2]) << 8) |
-                             static_cast<std::uint32_t>(uuid.data[first + 3]);
+  const std::uint32_t bits =
+      (static_cast<std::uint32_t>(uuid.data[first]) << 24) | (static_cast<std::uint32_t>(uuid.data[first + 1]) << 16) |
+      (static_cast<std::uint32_t>(uuid.data[first + 2]) << 8) | static_cast<std::uint32_t>(uuid.data[first + 3]);
   return toSigned(bits);
 }
 
@@ -109,9 +108,8 @@ void ZelkSessionIdentifierServer::clearSubscribers() { mInner.get().mSubscribers
 // the next identifier.
 void ZelkSessionIdentifierServer::subscribe(std::shared_ptr<tovi::IEngineSessionIdentifierClient> client) {
   if (!client) return;
-  mActiveObject->postFunction([self = shared_from_this(), client = std::move(client)] {
-    self->mInner.get().mSubscribers.push_back(client);
-  });
+  mActiveObject->postFunction(
+      [self = shared_from_this(), client = std::move(client)] { self->mInner.get().mSubscribers.push_back(client); });
 }
 
 // A new identifier marks the moment both engines are up again; the flags are

@@ -35,7 +35,6 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "sorn/control.h"
-#include "ulva/control.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 #include "tovi/counters.h"
@@ -45,6 +44,7 @@
 #include "tovi/session.h"
 #include "tovi/settings.h"
 #include "tovi/siblings.h"
+#include "ulva/control.h"
 #include "vardo/module.h"
 #include "wolt/control.h"
 #include "zelk_module.h"
@@ -79,15 +79,24 @@ std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << 
 // "cross printer ", "tovi tray ", ...).
 std::string linePrefix(Library library, const std::string& part) {
   switch (library) {
-    case Library::Engine: return "engine ";
-    case Library::Connector: return "connector ";
-    case Library::Repository: return "repo ";
-    case Library::Billing: return "billing ";
-    case Library::Power: return "power ";
-    case Library::System: return "system ";
-    case Library::Cross: return "cross " + part + " ";
-    case Library::Tovi: return "tovi " + part + " ";
-    case Library::Ulva: return "ulva ";
+    case Library::Engine:
+      return "engine ";
+    case Library::Connector:
+      return "connector ";
+    case Library::Repository:
+      return "repo ";
+    case Library::Billing:
+      return "billing ";
+    case Library::Power:
+      return "power ";
+    case Library::System:
+      return "system ";
+    case Library::Cross:
+      return "cross " + part + " ";
+    case Library::Tovi:
+      return "tovi " + part + " ";
+    case Library::Ulva:
+      return "ulva ";
   }
   return {};
 }
@@ -325,7 +334,7 @@ protected:
 
   // The transcript line beginnings of every library a fault can be set for.
   static std::vector<std::string> libraryPrefixes() {
-    std::vector<std::string> prefixes = {"engine ", "connector ", "repo ",          "billing ", "power ",
+    std::vector<std::string> prefixes = {"engine ", "connector ", "repo ",          "billing ",      "power ",
                                          "system ", "ulva ",      "cross printer ", "cross scanner "};
     for (const auto& library : tovisim::libraries()) prefixes.push_back("tovi " + library + " ");
     return prefixes;
@@ -408,14 +417,15 @@ private:
       if (start.compare(0, 7, "client ") == 0) ++expectedClientLines;
     }
     if (!stage.expected.empty() || stage.name.compare(0, 5, "event") == 0) {
-      EXPECT_EQ(clientLines.size(), expectedClientLines) << "stage " << stage.name << ": " << ::testing::PrintToString(clientLines);
+      EXPECT_EQ(clientLines.size(), expectedClientLines)
+          << "stage " << stage.name << ": " << ::testing::PrintToString(clientLines);
     }
   }
 
   void checkNothingLeft() {
     keepLines();
-    for (const char* step : {"registerModule", "connectModule", "prepareModule", "stopModule", "disconnectModule",
-                             "terminateModule"}) {
+    for (const char* step :
+         {"registerModule", "connectModule", "prepareModule", "stopModule", "disconnectModule", "terminateModule"}) {
       EXPECT_EQ(std::count(mFlowLines.begin(), mFlowLines.end(), std::string("host confirm ") + step), 1) << step;
     }
     EXPECT_EQ(configsim::registeredClientCount(), 0u);
@@ -604,26 +614,35 @@ private:
     };
     return {
         {"event printerValueAChanged", config("printerValueAChanged", {"1"}), {c + "printer printerValueAChanged 1"}},
-        {"event consumableStateChanged", config("consumableStateChanged", {R"("toner")", "3", "{value=2}"}),
+        {"event consumableStateChanged",
+         config("consumableStateChanged", {R"("toner")", "3", "{value=2}"}),
          {c + "printer consumableStateChanged "}},
         {"event scannerFlagChanged", config("scannerFlagChanged", {"true"}), {c + "scanner scannerFlagChanged true"}},
-        {"event finishingValueCChanged", config("finishingValueCChanged", {"12"}),
+        {"event finishingValueCChanged",
+         config("finishingValueCChanged", {"12"}),
          {c + "finishing finishingValueCChanged 12"}},
-        {"event cleaningValueAChanged", config("cleaningValueAChanged", {"6"}),
+        {"event cleaningValueAChanged",
+         config("cleaningValueAChanged", {"6"}),
          {c + "cleaning cleaningValueAChanged 6"}},
         {"event countersChanged", config("countersChanged", {kCounters}), counterLines},
-        {"event moduleOfflineChanged", cross("moduleOfflineChanged", {R"("m")", "true"}),
+        {"event moduleOfflineChanged",
+         cross("moduleOfflineChanged", {R"("m")", "true"}),
          {c + "printer moduleStatusChanged "}},
-        {"event crossConsumableStateChanged", cross("crossConsumableStateChanged", {R"("ink")", "4", "{value=1}"}),
+        {"event crossConsumableStateChanged",
+         cross("crossConsumableStateChanged", {R"("ink")", "4", "{value=1}"}),
          {c + "printer consumableStateChanged "}},
         {"event dfdValueAChanged", cross("dfdValueAChanged", {"9"}), {c + "dfd dfdValueAChanged 9"}},
-        {"event crossFinishingNamedValueChanged", cross("crossFinishingNamedValueChanged", {R"("glue")", "14"}),
+        {"event crossFinishingNamedValueChanged",
+         cross("crossFinishingNamedValueChanged", {R"("glue")", "14"}),
          {c + "finishing finishingNamedValueChanged "}},
         {"event swdlBusy", [] { configsim::fireSwdlBusy(true); }, {c + "swdl swdlProgressChanged "}},
         {"event restoreBusy", [] { configsim::fireRestoreBusy(true); }, {c + "backup restoreBusy true"}},
-        {"event printer power state", [] { kalmisim::fireStateChanged(1, 10); }, {c + "printer printEngineStateChanged "}},
+        {"event printer power state",
+         [] { kalmisim::fireStateChanged(1, 10); },
+         {c + "printer printEngineStateChanged "}},
         {"event scanner power state", [] { kalmisim::fireStateChanged(0, 10); }, {c + "scanner scannerStateChanged "}},
-        {"event system mode", [] { brundisim::fireSystemModeChanged(1); },
+        {"event system mode",
+         [] { brundisim::fireSystemModeChanged(1); },
          {R"(engine setEiItem "/printer" "systemMode" 1)"}},
     };
   }
@@ -853,8 +872,7 @@ TEST_P(FaultFlowBilling, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
     // Bound by name: C++17 does not let a lambda capture a structured binding.
     const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults),
                                     [&line = prefix, &called = operation](const FaultCase& fault) {
-                                      return linePrefix(fault.library, fault.part) == line &&
-                                             called == fault.operation;
+                                      return linePrefix(fault.library, fault.part) == line && called == fault.operation;
                                     });
     EXPECT_TRUE(listed) << prefix << operation;
   }

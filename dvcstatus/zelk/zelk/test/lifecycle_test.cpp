@@ -28,24 +28,42 @@ enum class Step { Register, Connect, Prepare, Stop, Disconnect, Terminate };
 
 const char* stepName(Step step) {
   switch (step) {
-    case Step::Register: return "registerModule";
-    case Step::Connect: return "connectModule";
-    case Step::Prepare: return "prepareModule";
-    case Step::Stop: return "stopModule";
-    case Step::Disconnect: return "disconnectModule";
-    case Step::Terminate: return "terminateModule";
+    case Step::Register:
+      return "registerModule";
+    case Step::Connect:
+      return "connectModule";
+    case Step::Prepare:
+      return "prepareModule";
+    case Step::Stop:
+      return "stopModule";
+    case Step::Disconnect:
+      return "disconnectModule";
+    case Step::Terminate:
+      return "terminateModule";
   }
   return "?";
 }
 
 void call(vardo::Module& module, Step step) {
   switch (step) {
-    case Step::Register: module.registerModule(); break;
-    case Step::Connect: module.connectModule(); break;
-    case Step::Prepare: module.prepareModule(); break;
-    case Step::Stop: module.stopModule(); break;
-    case Step::Disconnect: module.disconnectModule(); break;
-    case Step::Terminate: module.terminateModule(); break;
+    case Step::Register:
+      module.registerModule();
+      break;
+    case Step::Connect:
+      module.connectModule();
+      break;
+    case Step::Prepare:
+      module.prepareModule();
+      break;
+    case Step::Stop:
+      module.stopModule();
+      break;
+    case Step::Disconnect:
+      module.disconnectModule();
+      break;
+    case Step::Terminate:
+      module.terminateModule();
+      break;
   }
 }
 
@@ -138,15 +156,14 @@ const LifecycleCase kLifecycleCases[] = {
     {"WholeLifecycle",
      kWholeLifecycle,
      {"host confirm registerModule", "ulva initialise", "host confirm connectModule", "host confirm prepareModule",
-      "host confirm stopModule", "ulva uninitialise", "host confirm disconnectModule",
-      "host confirm terminateModule"},
+      "host confirm stopModule", "ulva uninitialise", "host confirm disconnectModule", "host confirm terminateModule"},
      1,
      1},
     {"SecondRegistrationReplacesTheServer",
      {Step::Register, Step::Register, Step::Connect, Step::Prepare, Step::Stop, Step::Disconnect, Step::Terminate},
      {"host confirm registerModule", "host confirm registerModule", "ulva initialise", "host confirm connectModule",
-      "host confirm prepareModule", "host confirm stopModule", "ulva uninitialise",
-      "host confirm disconnectModule", "host confirm terminateModule"},
+      "host confirm prepareModule", "host confirm stopModule", "ulva uninitialise", "host confirm disconnectModule",
+      "host confirm terminateModule"},
      2,
      1},
 };
@@ -170,8 +187,7 @@ TEST_P(LifecycleSequence, RunsEachStepInPostingOrderAndConfirmsIt) {
     }
   }
   EXPECT_EQ(tracesWithMessage(capture, "ZelkServer::ZelkServer()").size(), static_cast<size_t>(c.serversCreated));
-  EXPECT_EQ(tracesWithMessage(capture, "ZelkServer::registerPhase done").size(),
-            static_cast<size_t>(c.serversCreated));
+  EXPECT_EQ(tracesWithMessage(capture, "ZelkServer::registerPhase done").size(), static_cast<size_t>(c.serversCreated));
   EXPECT_EQ(tracesWithMessage(capture, "ZelkServer::connectPhase done").size(),
             static_cast<size_t>(c.serversConnected));
   EXPECT_TRUE(capture.diags().empty()) << capture.diags().front().text;
@@ -187,7 +203,7 @@ TEST_F(Lifecycle, StepWithoutServerDoesNothingBeyondTraceUlvaAndConfirmation) {
 
   run({Step::Terminate, Step::Connect, Step::Prepare, Step::Stop, Step::Disconnect});
 
-  EXPECT_EQ(lifecycleLines(record), record.lines());  // no call to any other library
+  EXPECT_EQ(lifecycleLines(record), record.lines());                      // no call to any other library
   EXPECT_EQ(tracesOf(capture, "ZelkModule::"), capture.traceMessages());  // no server traced
 }
 

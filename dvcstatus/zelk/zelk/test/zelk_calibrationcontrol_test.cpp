@@ -114,7 +114,9 @@ TEST_P(CalibrationClientArgument, IsReleasedWhenTheCallReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CalibrationClientArgument, ::testing::ValuesIn(kClientCases),
-                         [](const ::testing::TestParamInfo<ClientCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<ClientCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(CalibrationControl, EveryOtherOperationAnswersEmptyAndReportsNothing) {
   pell::Capture capture;

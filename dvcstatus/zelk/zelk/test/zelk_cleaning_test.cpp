@@ -227,8 +227,7 @@ TEST_F(CleaningTest, OtherNotificationsReachNobody) {
 }
 
 // Withdraws the server from within its first cleaningValueAChanged.
-class WithdrawingCleaningClient : public simclients::CleaningClient,
-                                  public statustest::Withdrawal<ZelkCleaning> {
+class WithdrawingCleaningClient : public simclients::CleaningClient, public statustest::Withdrawal<ZelkCleaning> {
 public:
   explicit WithdrawingCleaningClient(std::shared_future<void> marker)
       : CleaningClient("A"), Withdrawal(std::move(marker)) {}

@@ -236,8 +236,9 @@ TEST_F(CountersTest, ChangeWithOnlyPrinterCountersReachesNoScannerClient) {
 TEST_F(CountersTest, ChangeIsSelectedBeforeItReachesTheClient) {
   const auto server = makeCounters(mActiveObject, EngineType::Printer);
   server->subscribe(0, counterClient("counters-printer", "A"));
-  fire("countersChanged",
-       "{billing=[{id=43,value=1},{id=4,value=2}],day=[{id=46,value=3}],kestroMappings=[{kestroId=101,counterId=900}]}");
+  fire(
+      "countersChanged",
+      "{billing=[{id=43,value=1},{id=4,value=2}],day=[{id=46,value=3}],kestroMappings=[{kestroId=101,counterId=900}]}");
   settle();
   EXPECT_EQ(std::vector<std::string>{"client A counters-printer countersChanged "
                                      "{billing=[{id=4,value=2,billableMeterName=\"\",userVisible=false}],day=[],"
@@ -272,14 +273,13 @@ TEST_P(CountersSelectionTest, GetCountersKeepsThisEnginesCountersAndTheMappings)
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, CountersSelectionTest,
-    ::testing::Values(
-        SelectionCase{"Printer", EngineType::Printer,
-                      "{billing=[{id=4,value=1},{id=5,value=3},{id=7,value=5}],day=[{id=4,value=9}],"
-                      "kestroMappings=[{kestroId=101,counterId=900},{kestroId=503,counterId=901}]}"},
-        SelectionCase{"Scanner", EngineType::Scanner,
-                      "{billing=[{id=43,value=2},{id=44,value=4},{id=45,value=6},{id=46,value=7}],"
-                      "day=[{id=46,value=8}],"
-                      "kestroMappings=[{kestroId=101,counterId=900},{kestroId=503,counterId=901}]}"}),
+    ::testing::Values(SelectionCase{"Printer", EngineType::Printer,
+                                    "{billing=[{id=4,value=1},{id=5,value=3},{id=7,value=5}],day=[{id=4,value=9}],"
+                                    "kestroMappings=[{kestroId=101,counterId=900},{kestroId=503,counterId=901}]}"},
+                      SelectionCase{"Scanner", EngineType::Scanner,
+                                    "{billing=[{id=43,value=2},{id=44,value=4},{id=45,value=6},{id=46,value=7}],"
+                                    "day=[{id=46,value=8}],"
+                                    "kestroMappings=[{kestroId=101,counterId=900},{kestroId=503,counterId=901}]}"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_P(CountersPerEngineTest, GetCountersReadsAfreshEveryTimeAndTraces) {
@@ -299,8 +299,8 @@ TEST_P(CountersPerEngineTest, IncreaseCounterPassesTheIdOnUnchanged) {
   server->increaseCounter(tovi::CounterId::A3ColorScans, -3);
   server->increaseCounter(tovi::CounterId::A4Total, 2);
   EXPECT_EQ((std::vector<std::string>{"engine increaseCounter 46 -3", "engine increaseCounter 4 2"}), engineLines());
-  EXPECT_TRUE(hasTrace(mCapture, 2,
-                       std::string("engine type [") + GetParam().typeText + "]; counterId [46]; amount [-3]"));
+  EXPECT_TRUE(
+      hasTrace(mCapture, 2, std::string("engine type [") + GetParam().typeText + "]; counterId [46]; amount [-3]"));
 }
 
 TEST_P(CountersPerEngineTest, ResetDayCountersNamesTheEngineType) {
@@ -314,8 +314,7 @@ TEST_P(CountersPerEngineTest, ResetDayCountersNamesTheEngineType) {
 
 TEST_P(CountersPerEngineTest, SetKestroCounterMappingsPassesThemOn) {
   const auto server = makeServer();
-  const std::vector<tovi::KestroCounterMapping> mappings = {{101, tovi::CounterId{900}},
-                                                            {503, tovi::CounterId{901}}};
+  const std::vector<tovi::KestroCounterMapping> mappings = {{101, tovi::CounterId{900}}, {503, tovi::CounterId{901}}};
   server->setKestroCounterMappings(mappings);
   EXPECT_EQ(std::vector<std::string>{"engine setKestroCounterMappings "
                                      "[{kestroId=101,counterId=900},{kestroId=503,counterId=901}]"},
@@ -400,8 +399,7 @@ TEST_P(CountersUnownedTest, NeedsAnOwner) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, CountersUnownedTest,
     ::testing::Values(
-        UnownedCase{"subscribe",
-                    [](ZelkCounters& s) { s.subscribe(0, counterClient("counters-printer", "A")); }},
+        UnownedCase{"subscribe", [](ZelkCounters& s) { s.subscribe(0, counterClient("counters-printer", "A")); }},
         UnownedCase{"unregisterClient", [](ZelkCounters& s) { s.unregisterClient(); }},
         UnownedCase{"countersChanged", [](ZelkCounters& s) { s.countersChanged(tovi::CombinedCounters()); }},
         UnownedCase{"registerBillingCounterServer", [](ZelkCounters& s) { s.registerBillingCounterServer(); }}),
@@ -507,7 +505,7 @@ TEST_P(CountersPerEngineTest, DestructorReportsAFailingWithdrawalInsteadOfThrowi
   server->subscribe(0, client("A"));
   configsim::reset();
   configsim::setFailure(GetParam().engineType == EngineType::Printer ? "unregisterPrinterCounterClient"
-                                                                      : "unregisterScannerCounterClient",
+                                                                     : "unregisterScannerCounterClient",
                         "connector gone");
   server.reset();
   EXPECT_EQ(std::vector<std::string>{"connector gone"}, mCapture.diagTexts());

@@ -56,10 +56,10 @@ std::ostream& operator<<(std::ostream& out, const BackupCase& c) { return out <<
 const BackupCase kBackupCases[] = {
     {"setAutoBackupOn", "setAutoBackup", [](ZelkEngineBackupServer& s) { s.setAutoBackup(true); }, "enabled = true",
      "engine setAutoBackup true", ""},
-    {"setAutoBackupOff", "setAutoBackup", [](ZelkEngineBackupServer& s) { s.setAutoBackup(false); },
-     "enabled = false", "engine setAutoBackup false", ""},
-    {"getAutoBackup", "getAutoBackup", [](ZelkEngineBackupServer& s) { s.getAutoBackup(); }, "",
-     "engine getAutoBackup", " -> false"},
+    {"setAutoBackupOff", "setAutoBackup", [](ZelkEngineBackupServer& s) { s.setAutoBackup(false); }, "enabled = false",
+     "engine setAutoBackup false", ""},
+    {"getAutoBackup", "getAutoBackup", [](ZelkEngineBackupServer& s) { s.getAutoBackup(); }, "", "engine getAutoBackup",
+     " -> false"},
     {"forceBackup", "forceBackup", [](ZelkEngineBackupServer& s) { s.forceBackup(); }, "", "engine forceBackup", ""},
 };
 
@@ -73,8 +73,7 @@ protected:
     return found;
   }
 
-  std::shared_ptr<ZelkEngineBackupServer> mServer =
-      std::make_shared<ZelkEngineBackupServer>(backupClient());
+  std::shared_ptr<ZelkEngineBackupServer> mServer = std::make_shared<ZelkEngineBackupServer>(backupClient());
 };
 
 TEST_P(BackupForwarding, TracesAtLevelTwoThenCallsTheConfigServerOnce) {
@@ -109,7 +108,9 @@ TEST_P(BackupForwarding, FailingConfigServerReachesTheCallerAfterTheTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, BackupForwarding, ::testing::ValuesIn(kBackupCases),
-                         [](const ::testing::TestParamInfo<BackupCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<BackupCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(BackupServerTest, GetAutoBackupAsksTheEngineEveryTime) {
   ZelkEngineBackupServer server(backupClient());

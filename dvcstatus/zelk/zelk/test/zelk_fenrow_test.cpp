@@ -261,12 +261,8 @@ std::ostream& operator<<(std::ostream& out, const AbsentKeyCase& c) { return out
 
 // Keys are compared as exact byte strings: "method:/a#Key" is registered.
 const AbsentKeyCase kAbsentKeys[] = {
-    {"Unknown", "method:/b#Key"},
-    {"OtherCase", "method:/a#key"},
-    {"LeadingBlank", " method:/a#Key"},
-    {"TrailingBlank", "method:/a#Key "},
-    {"Prefix", "method:/a#Ke"},
-    {"Empty", ""},
+    {"Unknown", "method:/b#Key"},        {"OtherCase", "method:/a#key"}, {"LeadingBlank", " method:/a#Key"},
+    {"TrailingBlank", "method:/a#Key "}, {"Prefix", "method:/a#Ke"},     {"Empty", ""},
 };
 
 class FenrowAbsentKey : public FenrowRegistry, public ::testing::WithParamInterface<AbsentKeyCase> {};
@@ -349,8 +345,7 @@ TEST_F(FenrowRegistry, EntryMayUseTheRegistryOnItsOwnThread) {
   mAccessor->mInteger = 4;
   fenrow::registerGetter("method:/inner", mAccessor, &Accessor::integer);
   fenrow::registerSetter("method:/innerSet", mAccessor, &Accessor::setInteger);
-  fenrow::registerAccessors("method:/outer", reentrant, &ReentrantAccessor::readOther,
-                            &ReentrantAccessor::writeOther);
+  fenrow::registerAccessors("method:/outer", reentrant, &ReentrantAccessor::readOther, &ReentrantAccessor::writeOther);
 
   EXPECT_EQ(fenrow::get("method:/outer"), "outer(4)");
   fenrow::set("method:/outer", "8");

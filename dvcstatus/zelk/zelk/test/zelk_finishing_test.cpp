@@ -52,13 +52,26 @@ struct RequestCase {
 std::ostream& operator<<(std::ostream& out, const RequestCase& c) { return out << c.name; }
 
 const RequestCase kRequests[] = {
-    {"keepGlueWarm", [](ZelkFinishingServer& s) { s.keepGlueWarm(-4); return 0; }, "engine keepGlueWarm -4", 0},
-    {"setMaxStackerFillHeight", [](ZelkFinishingServer& s) { s.setMaxStackerFillHeight(300); return 0; },
+    {"keepGlueWarm",
+     [](ZelkFinishingServer& s) {
+       s.keepGlueWarm(-4);
+       return 0;
+     },
+     "engine keepGlueWarm -4", 0},
+    {"setMaxStackerFillHeight",
+     [](ZelkFinishingServer& s) {
+       s.setMaxStackerFillHeight(300);
+       return 0;
+     },
      "engine setMaxStackerFillHeight 300", 0},
     {"getMaxStackerFillHeight", [](ZelkFinishingServer& s) { return s.getMaxStackerFillHeight(); },
      "engine getMaxStackerFillHeight -> 0", 0},
-    {"setMinFillLevel", [](ZelkFinishingServer& s) { s.setMinFillLevel(12); return 0; }, "engine setMinFillLevel 12",
-     0},
+    {"setMinFillLevel",
+     [](ZelkFinishingServer& s) {
+       s.setMinFillLevel(12);
+       return 0;
+     },
+     "engine setMinFillLevel 12", 0},
     {"getMinFillLevel", [](ZelkFinishingServer& s) { return s.getMinFillLevel(); }, "engine getMinFillLevel -> 0", 0},
 };
 
@@ -198,9 +211,11 @@ std::ostream& operator<<(std::ostream& out, const EventCase& c) { return out << 
 
 TEST_F(FinishingTest, FinishingNotificationsArePostedToTheClientUnchanged) {
   const EventCase cases[] = {
-      {"outputLocationStatusChanged", {R"("tray1")", "{value=1}"},
+      {"outputLocationStatusChanged",
+       {R"("tray1")", "{value=1}"},
        R"(client A finishing outputLocationStatusChanged "tray1" {value=1})"},
-      {"finishingConsumableStateChanged", {R"("staples")", "8", "{value=9}"},
+      {"finishingConsumableStateChanged",
+       {R"("staples")", "8", "{value=9}"},
        R"(client A finishing finishingConsumableStateChanged "staples" 8 {value=9})"},
       {"wasteContainerChanged", {R"("box")", "2"}, R"(client A finishing wasteContainerChanged {name="box",status=2})"},
       {"finishingValueAChanged", {"10"}, "client A finishing finishingValueAChanged 10"},

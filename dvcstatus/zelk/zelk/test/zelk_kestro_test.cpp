@@ -72,16 +72,12 @@ struct ScannerRuleCase {
 };
 
 const ScannerRuleCase kScannerRuleCases[] = {
-    {503, 1, 3, 2, 4, 6},   // c44 + c46
-    {504, 1, 3, 2, 4, 4},   // c43 + c45
-    {507, 1, 3, 2, 4, 2},   // c44
-    {508, 1, 3, 2, 4, 1},   // c43
-    {503, 0, 0, kMax, 1, kMin},
-    {504, kMax, kMax, 0, 0, -2},
-    {503, 0, 0, -7, 3, -4},
-    {101, 1, 3, 2, 4, boost::none},
-    {505, 1, 3, 2, 4, boost::none},
-    {509, 1, 3, 2, 4, boost::none},
+    {503, 1, 3, 2, 4, 6},  // c44 + c46
+    {504, 1, 3, 2, 4, 4},  // c43 + c45
+    {507, 1, 3, 2, 4, 2},  // c44
+    {508, 1, 3, 2, 4, 1},  // c43
+    {503, 0, 0, kMax, 1, kMin},     {504, kMax, kMax, 0, 0, -2},    {503, 0, 0, -7, 3, -4},
+    {101, 1, 3, 2, 4, boost::none}, {505, 1, 3, 2, 4, boost::none}, {509, 1, 3, 2, 4, boost::none},
 };
 
 TEST(KestroRuleTest, ScannerRule) {

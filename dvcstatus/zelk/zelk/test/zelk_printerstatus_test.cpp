@@ -146,8 +146,7 @@ TEST_F(PrinterStatusTest, EveryKnownPowerStatePublishesItsDeviceStateOnAFreshSer
     server->enginePowerStateChanged(c.powerState);
 
     const PrintEngineState expected = c.powerState == 6 ? PrintEngineState::WarmingUp : c.deviceState;
-    const Lines expectedLines =
-        expected == PrintEngineState::Unknown ? Lines{} : Lines{published(expected, 0)};
+    const Lines expectedLines = expected == PrintEngineState::Unknown ? Lines{} : Lines{published(expected, 0)};
     EXPECT_EQ(clientLines(), expectedLines) << "power state " << c.powerState;
     server->unregisterClient();
   }
@@ -224,8 +223,10 @@ const WarmUpCase kWarmUpCases[] = {
       {WarmUpStep::Power, 10, {published(PrintEngineState::Ready, 0)}},
       {WarmUpStep::WarmUp, 70, {}}}},
     {"SameDeviceStateAgainPublishesNothing",
-     {{WarmUpStep::Power, 1, {k4}}, {WarmUpStep::Power, 11, {}}, {WarmUpStep::Power, 7,
-      {published(PrintEngineState::WarmingUp, 0)}}, {WarmUpStep::Power, 7, {}}}},
+     {{WarmUpStep::Power, 1, {k4}},
+      {WarmUpStep::Power, 11, {}},
+      {WarmUpStep::Power, 7, {published(PrintEngineState::WarmingUp, 0)}},
+      {WarmUpStep::Power, 7, {}}}},
 };
 
 class PrinterWarmUp : public PrinterStatusTest, public ::testing::WithParamInterface<WarmUpCase> {};
@@ -285,13 +286,20 @@ struct WarmUpRow {
 
 const char* stateName(PrintEngineState state) {
   switch (state) {
-    case PrintEngineState::Off: return "Off";
-    case PrintEngineState::Unknown: return "Unknown";
-    case PrintEngineState::Sleeping: return "Sleeping";
-    case PrintEngineState::WarmingUp: return "WarmingUp";
-    case PrintEngineState::NotReady: return "NotReady";
-    case PrintEngineState::Error: return "Error";
-    case PrintEngineState::Ready: return "Ready";
+    case PrintEngineState::Off:
+      return "Off";
+    case PrintEngineState::Unknown:
+      return "Unknown";
+    case PrintEngineState::Sleeping:
+      return "Sleeping";
+    case PrintEngineState::WarmingUp:
+      return "WarmingUp";
+    case PrintEngineState::NotReady:
+      return "NotReady";
+    case PrintEngineState::Error:
+      return "Error";
+    case PrintEngineState::Ready:
+      return "Ready";
   }
   return "Other";
 }
@@ -307,13 +315,20 @@ std::ostream& operator<<(std::ostream& out, const WarmUpRow& r) { return out << 
 // starts, so it needs none).
 std::int32_t powerStateFor(PrintEngineState state) {
   switch (state) {
-    case PrintEngineState::Off: return 8;
-    case PrintEngineState::Unknown: return 16;
-    case PrintEngineState::Sleeping: return 13;
-    case PrintEngineState::WarmingUp: return 7;
-    case PrintEngineState::NotReady: return 1;
-    case PrintEngineState::Error: return 9;
-    case PrintEngineState::Ready: return 10;
+    case PrintEngineState::Off:
+      return 8;
+    case PrintEngineState::Unknown:
+      return 16;
+    case PrintEngineState::Sleeping:
+      return 13;
+    case PrintEngineState::WarmingUp:
+      return 7;
+    case PrintEngineState::NotReady:
+      return 1;
+    case PrintEngineState::Error:
+      return 9;
+    case PrintEngineState::Ready:
+      return 10;
   }
   return 0;
 }
@@ -398,9 +413,9 @@ TEST_P(PrinterWarmUpTable, PublishesTracesAndStoresWhatTheRulesSay) {
     traced.push_back(trace.message);
   }
   const bool tracedPublication = row.event == WarmUpStep::WarmUp && !row.publishedLines.empty();
-  EXPECT_EQ(traced, tracedPublication ? Lines{"zelk: updated device state: 3 and warmup time: " +
-                                              std::to_string(row.value)}
-                                      : Lines{});
+  EXPECT_EQ(traced, tracedPublication
+                        ? Lines{"zelk: updated device state: 3 and warmup time: " + std::to_string(row.value)}
+                        : Lines{});
   EXPECT_TRUE(mCapture.contracts().empty());
 
   apply(*server, WarmUpStep::Power, 1);
@@ -426,9 +441,9 @@ TEST_F(PrinterStatusTest, PreparePhasePublishesTheEnginesWarmUpTimeAndWritesGene
   activeobject::waitAllIdle();
 
   // The publication is posted, so it may come before or after the write.
-  EXPECT_EQ(mRecords.linesStartingWith("engine "), (Lines{"engine getWarmUpTime -> 120",
-                                                         "engine getGeneralInfo -> {CanProcessSlipperyMedia=true}",
-                                                         "engine setGeneralInfo {CanProcessSlipperyMedia=true}"}));
+  EXPECT_EQ(mRecords.linesStartingWith("engine "),
+            (Lines{"engine getWarmUpTime -> 120", "engine getGeneralInfo -> {CanProcessSlipperyMedia=true}",
+                   "engine setGeneralInfo {CanProcessSlipperyMedia=true}"}));
   EXPECT_EQ(clientLines(), Lines{published(PrintEngineState::WarmingUp, 120)});
   const auto traces = tracesOf(mCapture, "ZelkPrinterStatus::preparePhase");
   ASSERT_EQ(traces.size(), 1u);
@@ -457,16 +472,20 @@ std::ostream& operator<<(std::ostream& out, const EventCase& c) { return out << 
 
 TEST_F(PrinterStatusTest, PrinterNotificationsOfTheConfigConnectorArePostedToTheClientUnchanged) {
   const EventCase cases[] = {
-      {"printEngineStateChanged", {"{state=5,warmUpTime=7}"},
+      {"printEngineStateChanged",
+       {"{state=5,warmUpTime=7}"},
        "client A printer printEngineStateChanged {state=5,warmUpTime=7}"},
       {"printerValueAChanged", {"-3"}, "client A printer printerValueAChanged -3"},
-      {"moduleStatusChanged", {R"({name="stapler",offline=true})"},
+      {"moduleStatusChanged",
+       {R"({name="stapler",offline=true})"},
        R"(client A printer moduleStatusChanged {name="stapler",offline=true})"},
       {"printerValueBChanged", {"8"}, "client A printer printerValueBChanged 8"},
       {"maintenanceRequired", {"{value=4}"}, "client A printer maintenanceRequired {value=4}"},
-      {"consumableStateChanged", {R"("toner K")", "3", "{value=2}"},
+      {"consumableStateChanged",
+       {R"("toner K")", "3", "{value=2}"},
        R"(client A printer consumableStateChanged "toner K" 3 {value=2})"},
-      {"generalInfoChanged", {"{LowTemperatureModeEnabled=false}"},
+      {"generalInfoChanged",
+       {"{LowTemperatureModeEnabled=false}"},
        "client A printer generalInfoChanged {LowTemperatureModeEnabled=false}"},
   };
   auto server = registeredServer();
@@ -506,9 +525,11 @@ TEST_F(PrinterStatusTest, FinishingClientGetsValuesAAndBTwiceAndTheOtherFinishin
       {"finishingValueDChanged", {"13"}, "client A finishing finishingValueDChanged 13"},
       {"finishingNamedValueChanged", {R"("glue")", "14"}, R"(client A finishing finishingNamedValueChanged "glue" 14)"},
       {"finishingFlagChanged", {"true"}, "client A finishing finishingFlagChanged true"},
-      {"outputLocationStatusChanged", {R"("tray1")", "{value=1}"},
+      {"outputLocationStatusChanged",
+       {R"("tray1")", "{value=1}"},
        R"(client A finishing outputLocationStatusChanged "tray1" {value=1})"},
-      {"finishingConsumableStateChanged", {R"("staples")", "8", "{value=9}"},
+      {"finishingConsumableStateChanged",
+       {R"("staples")", "8", "{value=9}"},
        R"(client A finishing finishingConsumableStateChanged "staples" 8 {value=9})"},
       {"wasteContainerChanged", {R"("box")", "2"}, R"(client A finishing wasteContainerChanged {name="box",status=2})"},
   };
@@ -571,8 +592,7 @@ TEST_F(PrinterStatusTest, NoNotificationReachesAServerBeforeItsRegistration) {
 }
 
 // Withdraws the server from within its first printerValueAChanged.
-class WithdrawingPrinterClient : public simclients::PrinterClient,
-                                 public statustest::Withdrawal<ZelkPrinterStatus> {
+class WithdrawingPrinterClient : public simclients::PrinterClient, public statustest::Withdrawal<ZelkPrinterStatus> {
 public:
   explicit WithdrawingPrinterClient(std::shared_future<void> marker)
       : PrinterClient("A"), Withdrawal(std::move(marker)) {}
@@ -602,17 +622,23 @@ TEST_F(PrinterStatusTest, NotificationPostedBeforeUnregisterClientAndRunAfterItR
 
 TEST_F(PrinterStatusTest, CrossConnectorNotificationsReachTheirTargetsDirectlyExceptModuleStatus) {
   const EventCase cases[] = {
-      {"moduleOfflineChanged", {R"("puncher")", "true"},
+      {"moduleOfflineChanged",
+       {R"("puncher")", "true"},
        R"(client A printer moduleStatusChanged {name="puncher",offline=true})"},
-      {"crossFinishingNamedValueChanged", {R"("glue")", "5"},
+      {"crossFinishingNamedValueChanged",
+       {R"("glue")", "5"},
        R"(client A finishing finishingNamedValueChanged "glue" 5 [on cross])"},
-      {"crossOutputLocationStatusChanged", {R"("tray2")", "{value=3}"},
+      {"crossOutputLocationStatusChanged",
+       {R"("tray2")", "{value=3}"},
        R"(client A finishing outputLocationStatusChanged "tray2" {value=3} [on cross])"},
-      {"crossConsumableStateChanged", {R"("toner C")", "7", "{value=2}"},
+      {"crossConsumableStateChanged",
+       {R"("toner C")", "7", "{value=2}"},
        R"(client A printer consumableStateChanged "toner C" 7 {value=2} [on cross])"},
-      {"crossFinishingConsumableStateChanged", {R"("staples")", "6", "{value=1}"},
+      {"crossFinishingConsumableStateChanged",
+       {R"("staples")", "6", "{value=1}"},
        R"(client A finishing finishingConsumableStateChanged "staples" 6 {value=1} [on cross])"},
-      {"crossWasteContainerChanged", {R"({name="bin",status=1})"},
+      {"crossWasteContainerChanged",
+       {R"({name="bin",status=1})"},
        R"(client A finishing wasteContainerChanged {name="bin",status=1} [on cross])"},
       {"dfdValueAChanged", {"11"}, "client A dfd dfdValueAChanged 11 [on cross]"},
       {"dfdValueBChanged", {"-12"}, "client A dfd dfdValueBChanged -12 [on cross]"},
@@ -659,8 +685,8 @@ TEST_F(PrinterStatusTest, RegisterClientRegistersWithTheCrossConnectorThenTheCon
   server->registerClient(simclients::as<tovi::IPrinterStatusClient>(mPrinterClient));
   activeobject::waitAllIdle();
 
-  EXPECT_EQ(mRecords.lines(), (Lines{"cross printer registerObserver <ZelkPrinterStatus>",
-                                     "engine registerClient <ZelkPrinterStatus>"}));
+  EXPECT_EQ(mRecords.lines(),
+            (Lines{"cross printer registerObserver <ZelkPrinterStatus>", "engine registerClient <ZelkPrinterStatus>"}));
   EXPECT_TRUE(mCapture.traces().empty());
   EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 1u);
   EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Scanner), 0u);
@@ -695,15 +721,27 @@ std::ostream& operator<<(std::ostream& out, const UnregisterCase& c) { return ou
 
 TEST_F(PrinterStatusTest, UnregisterClientWithdrawsTheServersItMadeThenItsOwnRegistrations) {
   const UnregisterCase cases[] = {
-      {"Alone", false, false, true,
+      {"Alone",
+       false,
+       false,
+       true,
        {"cross printer unregisterObserver <ZelkPrinterStatus>", "engine unregisterClient <ZelkPrinterStatus>"}},
-      {"WithFinishing", true, false, true,
+      {"WithFinishing",
+       true,
+       false,
+       true,
        {"engine unregisterClient <ZelkFinishingServer>", "cross printer unregisterObserver <ZelkPrinterStatus>",
         "engine unregisterClient <ZelkPrinterStatus>"}},
-      {"WithFinishingAndCleaning", true, true, true,
+      {"WithFinishingAndCleaning",
+       true,
+       true,
+       true,
        {"engine unregisterClient <ZelkFinishingServer>", "engine unregisterClient <ZelkCleaning>",
         "cross printer unregisterObserver <ZelkPrinterStatus>", "engine unregisterClient <ZelkPrinterStatus>"}},
-      {"WithoutCrossConnector", true, true, false,
+      {"WithoutCrossConnector",
+       true,
+       true,
+       false,
        {"engine unregisterClient <ZelkFinishingServer>", "engine unregisterClient <ZelkCleaning>",
         "engine unregisterClient <ZelkPrinterStatus>"}},
   };
@@ -823,8 +861,8 @@ TEST_F(PrinterStatusTest, SecondGetCleaningServerWithoutContractCheckingHandsBac
   mRecords.clear();
 
   ContractChecking guard(false);
-  const auto second = server->getCleaningServer(
-      simclients::as<tovi::ICleaningClient>(simclients::makeClient("cleaning", "B")));
+  const auto second =
+      server->getCleaningServer(simclients::as<tovi::ICleaningClient>(simclients::makeClient("cleaning", "B")));
 
   EXPECT_EQ(second, first);
   EXPECT_TRUE(mRecords.lines().empty());
@@ -864,8 +902,10 @@ TEST_F(PrinterStatusTest, RequestsGoToTheConfigConnectorUnchangedOrAreReported) 
       {"printerRequestB", [](ZelkPrinterStatus& s) { s.printerRequestB(-17); }, {"engine printerRequestB -17"}, {}},
       {"printerRequestC", [](ZelkPrinterStatus& s) { s.printerRequestC(); }, {"engine printerRequestC"}, {}},
       {"printerRequestD", [](ZelkPrinterStatus& s) { s.printerRequestD(); }, {"engine printerRequestD"}, {}},
-      {"setGeneralInfo", [info](ZelkPrinterStatus& s) { s.setGeneralInfo(info); },
-       {"engine setGeneralInfo {LowTemperatureModeEnabled=true}"}, {}},
+      {"setGeneralInfo",
+       [info](ZelkPrinterStatus& s) { s.setGeneralInfo(info); },
+       {"engine setGeneralInfo {LowTemperatureModeEnabled=true}"},
+       {}},
       {"printerRequestE", [](ZelkPrinterStatus& s) { s.printerRequestE(); }, {}, {}},
       {"flushEngineLogging", [](ZelkPrinterStatus& s) { s.flushEngineLogging(); }, {}, {"Not implemented!"}},
       {"setPartState", [](ZelkPrinterStatus& s) { s.setPartState(1, 2); }, {}, {"setPartState not supported"}},

@@ -57,9 +57,7 @@ protected:
 
   std::vector<std::string> clientLines() const { return mRecords.linesStartingWith("client "); }
 
-  static std::string stateLine(int state) {
-    return "client S scanner scannerStateChanged " + std::to_string(state);
-  }
+  static std::string stateLine(int state) { return "client S scanner scannerStateChanged " + std::to_string(state); }
 
   simcore::RecordCapture mRecords;
   pell::Capture mCapture{3};
@@ -73,8 +71,8 @@ struct ConversionCase {
 };
 
 const ConversionCase kConversionTable[] = {
-    {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 3},
-    {9, 2},  {10, 4}, {11, 1}, {12, 3}, {13, 0}, {14, 0}, {15, 0}, {16, 0},
+    {1, 1}, {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 3},
+    {9, 2}, {10, 4}, {11, 1}, {12, 3}, {13, 0}, {14, 0}, {15, 0}, {16, 0},
 };
 
 // Each power state follows one that converts to a different scanner state, so
@@ -336,8 +334,8 @@ TEST_F(ScannerStatusTest, TraceLines) {
 
   std::vector<std::string> seen;
   for (const auto& trace : mCapture.traces()) {
-    seen.push_back(std::to_string(trace.level) + " " + pell::shortFunctionName(trace.function) + " [" +
-                   trace.message + "]");
+    seen.push_back(std::to_string(trace.level) + " " + pell::shortFunctionName(trace.function) + " [" + trace.message +
+                   "]");
   }
   EXPECT_EQ((std::vector<std::string>{"3 ZelkScannerStatus::ZelkScannerStatus []",
                                       "2 ZelkScannerStatus::registerClient []",

@@ -51,11 +51,10 @@ const SerialCase kSerialCases[] = {
     {"setSerialPositive", "setSerial", [](ZelkSerial& s) { s.setSerial(123456); }, "serial=123456",
      "billing setSerial 123456", ""},
     {"setSerialZero", "setSerial", [](ZelkSerial& s) { s.setSerial(0); }, "serial=0", "billing setSerial 0", ""},
-    {"setSerialNegative", "setSerial", [](ZelkSerial& s) { s.setSerial(-42); }, "serial=-42",
-     "billing setSerial -42", ""},
-    {"setSerialLowest", "setSerial",
-     [](ZelkSerial& s) { s.setSerial(std::numeric_limits<std::int32_t>::min()); }, "serial=-2147483648",
-     "billing setSerial -2147483648", ""},
+    {"setSerialNegative", "setSerial", [](ZelkSerial& s) { s.setSerial(-42); }, "serial=-42", "billing setSerial -42",
+     ""},
+    {"setSerialLowest", "setSerial", [](ZelkSerial& s) { s.setSerial(std::numeric_limits<std::int32_t>::min()); },
+     "serial=-2147483648", "billing setSerial -2147483648", ""},
 };
 
 class SerialTest : public ::testing::Test {
@@ -118,7 +117,9 @@ TEST_P(SerialOperation, FailingBillingControlKeepsTheTraceAndReleasesTheLock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SerialOperation, ::testing::ValuesIn(kSerialCases),
-                         [](const ::testing::TestParamInfo<SerialCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<SerialCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(SerialTest, GetSerialAndBillingInfoReturnsAFreshAnswerOnEveryCall) {
   tovi::SerialBilling first;

@@ -118,10 +118,12 @@ struct RegisterCase {
 std::ostream& operator<<(std::ostream& out, const RegisterCase& c) { return out << c.name; }
 
 const RegisterCase kRegisterCases[] = {
-    {"ModuleProvidesBillingCounters", true,
+    {"ModuleProvidesBillingCounters",
+     true,
      {"engine isBillingCounterProvider -> true", "tovi printerbillingcounter RegisterServer <Server>",
       "tovi scannerbillingcounter RegisterServer <Server>"}},
-    {"AnotherComponentProvidesThem", false,
+    {"AnotherComponentProvidesThem",
+     false,
      {"engine isBillingCounterProvider -> false",
       "tovi printerbillingcounter Connect -> <ExternalBillingCounterLibrary>",
       "tovi scannerbillingcounter Connect -> <ExternalBillingCounterLibrary>"}},
@@ -222,8 +224,7 @@ const SiblingCase kSiblings[] = {
      publishedBy<toviwaitinfo::IServer>()},
     {"ColorCalibration", "colorcalibration", [](ZelkServer& s) { return s.getColorCalibrationServer(0); },
      publishedBy<tovicolorcalibration::IServer>()},
-    {"ConsumableBlacklist", "consumableblacklist",
-     [](ZelkServer& s) { return s.getConsumableBlacklistServer(0); },
+    {"ConsumableBlacklist", "consumableblacklist", [](ZelkServer& s) { return s.getConsumableBlacklistServer(0); },
      publishedBy<toviconsumableblacklist::IServer>()},
 };
 
@@ -336,11 +337,18 @@ struct SystemFailureCase {
 std::ostream& operator<<(std::ostream& out, const SystemFailureCase& c) { return out << c.name; }
 
 const SystemFailureCase kSystemFailures[] = {
-    {"NoManager", brundisim::Mode::Absent, "post-condition failure: mBrunManager.get() != 0", {"system connect"},
+    {"NoManager",
+     brundisim::Mode::Absent,
+     "post-condition failure: mBrunManager.get() != 0",
+     {"system connect"},
      "pre-condition failure: mBrunSession"},
-    {"NoSession", brundisim::Mode::RefuseSession, "post-condition failure: mBrunSession.get() != 0",
-     {"system connect", "system openSession \"ZelkServer\""}, "pre-condition failure: mBrunSession"},
-    {"NoRegistration", brundisim::Mode::RefuseRegistration,
+    {"NoSession",
+     brundisim::Mode::RefuseSession,
+     "post-condition failure: mBrunSession.get() != 0",
+     {"system connect", "system openSession \"ZelkServer\""},
+     "pre-condition failure: mBrunSession"},
+    {"NoRegistration",
+     brundisim::Mode::RefuseRegistration,
      "post-condition failure: mBrunSystemModeServer.get() != 0",
      {"system connect", "system openSession \"ZelkServer\"", "system registerClient <BrundiClient>"},
      "pre-condition failure: mBrunSystemModeServer"},
@@ -561,10 +569,12 @@ struct TerminateCase {
 std::ostream& operator<<(std::ostream& out, const TerminateCase& c) { return out << c.name; }
 
 const TerminateCase kTerminateCases[] = {
-    {"OwnBillingCounters", true,
+    {"OwnBillingCounters",
+     true,
      {"tovi printerbillingcounter UnregisterServer", "tovi scannerbillingcounter UnregisterServer",
       "connector clearRestoreServer", "connector clearSwdlServer", "tovi tovi UnregisterServer"}},
-    {"ExternalBillingCounters", false,
+    {"ExternalBillingCounters",
+     false,
      {"connector clearRestoreServer", "connector clearSwdlServer", "tovi tovi UnregisterServer"}},
 };
 
@@ -876,8 +886,7 @@ TEST_F(ServerTest, PrepareRunsEverySessionsPreparationThenPublishesAnIdentifier)
 
 TEST_F(ServerTest, EveryPrepareMakesANewIdentifier) {
   registerAndConnect();
-  registerClient("A")->subscribeEngineSessionIdentifier(
-      client<tovi::IEngineSessionIdentifierClient>("sessionid", "A"));
+  registerClient("A")->subscribeEngineSessionIdentifier(client<tovi::IEngineSessionIdentifierClient>("sessionid", "A"));
   activeobject::waitAllIdle();
 
   phase(&ZelkServer::preparePhase);
@@ -891,8 +900,7 @@ TEST_F(ServerTest, EveryPrepareMakesANewIdentifier) {
 
 TEST_F(ServerTest, StopDropsTheIdentifierSubscribers) {
   registerAndConnect();
-  registerClient("A")->subscribeEngineSessionIdentifier(
-      client<tovi::IEngineSessionIdentifierClient>("sessionid", "A"));
+  registerClient("A")->subscribeEngineSessionIdentifier(client<tovi::IEngineSessionIdentifierClient>("sessionid", "A"));
   activeobject::waitAllIdle();
 
   phase(&ZelkServer::stopPhase);

@@ -257,8 +257,8 @@ TEST_F(SessionTest, ReleaseRepeatedAfterAFailedWithdrawalWithdrawsEveryServer) {
   next->getFinishingServer(client<tovi::IFinishingClient>("finishing", "B"));
   mSession->getScannerStatus(client<tovi::IScannerStatusClient>("scanner", "B"));
   mRecords.clear();
-  configsim::fireEvent("consumableStateChanged", {simcore::parseValue(R"("toner")"), simcore::parseValue("3"),
-                                                 simcore::parseValue("{value=2}")});
+  configsim::fireEvent("consumableStateChanged",
+                       {simcore::parseValue(R"("toner")"), simcore::parseValue("3"), simcore::parseValue("{value=2}")});
   configsim::fireEvent("scannerFlagChanged", {simcore::parseValue("true")});
   configsim::fireEvent("finishingFlagChanged", {simcore::parseValue("true")});
   activeobject::waitAllIdle();
@@ -369,7 +369,8 @@ struct BusyCase {
 std::ostream& operator<<(std::ostream& out, const BusyCase& c) { return out << c.name; }
 
 const BusyCase kBusyCases[] = {
-    {"SwdlBusy", [](ZelkServerSession& s) { s.getSwdlServer(client<tovi::ISwdlClient>("swdl", "A")); },
+    {"SwdlBusy",
+     [](ZelkServerSession& s) { s.getSwdlServer(client<tovi::ISwdlClient>("swdl", "A")); },
      [](ZelkServerSession& s, bool b) { s.swdlBusy(b); },
      {"client A swdl swdlProgressChanged {busy=true,blocking=false}",
       "client A swdl swdlProgressChanged {busy=false,blocking=false}"}},
@@ -442,7 +443,9 @@ struct OfflineCase {
 std::ostream& operator<<(std::ostream& out, const OfflineCase& c) { return out << c.name; }
 
 const OfflineCase kOfflineCases[] = {
-    {"BothConnectors", true, true,
+    {"BothConnectors",
+     true,
+     true,
      {"cross printer setOfflineModulesToAbsent", "cross scanner setOfflineModulesToAbsent"}},
     {"NoScannerConnector", true, false, {"cross printer setOfflineModulesToAbsent"}},
     {"NoPrinterConnector", false, true, {"cross scanner setOfflineModulesToAbsent"}},

@@ -259,9 +259,8 @@ const ConnectFailureCase kConnectFailures[] = {
     {"NoManager", kalmisim::Mode::Absent, {"power connect"}},
     {"RegistrationRefused",
      kalmisim::Mode::Refuse,
-     {"power connect",
-      "power register " + tovisim::format(std::string(typeid(ZelkSessionIdentifierServer*).name())) +
-          " <KalmEnginePowerListenerClient>"}},
+     {"power connect", "power register " + tovisim::format(std::string(typeid(ZelkSessionIdentifierServer*).name())) +
+                           " <KalmEnginePowerListenerClient>"}},
 };
 
 class IdentifierConnectFailure : public IdentifierServerTest,

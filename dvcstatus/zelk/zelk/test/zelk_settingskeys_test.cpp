@@ -210,8 +210,13 @@ const std::vector<KeyRow> kKeyTable = {
     billingCounter("TONER_AMOUNT_YELLOW", 13),
     billingCounter("TOTAL_TONER_AMOUNT", 14),
 
-    {"method:/cleaning#Level", Type::CleanMode, true, "2", {"engine setCleaningLevel 2"},
-     {"engine getCleaningLevel -> 2"}, "2"},
+    {"method:/cleaning#Level",
+     Type::CleanMode,
+     true,
+     "2",
+     {"engine setCleaningLevel 2"},
+     {"engine getCleaningLevel -> 2"},
+     "2"},
     {"method:/cleaning#MoreSheetsToBeDone", Type::Boolean, false, "", {}, {}, "0"},
 
     {"setting:/system/configuration/sheetheightmeasurementsystem",
@@ -480,15 +485,13 @@ const std::vector<OutsideRead> kOutsideReads = {
     {kConfiguration + "pim1conditioning", "/printer/paperInput/ePim1", "pimConditioningConfiguration", -2, "0"},
     {kConfiguration + "pim2conditioning", "/printer/paperInput/ePim2", "pimConditioningConfiguration", 2, "0"},
     {kConfiguration + "pim3conditioning", "/printer/paperInput/ePim3", "pimConditioningConfiguration", 4, "0"},
-    {kConfiguration + "engineconditioning", "/printer/machineConfiguration", "EngineConditioningConfiguration", 2,
-     "0"},
+    {kConfiguration + "engineconditioning", "/printer/machineConfiguration", "EngineConditioningConfiguration", 2, "0"},
     {kConfiguration + "engineconditioning", "/printer/machineConfiguration", "EngineConditioningConfiguration", -1,
      "0"},
     {kConfiguration + "spiralcleanersensor", "/printer/Process", "TTFSpiralCleanerOverFlowSensorInstalled", 3, "0"},
 };
 
-class SettingsOutsideRead : public settingstest::SettingsFixture,
-                            public ::testing::WithParamInterface<OutsideRead> {};
+class SettingsOutsideRead : public settingstest::SettingsFixture, public ::testing::WithParamInterface<OutsideRead> {};
 
 TEST_P(SettingsOutsideRead, EngineValueOutsideTheTableIsReportedAndReadsTheDefault) {
   const OutsideRead& o = GetParam();

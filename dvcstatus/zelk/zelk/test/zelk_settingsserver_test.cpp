@@ -62,7 +62,8 @@ TEST(SettingsServerLifecycle, InitializeRegistersTheTableAndShutdownEmptiesIt) {
   sornsim::reset();
   fenrow::clear();
   const long before = configconnector::Connector::getConfigServer().use_count();
-  auto server = std::shared_ptr<zelk::SettingsServer>(new zelk::SettingsServer(IObjectFactory::GetObjectFactory()->create()));
+  auto server =
+      std::shared_ptr<zelk::SettingsServer>(new zelk::SettingsServer(IObjectFactory::GetObjectFactory()->create()));
   EXPECT_TRUE(fenrow::readableKeys().empty());
   EXPECT_EQ(configconnector::Connector::getConfigServer().use_count(), before + 1);
 
@@ -117,9 +118,8 @@ TEST(SettingsServerLifecycle, LeavesTheActiveObjectAlone) {
   sornsim::store("rem:/a", "alpha");
 
   server->getSetting({"rem:/a", kInteger, kBoolean, kText, kLevel, kMapped, kCounter});
-  server->setSetting(
-      {item("rem:/a", "b"), item(kInteger, "1"), item(kBoolean, "1"), item(kText, "true"), item(kLevel, "1"),
-       item(kMapped, "4"), item(kStackers, "2")});
+  server->setSetting({item("rem:/a", "b"), item(kInteger, "1"), item(kBoolean, "1"), item(kText, "true"),
+                      item(kLevel, "1"), item(kMapped, "4"), item(kStackers, "2")});
   server->getPossibleValues(kInteger);
   server->shutdown();
   server.reset();
@@ -157,8 +157,10 @@ TEST_F(SettingsServerTest, ReadsEveryKeyInOrderWithTheKeyAsGiven) {
   const auto items = mServer->getSetting({"rem:/a", kCounter, "rem:/b", kCounter});
 
   ASSERT_EQ(items.size(), 4u);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"rem:/a", "alpha"}, {kCounter, "4711"}, {"rem:/b", " two words "}, {kCounter, "4711"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"rem:/a", "alpha"},
+                                                                     {kCounter, "4711"},
+                                                                     {"rem:/b", " two words "},
+                                                                     {kCounter, "4711"}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(items[i].getKey(), expected[i].first);
     EXPECT_EQ(items[i].getValue(), expected[i].second);
@@ -424,8 +426,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, SettingsValueText, ::testing::ValuesIn(kTextCase
                          [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SettingsServerTest, ItemsAfterAnInvalidTextAreStillWritten) {
-  mServer->setSetting({item(kInteger, "abc"), item(kInteger, "5"), item(kBoolean, "yes"), item(kText, "maybe"),
-                       item(kBoolean, "1")});
+  mServer->setSetting(
+      {item(kInteger, "abc"), item(kInteger, "5"), item(kBoolean, "yes"), item(kText, "maybe"), item(kBoolean, "1")});
 
   EXPECT_EQ(engineLines(), (std::vector<std::string>{kIntegerWrite + "5", kBooleanWrite + "true"}));
   EXPECT_EQ(mCapture.diagTexts(),
@@ -442,9 +444,9 @@ TEST_F(SettingsServerTest, EngineFailureOnReadingReachesTheCallerAndLetsTheRegis
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "engine down");
   }
-  EXPECT_EQ(engineLines(), std::vector<std::string>{
-                               "engine getEiItem \"/printer/ccdService\" \"ccd_duplex_as_simplex_data\" -> throw "
-                               "\"engine down\""});
+  EXPECT_EQ(engineLines(),
+            std::vector<std::string>{"engine getEiItem \"/printer/ccdService\" \"ccd_duplex_as_simplex_data\" -> throw "
+                                     "\"engine down\""});
 
   std::string value;
   std::thread other([&] { value = mServer->getSetting({kBoolean}).at(0).getValue(); });
@@ -457,9 +459,9 @@ TEST_F(SettingsServerTest, EngineFailureOnReadingReachesTheCallerAndLetsTheRegis
 TEST_F(SettingsServerTest, EngineFailureOnWritingStopsTheWriteAndLetsTheRegistryGo) {
   configsim::setFailure("setEiItem", "engine down");
   EXPECT_THROW(mServer->setSetting({item(kStackers, "3"), item(kBoolean, "1")}), std::runtime_error);
-  EXPECT_EQ(engineLines(), std::vector<std::string>{
-                               "engine setEiItem \"printer/paperOutput/stacker1J6\" \"fillingMode\" 3 -> throw "
-                               "\"engine down\""});
+  EXPECT_EQ(engineLines(),
+            std::vector<std::string>{"engine setEiItem \"printer/paperOutput/stacker1J6\" \"fillingMode\" 3 -> throw "
+                                     "\"engine down\""});
 
   mRecords.clear();
   std::thread other([&] { mServer->setSetting({item(kBoolean, "1")}); });
@@ -511,11 +513,7 @@ struct OverlapCase {
 std::ostream& operator<<(std::ostream& out, const OverlapCase& c) { return out << c.name; }
 
 const OverlapCase kOverlapCases[] = {
-    {"TwoReads",
-     kInteger,
-     "",
-     kCounter,
-     {kIntegerRead + "0", "engine getBillingCounter 9 -> 0"}},
+    {"TwoReads", kInteger, "", kCounter, {kIntegerRead + "0", "engine getBillingCounter 9 -> 0"}},
     {"WriteOfBothStackersThenRead",
      kStackers,
      "3",

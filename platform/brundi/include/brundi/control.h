@@ -14,10 +14,10 @@
 namespace brundisim {
 
 enum class Mode {
-  Present,              // everything works (default)
-  Absent,               // Connect() returns no manager
-  RefuseSession,        // openSession returns none
-  RefuseRegistration,   // the system-mode registration returns none
+  Present,             // everything works (default)
+  Absent,              // Connect() returns no manager
+  RefuseSession,       // openSession returns none
+  RefuseRegistration,  // the system-mode registration returns none
 };
 void setMode(Mode mode);
 

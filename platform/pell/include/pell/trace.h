@@ -22,8 +22,7 @@
 bool trace_enabled(int level);
 
 // Writes one trace line at the level last asked on this thread.
-void pell_trc_log(const char* file, int line, const char* function, const char* component,
-                  const std::string& message);
+void pell_trc_log(const char* file, int line, const char* function, const char* component, const std::string& message);
 
 // The message formatter: printf-style into an 8192-byte buffer; a result that
 // does not fit, or a failing format, gives pell::kMalformedMessage.

@@ -62,18 +62,18 @@ struct Value {
   Kind kind = Kind::Null;
   long long integer = 0;
   bool boolean = false;
-  std::string text;  // Text and Word
-  std::vector<Value> items;                               // List
-  std::vector<std::pair<std::string, Value>> fields;      // Record
+  std::string text;                                   // Text and Word
+  std::vector<Value> items;                           // List
+  std::vector<std::pair<std::string, Value>> fields;  // Record
 
   // Typed access; each throws ParseError naming what was expected.
-  int asInt() const;          // a 32-bit integer
+  int asInt() const;  // a 32-bit integer
   bool asBool() const;
-  const std::string& asText() const;   // a quoted text
+  const std::string& asText() const;  // a quoted text
   const std::vector<Value>& asList() const;
   const Value* field(const std::string& name) const;  // Record field or nullptr
   bool isRecord() const { return kind == Kind::Record; }
-  std::string describe() const;       // the value written back in notation
+  std::string describe() const;  // the value written back in notation
 };
 
 // How deep lists and records may nest in a value read by parseValue; a deeper

@@ -23,8 +23,7 @@ public:
 class IEiServer {
 public:
   virtual void setEiItem(const std::string& resource, const std::string& item, std::int32_t value) = 0;
-  virtual void setEiItemList(const std::string& resource, const std::string& item,
-                             const ItemValueList& valueList) = 0;
+  virtual void setEiItemList(const std::string& resource, const std::string& item, const ItemValueList& valueList) = 0;
   virtual std::int32_t getEiItem(const std::string& resource, const std::string& item) = 0;
   virtual ItemValueList getEiItemList(const std::string& resource, const std::string& item) = 0;
   virtual ~IEiServer() = default;

@@ -69,45 +69,78 @@ std::string format(const std::vector<tovi::SettingItem>& items);
 template <class T>
 T parse(const simcore::Value& value);
 
-template <> std::int32_t parse<std::int32_t>(const simcore::Value& value);
-template <> bool parse<bool>(const simcore::Value& value);
-template <> std::string parse<std::string>(const simcore::Value& value);  // a quoted text
+template <>
+std::int32_t parse<std::int32_t>(const simcore::Value& value);
+template <>
+bool parse<bool>(const simcore::Value& value);
+template <>
+std::string parse<std::string>(const simcore::Value& value);  // a quoted text
 
-template <> tovi::CounterId parse<tovi::CounterId>(const simcore::Value& value);
-template <> tovi::PrintEngineState parse<tovi::PrintEngineState>(const simcore::Value& value);
-template <> tovi::ScannerState parse<tovi::ScannerState>(const simcore::Value& value);
-template <> tovi::CleanMode parse<tovi::CleanMode>(const simcore::Value& value);
-template <> tovi::Units parse<tovi::Units>(const simcore::Value& value);
-template <> tovi::WasteContainerStatus parse<tovi::WasteContainerStatus>(const simcore::Value& value);
+template <>
+tovi::CounterId parse<tovi::CounterId>(const simcore::Value& value);
+template <>
+tovi::PrintEngineState parse<tovi::PrintEngineState>(const simcore::Value& value);
+template <>
+tovi::ScannerState parse<tovi::ScannerState>(const simcore::Value& value);
+template <>
+tovi::CleanMode parse<tovi::CleanMode>(const simcore::Value& value);
+template <>
+tovi::Units parse<tovi::Units>(const simcore::Value& value);
+template <>
+tovi::WasteContainerStatus parse<tovi::WasteContainerStatus>(const simcore::Value& value);
 
-template <> tovi::Counter parse<tovi::Counter>(const simcore::Value& value);
-template <> tovi::KestroCounterMapping parse<tovi::KestroCounterMapping>(const simcore::Value& value);
-template <> tovi::CombinedCounters parse<tovi::CombinedCounters>(const simcore::Value& value);
-template <> tovi::KestroTotalCounter parse<tovi::KestroTotalCounter>(const simcore::Value& value);
-template <> tovi::DateTime parse<tovi::DateTime>(const simcore::Value& value);
-template <> tovi::EngineSessionIdentifier parse<tovi::EngineSessionIdentifier>(const simcore::Value& value);
-template <> tovi::SettingItem parse<tovi::SettingItem>(const simcore::Value& value);
-template <> tovi::GeneralInfo parse<tovi::GeneralInfo>(const simcore::Value& value);
-template <> tovi::PrintEngineStateInfo parse<tovi::PrintEngineStateInfo>(const simcore::Value& value);
-template <> tovi::ModuleStatus parse<tovi::ModuleStatus>(const simcore::Value& value);
-template <> tovi::WasteContainerDetails parse<tovi::WasteContainerDetails>(const simcore::Value& value);
-template <> tovi::SwdlProgress parse<tovi::SwdlProgress>(const simcore::Value& value);
-template <> tovi::PossibleValues parse<tovi::PossibleValues>(const simcore::Value& value);
-template <> tovi::ConsumableStateInfo parse<tovi::ConsumableStateInfo>(const simcore::Value& value);
-template <> tovi::OutputLocationStatus parse<tovi::OutputLocationStatus>(const simcore::Value& value);
-template <> tovi::MaintenanceRequiredType parse<tovi::MaintenanceRequiredType>(const simcore::Value& value);
-template <> tovi::ScanMediaInfo parse<tovi::ScanMediaInfo>(const simcore::Value& value);
-template <> tovi::AdfCoverState parse<tovi::AdfCoverState>(const simcore::Value& value);
-template <> tovi::ItemValueList parse<tovi::ItemValueList>(const simcore::Value& value);
-template <> tovi::SerialBilling parse<tovi::SerialBilling>(const simcore::Value& value);
+template <>
+tovi::Counter parse<tovi::Counter>(const simcore::Value& value);
+template <>
+tovi::KestroCounterMapping parse<tovi::KestroCounterMapping>(const simcore::Value& value);
+template <>
+tovi::CombinedCounters parse<tovi::CombinedCounters>(const simcore::Value& value);
+template <>
+tovi::KestroTotalCounter parse<tovi::KestroTotalCounter>(const simcore::Value& value);
+template <>
+tovi::DateTime parse<tovi::DateTime>(const simcore::Value& value);
+template <>
+tovi::EngineSessionIdentifier parse<tovi::EngineSessionIdentifier>(const simcore::Value& value);
+template <>
+tovi::SettingItem parse<tovi::SettingItem>(const simcore::Value& value);
+template <>
+tovi::GeneralInfo parse<tovi::GeneralInfo>(const simcore::Value& value);
+template <>
+tovi::PrintEngineStateInfo parse<tovi::PrintEngineStateInfo>(const simcore::Value& value);
+template <>
+tovi::ModuleStatus parse<tovi::ModuleStatus>(const simcore::Value& value);
+template <>
+tovi::WasteContainerDetails parse<tovi::WasteContainerDetails>(const simcore::Value& value);
+template <>
+tovi::SwdlProgress parse<tovi::SwdlProgress>(const simcore::Value& value);
+template <>
+tovi::PossibleValues parse<tovi::PossibleValues>(const simcore::Value& value);
+template <>
+tovi::ConsumableStateInfo parse<tovi::ConsumableStateInfo>(const simcore::Value& value);
+template <>
+tovi::OutputLocationStatus parse<tovi::OutputLocationStatus>(const simcore::Value& value);
+template <>
+tovi::MaintenanceRequiredType parse<tovi::MaintenanceRequiredType>(const simcore::Value& value);
+template <>
+tovi::ScanMediaInfo parse<tovi::ScanMediaInfo>(const simcore::Value& value);
+template <>
+tovi::AdfCoverState parse<tovi::AdfCoverState>(const simcore::Value& value);
+template <>
+tovi::ItemValueList parse<tovi::ItemValueList>(const simcore::Value& value);
+template <>
+tovi::SerialBilling parse<tovi::SerialBilling>(const simcore::Value& value);
 
-template <> std::vector<std::int32_t> parse<std::vector<std::int32_t>>(const simcore::Value& value);
-template <> std::vector<std::string> parse<std::vector<std::string>>(const simcore::Value& value);
-template <> std::vector<tovi::Counter> parse<std::vector<tovi::Counter>>(const simcore::Value& value);
-template <> std::vector<tovi::KestroCounterMapping> parse<std::vector<tovi::KestroCounterMapping>>(
-    const simcore::Value& value);
-template <> std::vector<tovi::KestroTotalCounter> parse<std::vector<tovi::KestroTotalCounter>>(
-    const simcore::Value& value);
-template <> std::vector<tovi::SettingItem> parse<std::vector<tovi::SettingItem>>(const simcore::Value& value);
+template <>
+std::vector<std::int32_t> parse<std::vector<std::int32_t>>(const simcore::Value& value);
+template <>
+std::vector<std::string> parse<std::vector<std::string>>(const simcore::Value& value);
+template <>
+std::vector<tovi::Counter> parse<std::vector<tovi::Counter>>(const simcore::Value& value);
+template <>
+std::vector<tovi::KestroCounterMapping> parse<std::vector<tovi::KestroCounterMapping>>(const simcore::Value& value);
+template <>
+std::vector<tovi::KestroTotalCounter> parse<std::vector<tovi::KestroTotalCounter>>(const simcore::Value& value);
+template <>
+std::vector<tovi::SettingItem> parse<std::vector<tovi::SettingItem>>(const simcore::Value& value);
 
 }  // namespace tovisim

@@ -37,9 +37,7 @@ Delivery<T> bind(void (T::*method)(P...), const std::string& operation, const st
   (void)args;
   // Braced initialisation converts the arguments in order, first to last.
   std::tuple<std::decay_t<P>...> values{readArgument<std::decay_t<P>>(operation, args, I)...};
-  return [method, values](T& target) {
-    std::apply([&](const auto&... v) { (target.*method)(v...); }, values);
-  };
+  return [method, values](T& target) { std::apply([&](const auto&... v) { (target.*method)(v...); }, values); };
 }
 
 }  // namespace detail

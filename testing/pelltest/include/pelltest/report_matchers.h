@@ -20,19 +20,18 @@ namespace pelltest {
 // A fatal diagnostic (severity 1) with CODE whose text matches TEXT.
 template <class TextMatcher>
 ::testing::Matcher<const pell::DiagRecord&> IsFatal(int code, TextMatcher text) {
-  return ::testing::AllOf(
-      ::testing::Field("severity", &pell::DiagRecord::severity, 1),
-      ::testing::Field("code", &pell::DiagRecord::code, code),
-      ::testing::Field("text", &pell::DiagRecord::text, ::testing::SafeMatcherCast<const std::string&>(text)));
+  return ::testing::AllOf(::testing::Field("severity", &pell::DiagRecord::severity, 1),
+                          ::testing::Field("code", &pell::DiagRecord::code, code),
+                          ::testing::Field("text", &pell::DiagRecord::text,
+                                           ::testing::SafeMatcherCast<const std::string&>(text)));
 }
 
 // A trace line of LEVEL whose message matches MESSAGE.
 template <class MessageMatcher>
 ::testing::Matcher<const pell::TraceRecord&> IsTrace(int level, MessageMatcher message) {
-  return ::testing::AllOf(
-      ::testing::Field("level", &pell::TraceRecord::level, level),
-      ::testing::Field("message", &pell::TraceRecord::message,
-                       ::testing::SafeMatcherCast<const std::string&>(message)));
+  return ::testing::AllOf(::testing::Field("level", &pell::TraceRecord::level, level),
+                          ::testing::Field("message", &pell::TraceRecord::message,
+                                           ::testing::SafeMatcherCast<const std::string&>(message)));
 }
 
 // A trace line, diagnostic or contract failure of COMPONENT.

@@ -77,7 +77,7 @@ private:
   const std::string mRole;
   const std::vector<std::string> mOperations;
   std::mutex mMutex;
-  std::map<std::string, std::string, std::less<>> mThrows;  // operation -> message; guarded by mMutex
+  std::map<std::string, std::string, std::less<>> mThrows;     // operation -> message; guarded by mMutex
   std::map<std::string, SetReaction, std::less<>> mReactions;  // guarded by mMutex
 };
 

@@ -86,14 +86,10 @@ struct FailCommand {
 
 std::vector<FailCommand> everyFailCommand() {
   std::vector<FailCommand> commands = {
-      {"engine fail", configsim::serverOperations()},
-      {"connector fail", configsim::connectorOperations()},
-      {"power fail", kalmisim::operations()},
-      {"system fail", brundisim::operations()},
-      {"cross printer fail", woltsim::operations()},
-      {"cross scanner fail", woltsim::operations()},
-      {"ulva fail", ulvasim::operations()},
-      {"repo fail", sornsim::operations()},
+      {"engine fail", configsim::serverOperations()}, {"connector fail", configsim::connectorOperations()},
+      {"power fail", kalmisim::operations()},         {"system fail", brundisim::operations()},
+      {"cross printer fail", woltsim::operations()},  {"cross scanner fail", woltsim::operations()},
+      {"ulva fail", ulvasim::operations()},           {"repo fail", sornsim::operations()},
       {"billing fail", billingsim::operations()},
   };
   for (const std::string& library : tovisim::libraries()) {
@@ -124,10 +120,9 @@ TEST_F(StandInCommands, AFailLineMakesTheCallThrowAndItsOnceFormOnlyTheNextCall)
   EXPECT_THROW(ulva_initialise(), std::runtime_error);
   ASSERT_TRUE(runs("ulva fail initialise off"));
   EXPECT_EQ(ulva_initialise(), 0);
-  EXPECT_EQ(capture.lines(),
-            (std::vector<std::string>{"power connect -> throw \"no manager\"", "power connect",
-                                      "ulva initialise -> throw \"no bus\"", "ulva initialise -> throw \"no bus\"",
-                                      "ulva initialise"}));
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{"power connect -> throw \"no manager\"", "power connect",
+                                                       "ulva initialise -> throw \"no bus\"",
+                                                       "ulva initialise -> throw \"no bus\"", "ulva initialise"}));
 }
 
 TEST_F(StandInCommands, ResetEngineClearsFailuresAndKeepsWhatIsRegistered) {
@@ -157,12 +152,14 @@ TEST(EngineChecks, AcceptEveryOperationTheStandInsCanFireAndNoOther) {
   };
   const simcore::Value unused = simcore::parseValue("[[]]");
   for (const std::string& operation : configsim::eventOperations()) {
-    EXPECT_FALSE(nameRefused([&] { zelksim::checkEngineEvent(operation, {unused, unused, unused, unused}); }))
-        << operation;
+    EXPECT_FALSE(nameRefused([&] {
+      zelksim::checkEngineEvent(operation, {unused, unused, unused, unused});
+    })) << operation;
   }
   for (const std::string& operation : woltsim::eventOperations()) {
-    EXPECT_FALSE(nameRefused([&] { zelksim::checkCrossEvent(operation, {unused, unused, unused, unused}); }))
-        << operation;
+    EXPECT_FALSE(nameRefused([&] {
+      zelksim::checkCrossEvent(operation, {unused, unused, unused, unused});
+    })) << operation;
   }
   for (const std::string& operation : configsim::serverOperations()) {
     EXPECT_FALSE(nameRefused([&] { zelksim::checkEngineAnswer(operation, {}, unused); })) << operation;

@@ -48,8 +48,7 @@ TEST(SubCommandHelp, EveryVerbIsDispatchedWrittenAndExplained) {
     const std::string described = registry().describe(command->name);
     for (const zelksim::SubCommand& sub : command->subCommands->table()) {
       const std::string where = command->name + " " + sub.verb;
-      EXPECT_EQ(prepareError(*command, lineOf(*command, sub.verb)).find("expected, got " + sub.verb),
-                std::string::npos)
+      EXPECT_EQ(prepareError(*command, lineOf(*command, sub.verb)).find("expected, got " + sub.verb), std::string::npos)
           << where;
       EXPECT_NE(command->subCommands->verbs().find(sub.verb), std::string::npos) << where;
       std::istringstream forms(sub.synopsis);

@@ -29,8 +29,8 @@ TEST(Options, DefaultsRunTheDemoQuietlyWithContracts) {
 }
 
 TEST(Options, ReadsEveryOptionAndTheScenariosInOrder) {
-  const Options options = parse({"a.zsc", "-i", "--trace", "3", "--no-contracts", "--format", "jsonl", "-",
-                                 "--module", "/x/libzelk.so", "b.zsc", "--", "--c.zsc"});
+  const Options options = parse({"a.zsc", "-i", "--trace", "3", "--no-contracts", "--format", "jsonl", "-", "--module",
+                                 "/x/libzelk.so", "b.zsc", "--", "--c.zsc"});
   EXPECT_TRUE(options.interactive);
   EXPECT_EQ(options.traceLevel, 3);
   EXPECT_FALSE(options.contracts);
@@ -60,8 +60,8 @@ TEST(Options, HelpAndVersion) {
 
 TEST(Options, RejectsWhatItCannotUse) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--sideways"}, {"-x"},          {"--trace"},         {"--trace", "-1"}, {"--trace", "two"},
-      {"--trace="},   {"--format", "xml"}, {"--format"}, {"--module"},      {"--module="},
+      {"--sideways"},      {"-x"},       {"--trace"},  {"--trace", "-1"}, {"--trace", "two"}, {"--trace="},
+      {"--format", "xml"}, {"--format"}, {"--module"}, {"--module="},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(parse(arguments), zelksim::UsageError) << arguments.front();

@@ -36,7 +36,8 @@ TEST(CommandLine, SplitsNameRestAndArguments) {
 TEST(CommandLine, KeepsRawTextThatIsNoNotation) {
   const CommandLine command("expect-not client A printer x {state=");
   EXPECT_EQ(command.rest(), "client A printer x {state=");
-  EXPECT_EQ(usageErrorOf([&] { command.args(); }), "expect-not: unterminated list or record in client A printer x {state=");
+  EXPECT_EQ(usageErrorOf([&] { command.args(); }),
+            "expect-not: unterminated list or record in client A printer x {state=");
 }
 
 TEST(CommandLine, ReadsTypedArguments) {
@@ -65,7 +66,8 @@ TEST(CommandLine, NamesTheCommandAndWhatWasExpected) {
       {"c 1", [](const CommandLine& c) { c.boolean(0, "a flag"); }, "c: a flag (true or false) expected, got 1"},
       {"c word", [](const CommandLine& c) { c.quoted(0, "a key"); }, "c: a key (a quoted text) expected, got word"},
       {"c \"t\"", [](const CommandLine& c) { c.word(0, "a role"); }, "c: a role (a word) expected, got \"t\""},
-      {"c {a}", [](const CommandLine& c) { c.value(0, "a record"); }, "c: a record expected: '=' expected after a in {a}"},
+      {"c {a}", [](const CommandLine& c) { c.value(0, "a record"); },
+       "c: a record expected: '=' expected after a in {a}"},
       {"c 1 2 3", [](const CommandLine& c) { c.requireArgs(1, 2, "c A [B]"); }, "c: expected c A [B]"},
   };
   for (const Misuse& m : cases) {

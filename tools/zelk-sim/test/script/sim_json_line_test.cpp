@@ -38,7 +38,8 @@ const JsonCase kLines[] = {
     {R"(expect-failed "expect ulva initialise")", R"({"kind":"expect-failed","line":"expect ulva initialise"})"},
     {"same true", R"({"kind":"same","value":true})"},
     {R"(setting "setting:/x" "1")", R"({"kind":"setting","key":"setting:/x","value":"1"})"},
-    {"got A printer <ZelkPrinterStatus>", R"({"kind":"got","handle":"A","role":"printer","value":"<ZelkPrinterStatus>"})"},
+    {"got A printer <ZelkPrinterStatus>",
+     R"({"kind":"got","handle":"A","role":"printer","value":"<ZelkPrinterStatus>"})"},
     {"got 7 dfd null", R"({"kind":"got","handle":"7","role":"dfd","value":null})"},
     {"result A maintenance getMaintenanceCounter -> 12",
      R"({"kind":"result","handle":"A","role":"maintenance","operation":"getMaintenanceCounter","value":12})"},
@@ -72,12 +73,15 @@ const JsonCase kLines[] = {
     {"newkind 1 [2,-3] word", R"({"kind":"newkind","args":[1,[2,-3],"word"]})"},
     {"broken \"unterminated", R"({"kind":"text","line":"broken \"unterminated"})"},
     // Texts written like object references are named in "texts".
-    {R"(repo write "rem:/a" "<X>")", R"({"kind":"repo","operation":"write","args":["rem:/a","<X>"],"texts":["/args/1"]})"},
+    {R"(repo write "rem:/a" "<X>")",
+     R"({"kind":"repo","operation":"write","args":["rem:/a","<X>"],"texts":["/args/1"]})"},
     {R"(setting "<k>" "<v>")", R"({"kind":"setting","key":"<k>","value":"<v>","texts":["/key","/value"]})"},
     {R"(client A printer moduleStatusChanged {name="<m>",offline=false})",
      R"({"kind":"client","handle":"A","role":"printer","operation":"moduleStatusChanged","args":[{"name":"<m>","offline":false}],"texts":["/args/0/name"]})"},
-    {R"(billing query -> ["<a>",<B>,"<"])", R"({"kind":"billing","operation":"query","args":[],"result":["<a>","<B>","<"],"texts":["/result/0"]})"},
-    {R"(engine fail -> throw "<Oops>")", R"({"kind":"engine","operation":"fail","args":[],"throw":"<Oops>","texts":["/throw"]})"},
+    {R"(billing query -> ["<a>",<B>,"<"])",
+     R"({"kind":"billing","operation":"query","args":[],"result":["<a>","<B>","<"],"texts":["/result/0"]})"},
+    {R"(engine fail -> throw "<Oops>")",
+     R"({"kind":"engine","operation":"fail","args":[],"throw":"<Oops>","texts":["/throw"]})"},
     // Only valid UTF-8 is written: a lone surrogate escape and bytes that
     // are no UTF-8 become U+FFFD.
     {R"(error "\ud800 and \ud83d\ude00")", "{\"kind\":\"error\",\"text\":\"\xEF\xBF\xBD and \xF0\x9F\x98\x80\"}"},

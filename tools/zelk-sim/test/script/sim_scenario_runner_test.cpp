@@ -129,7 +129,8 @@ const BadLine kBadLines[] = {
     {"expect-match [a", "expect-match: not a valid regular expression: [a ("},
     {"expect-match a{2,1}", "expect-match: not a valid regular expression: a{2,1} ("},
     {"expect-match a\\2222222222222222222", "expect-match: not a valid regular expression: a\\2222222222222222222 ("},
-    {"expect-match a{1,99999999999999999999}", "expect-match: not a valid regular expression: a{1,99999999999999999999} ("},
+    {"expect-match a{1,99999999999999999999}",
+     "expect-match: not a valid regular expression: a{1,99999999999999999999} ("},
     {"expect-count", "expect-count: expected expect-count N PREFIX"},
     {"expect-count 2", "expect-count: expected expect-count N PREFIX"},
     {"expect-count client A", "expect-count: a count of 0 or more expected, got client"},
@@ -140,7 +141,9 @@ const BadLine kBadLines[] = {
     {"expect-before a ||", "expect-before: expected expect-before LINE_A || LINE_B"},
     {"expect-before || b", "expect-before: expected expect-before LINE_A || LINE_B"},
     {"expect-before a||b", "expect-before: expected expect-before LINE_A || LINE_B"},
-    {"log [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+    {"log "
+     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+     "]]]]]]]]]]]]]]]]]]",
      "log: a number expected: lists and records nested deeper than 64 levels"},
 };
 
@@ -177,8 +180,7 @@ TEST_F(Runner, ExpectLooksAtTheLastStepThatIsNoCheck) {
   EXPECT_TRUE(runText("emit a\nemit b\nexpect b\nexpect-not a\nexpect b ; expect-not c\nexpect b\n"));
 
   EXPECT_FALSE(context.expectFailed());
-  EXPECT_EQ(out.str(),
-            "> emit a\na\n> emit b\nb\n> expect b\n> expect-not a\n> expect b ; expect-not c\n> expect b\n");
+  EXPECT_EQ(out.str(), "> emit a\na\n> emit b\nb\n> expect b\n> expect-not a\n> expect b ; expect-not c\n> expect b\n");
 }
 
 TEST_F(Runner, FailedExpectWritesItsLineAndTheScenarioGoesOn) {
@@ -191,9 +193,10 @@ TEST_F(Runner, FailedExpectWritesItsLineAndTheScenarioGoesOn) {
 }
 
 TEST_F(Runner, ExpectComparesWholeLinesAndExpectNotPrefixes) {
-  EXPECT_TRUE(runText("emit client A printer x {state=6}\n"
-                      "expect client A printer x\n"
-                      "expect-not client A printer x {state=\n"));
+  EXPECT_TRUE(
+      runText("emit client A printer x {state=6}\n"
+              "expect client A printer x\n"
+              "expect-not client A printer x {state=\n"));
   EXPECT_EQ(out.str(),
             "> emit client A printer x {state=6}\nclient A printer x {state=6}\n"
             "> expect client A printer x\nexpect-failed \"expect client A printer x\"\n"
@@ -275,15 +278,24 @@ TEST_F(Runner, EveryCheckLooksAtTheLastStepThatIsNoCheck) {
 // What is no UTF-8 is shown as U+FFFD, and an expect matches the line as
 // shown whether it is written with the replacement or with the bytes.
 TEST_F(Runner, TranscriptIsValidUtf8AndExpectMatchesWhatItShows) {
-  EXPECT_TRUE(runText("emit a\xFF" "b\nexpect a\xFF" "b\nexpect a\xEF\xBF\xBD" "b\nexpect-not a\xFF\n"));
+  EXPECT_TRUE(
+      runText("emit a\xFF"
+              "b\nexpect a\xFF"
+              "b\nexpect a\xEF\xBF\xBD"
+              "b\nexpect-not a\xFF\n"));
 
   EXPECT_EQ(out.str(),
-            "> emit a\xEF\xBF\xBD" "b\na\xEF\xBF\xBD" "b\n> expect a\xEF\xBF\xBD" "b\n> expect a\xEF\xBF\xBD" "b\n"
+            "> emit a\xEF\xBF\xBD"
+            "b\na\xEF\xBF\xBD"
+            "b\n> expect a\xEF\xBF\xBD"
+            "b\n> expect a\xEF\xBF\xBD"
+            "b\n"
             "> expect-not a\xEF\xBF\xBD\nexpect-failed \"expect-not a\xEF\xBF\xBD\"\n");
 }
 
 TEST_F(Runner, ExpectSeesLinesWrittenFromOtherThreadsDuringTheStep) {
-  zelksim::ScenarioRunner waiting(registry, context, [this] { transcript.write("late line"); }, errors);
+  zelksim::ScenarioRunner waiting(
+      registry, context, [this] { transcript.write("late line"); }, errors);
   std::istringstream in("emit early\nexpect late line\nexpect early\n");
 
   EXPECT_TRUE(waiting.run("test.zsc", in));
