@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -60,6 +61,7 @@ ActiveObject::~ActiveObject() {
   {
     std::lock_guard<ParkingLock> lock(mWorker->queueLock);
     mWorker->stopping = true;
+    releaseHeld(*mWorker);
     wakeSleeping(*mWorker);
   }
   if (onThread()) {
@@ -81,6 +83,31 @@ void ActiveObject::postMovedFunction(std::function<void()>&& function) { post(st
 
 bool ActiveObject::onThread() const { return std::this_thread::get_id() == mThreadId; }
 
+// While held, every queued item is a held one.
+bool ActiveObject::hold() {
+  Worker& worker = *mWorker;
+  std::lock_guard<ParkingLock> lock(worker.queueLock);
+  if (worker.held) return false;
+  worker.held = true;
+  worker.work.holdBack(worker.queue.size());
+  return true;
+}
+
+bool ActiveObject::release() {
+  Worker& worker = *mWorker;
+  std::lock_guard<ParkingLock> lock(worker.queueLock);
+  if (!worker.held) return false;
+  releaseHeld(worker);
+  wakeSleeping(worker);
+  return true;
+}
+
+void ActiveObject::releaseHeld(Worker& worker) {
+  if (!worker.held) return;
+  worker.held = false;
+  worker.work.releaseHeldBack(worker.queue.size());
+}
+
 void ActiveObject::lock() { mWorker->itemLock.lock(); }
 
 void ActiveObject::unlock() { mWorker->itemLock.unlock(); }
@@ -92,6 +119,11 @@ void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IActio
   // the worker may end with it, so nothing of either is touched once the
   // lock is given back (whose unlock is made safe for exactly that).
   std::lock_guard<ParkingLock> lock(worker.queueLock);
+  if (worker.held) {
+    worker.work.queuedHeldBack();
+    worker.queue.emplace_back(std::move(function), std::move(action), isAction);
+    return;
+  }
   // Counted before it is queued, so that a waiter never sees the process
   // quiet while this item is pending.
   worker.work.queuedInTurn();
@@ -115,9 +147,8 @@ void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
   batch.reserve(kReservedItems);
   std::uint64_t taken = 0;
   while (takeBatch(*worker, batch, taken)) {
-    taken += batch.size();
-    for (Item& item : batch) runItem(*worker, item);
-    const std::size_t ran = batch.size();
+    const std::size_t ran = runBatch(*worker, batch);
+    taken += ran;
     batch.clear();
     if (batch.capacity() > kKeptItems) {
       std::vector<Item>().swap(batch);
@@ -139,7 +170,7 @@ bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint
   for (;;) {
     {
       std::lock_guard<ParkingLock> lock(worker.queueLock);
-      if (!worker.queue.empty()) {
+      if (!worker.queue.empty() && !worker.held) {
         batch.swap(worker.queue);
         return true;
       }
@@ -150,6 +181,21 @@ bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint
     worker.wake.wait(park, [&worker] { return worker.woken; });
     worker.woken = false;
   }
+}
+
+// The items left are counted back before the ones run are counted finished,
+// so that the idle accounting never sees them as neither pending nor held.
+std::size_t ActiveObject::runBatch(Worker& worker, std::vector<Item>& batch) {
+  std::size_t ran = 0;
+  while (ran < batch.size() && !worker.held.load(std::memory_order_relaxed)) runItem(worker, batch[ran++]);
+  if (ran == batch.size()) return ran;
+  std::lock_guard<ParkingLock> lock(worker.queueLock);
+  const std::size_t left = batch.size() - ran;
+  worker.queue.insert(worker.queue.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(ran)),
+                      std::make_move_iterator(batch.end()));
+  // Released meanwhile: the items go back as pending ones.
+  if (worker.held) worker.work.holdBack(left);
+  return ran;
 }
 
 void ActiveObject::runItem(Worker& worker, Item& item) {

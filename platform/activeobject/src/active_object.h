@@ -13,8 +13,15 @@
 // the worker is signalled only when it has said that it sleeps, and it
 // looks for more work for a while before it does. Idle accounting is this
 // object's own WorkCounter.
+//
+// A gate (activeobject/control.h): while the object is held its worker
+// starts no item, so that posted items queue and its item lock stays free;
+// the queued items are kept back from the idle accounting. An item that
+// holds its own object is the last one that runs.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +52,10 @@ public:
   using IActiveObject::postFunction;
   bool onThread() const override;
 
+  // False when the object is held already (or, for release, is not held).
+  bool hold();
+  bool release();
+
 protected:
   void postMovedFunction(std::function<void()>&& function) override;
   void lock() override;
@@ -71,6 +82,9 @@ private:
     std::vector<Item> queue;  // guarded by queueLock
     bool sleeping = false;    // guarded by queueLock: the worker waits for a wake-up
     bool stopping = false;    // guarded by queueLock
+    // Written under queueLock; the worker also reads it between the items
+    // of a batch without the lock.
+    std::atomic<bool> held{false};
     // Counted queued under queueLock, finished by the worker after each
     // batch; the worker also reads the queued count to look for work
     // without the lock.
@@ -86,6 +100,11 @@ private:
   static bool takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken);
   // Called under the queue lock, which keeps the worker from ending meanwhile.
   static void wakeSleeping(Worker& worker);
+  // Runs the batch's items while the object is not held; the items left
+  // go back to the front of the queue. The number of items run.
+  static std::size_t runBatch(Worker& worker, std::vector<Item>& batch);
+  // Called under the queue lock.
+  static void releaseHeld(Worker& worker);
   static void runItem(Worker& worker, Item& item);
   static void execute(Item& item);
   void post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction);

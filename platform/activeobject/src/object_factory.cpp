@@ -1,6 +1,7 @@
 #include "activeobject/IObjectFactory.h"
 
 #include "active_object.h"
+#include "activeobject/touch_recorder.h"
 #include "simcore/work_tracker.h"
 
 namespace activeobject {
@@ -8,7 +9,11 @@ namespace {
 
 class ObjectFactory final : public IObjectFactory {
 public:
-  std::shared_ptr<IActiveObject> create() override { return std::make_shared<ActiveObject>(); }
+  std::shared_ptr<IActiveObject> create() override {
+    std::shared_ptr<IActiveObject> object = std::make_shared<ActiveObject>();
+    if (auto* recorder = TouchRecorder::current()) recorder->note(object);
+    return object;
+  }
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "simcore/thread_label.h"
-#include "simcore/work_tracker.h"
 
 namespace simcore {
 namespace {
@@ -27,18 +26,51 @@ EventThread::~EventThread() {
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mStopping = true;
+    releaseLocked();
   }
   mWake.notify_one();
   mThread.join();
 }
 
+// Counted before it is queued, so that a waiter never sees the process quiet
+// while this job is pending.
 void EventThread::post(std::function<void()> job) {
-  workPosted();
   {
     std::lock_guard<std::mutex> lock(mMutex);
+    if (mHeld) {
+      mWork.queuedHeldBack();
+      mJobs.push_back(std::move(job));
+      return;
+    }
+    mWork.queued();
     mJobs.push_back(std::move(job));
   }
   mWake.notify_one();
+}
+
+bool EventThread::hold() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mHeld) return false;
+  mHeld = true;
+  mWork.holdBack(mJobs.size());
+  return true;
+}
+
+bool EventThread::release() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mHeld) return false;
+    releaseLocked();
+  }
+  mWake.notify_one();
+  return true;
+}
+
+// While held, every queued job is a held one.
+void EventThread::releaseLocked() {
+  if (!mHeld) return;
+  mHeld = false;
+  mWork.releaseHeldBack(mJobs.size());
 }
 
 void EventThread::run() {
@@ -47,7 +79,7 @@ void EventThread::run() {
     std::function<void()> job;
     {
       std::unique_lock<std::mutex> lock(mMutex);
-      mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
+      mWake.wait(lock, [this] { return mStopping || (!mHeld && !mJobs.empty()); });
       if (mJobs.empty()) return;
       job = std::move(mJobs.front());
       mJobs.pop_front();
@@ -60,7 +92,7 @@ void EventThread::run() {
       reportCallbackError("unknown exception");
     }
     job = nullptr;  // the job's captures go before it counts as done
-    workDone();
+    mWork.finished(1);
   }
 }
 

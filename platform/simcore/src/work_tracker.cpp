@@ -23,21 +23,18 @@ Registry& registry() {
   return *instance;
 }
 
-WorkCounter& sharedCounter() {
-  static WorkCounter* instance = new WorkCounter;
-  return *instance;
-}
-
 // One look at every counter, under the registry's mutex. The queued counts
-// are read twice: when each counter showed as many finished as queued items
-// and no queued count moved between the two passes, then at the moment
-// between the passes every counter was quiet at once. An item that queues
-// another before it finishes therefore never lets the process look quiet.
+// are read twice: when each counter showed as many finished (or kept back)
+// as queued items and no queued count moved between the two passes, then at
+// the moment between the passes every counter was quiet at once. An item
+// that queues another before it finishes therefore never lets the process
+// look quiet. A queued item that is kept back moves its counts under this
+// mutex, so no pass sees one count move without the other.
 bool allQuiet(const std::vector<const WorkCounter*>& counters, std::vector<std::uint64_t>& seen) {
   for (;;) {
     seen.clear();
     for (const WorkCounter* counter : counters) {
-      const std::uint64_t finished = counter->finishedCount();
+      const std::uint64_t finished = counter->finishedCount() + counter->heldBackCount();
       const std::uint64_t queued = counter->queuedCount();
       if (finished != queued) return false;
       seen.push_back(queued);
@@ -73,13 +70,29 @@ void WorkCounter::finished(std::uint64_t count) {
   }
 }
 
-void workPosted() { sharedCounter().queued(); }
+// Keeping items back can make the process quiet: the waiters look again.
+void WorkCounter::holdBack(std::uint64_t items) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  mHeldBack.store(mHeldBack.load(std::memory_order_relaxed) + items, std::memory_order_relaxed);
+  r.changed.notify_all();
+}
 
-void workDone() { sharedCounter().finished(1); }
+void WorkCounter::queuedHeldBack() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  mHeldBack.store(mHeldBack.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  mQueued.fetch_add(1);
+}
+
+void WorkCounter::releaseHeldBack(std::uint64_t items) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  mHeldBack.store(mHeldBack.load(std::memory_order_relaxed) - items, std::memory_order_relaxed);
+}
 
 void waitQuiet() {
   Registry& r = registry();
-  sharedCounter();  // registered before the first look
   r.waiters.fetch_add(1);
   {
     std::vector<std::uint64_t> seen;

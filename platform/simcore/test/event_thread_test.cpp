@@ -65,5 +65,42 @@ TEST(Recorder, CaptureCollectsLinesWhileItLives) {
   record("dropped");  // no sink: discarded without harm
 }
 
+// A held thread starts no job and counts as quiet; release runs the jobs in
+// order. A job that holds its own thread is the last to run before the
+// release.
+TEST(EventThread, HeldThreadQueuesJobsCountsAsQuietAndRunsThemInOrderOnRelease) {
+  for (const bool heldByAJob : {false, true}) {
+    EventThread thread("engine");
+    std::vector<int> order;
+    if (heldByAJob) {
+      thread.post([&] {
+        thread.hold();
+        order.push_back(0);
+      });
+    } else {
+      thread.hold();
+    }
+    for (int i = 1; i <= 20; ++i) thread.post([&order, i] { order.push_back(i); });
+    waitQuiet();
+    EXPECT_EQ(order, heldByAJob ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_FALSE(thread.hold());
+    ASSERT_TRUE(thread.release());
+    EXPECT_FALSE(thread.release());
+    waitQuiet();
+    ASSERT_EQ(order.size(), heldByAJob ? 21u : 20u);
+    for (std::size_t i = 1; i < order.size(); ++i) EXPECT_EQ(order[i], order[i - 1] + 1);
+  }
+}
+
+TEST(EventThread, DestroyedWhileHeldRunsWhatIsQueued) {
+  bool ran = false;
+  {
+    EventThread thread("power");
+    thread.hold();
+    thread.post([&ran] { ran = true; });
+  }
+  EXPECT_TRUE(ran);
+}
+
 }  // namespace
 }  // namespace simcore

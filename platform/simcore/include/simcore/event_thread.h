@@ -4,7 +4,12 @@
 // exception escaping a job goes to the callback error sink and the thread
 // carries on with the next job.
 //
-// Thread use: post() from any thread; the jobs run on the event thread.
+// A gate: while the thread is held, posted jobs queue and none starts (a job
+// running when it is held finishes); the held jobs do not count against
+// quiet. Release lets them run in order.
+//
+// Thread use: every operation from any thread, hold and release also from a
+// job; the jobs run on the event thread.
 
 #include <condition_variable>
 #include <deque>
@@ -13,25 +18,34 @@
 #include <string>
 #include <thread>
 
+#include "simcore/work_tracker.h"
+
 namespace simcore {
 
 class EventThread {
 public:
   explicit EventThread(std::string label);
-  ~EventThread();  // runs what is queued, then joins
+  ~EventThread();  // releases a hold, runs what is queued, then joins
   EventThread(const EventThread&) = delete;
   EventThread& operator=(const EventThread&) = delete;
 
   void post(std::function<void()> job);
 
+  // False when the thread is held already (or, for release, is not held).
+  bool hold();
+  bool release();
+
 private:
   void run();
+  void releaseLocked();
 
   const std::string mLabel;
   std::mutex mMutex;
   std::condition_variable mWake;
   std::deque<std::function<void()>> mJobs;  // guarded by mMutex
   bool mStopping = false;                   // guarded by mMutex
+  bool mHeld = false;                       // guarded by mMutex
+  WorkCounter mWork;
   std::thread mThread;
 };
 

@@ -3,10 +3,15 @@
 // tests and the simulator can wait until everything is quiet instead of
 // sleeping.
 //
-// A queue keeps its own WorkCounter (an active object does), so that its
-// posting path touches nothing shared with other queues; the event threads
-// of the simulated libraries share one counter through workPosted and
-// workDone. waitQuiet looks at every counter.
+// Each queue keeps its own WorkCounter (an active object, an event thread),
+// so that its posting path touches nothing shared with other queues.
+// waitQuiet looks at every counter.
+//
+// A queue that is held (a gate: its items queue and none runs) keeps its
+// items back: they count as queued but not against quiet, so that a wait
+// for quiet does not wait for a held queue. The queue says which of its
+// items it keeps back through the holding calls below, each made under the
+// queue's own lock.
 
 #include <atomic>
 #include <cstdint>
@@ -31,20 +36,26 @@ public:
   // captures destroyed; wakes waitQuiet when it waits.
   void finished(std::uint64_t count);
 
+  // ITEMS more of the items already counted queued are kept back.
+  void holdBack(std::uint64_t items);
+  // One more item is queued and kept back at once.
+  void queuedHeldBack();
+  // ITEMS of the kept-back items count against quiet again.
+  void releaseHeldBack(std::uint64_t items);
+
   std::uint64_t queuedCount() const { return mQueued.load(); }
   std::uint64_t finishedCount() const { return mFinished.load(); }
+  // Written and read under the process-wide registry's mutex only, so that
+  // waitQuiet sees it and the queued count move together.
+  std::uint64_t heldBackCount() const { return mHeldBack.load(std::memory_order_relaxed); }
 
 private:
   // Apart, so that the queueing threads and the running thread do not write
   // to the same cache line.
   alignas(64) std::atomic<std::uint64_t> mQueued{0};
   alignas(64) std::atomic<std::uint64_t> mFinished{0};
+  std::atomic<std::uint64_t> mHeldBack{0};
 };
-
-// The shared counter: called when an item is queued, before the queueing
-// call returns, and when it has finished running (or was dropped).
-void workPosted();
-void workDone();
 
 // Blocks until no queued item is pending or running anywhere in the process.
 void waitQuiet();

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "activeobject/IObjectFactory.h"
+#include "activeobject/control.h"
+#include "simcore/work_tracker.h"
+#include "test_support.h"
+
+namespace {
+
+using activeobject::GateChange;
+using activeobject_test::Gate;
+using activeobject_test::newActiveObject;
+
+// Items that note their number; only the object's thread writes the list,
+// and the test reads it only while the object is quiet or held.
+void postNumbers(IActiveObject& object, std::vector<int>& ran, int first, int last) {
+  for (int i = first; i <= last; ++i) object.postFunction([&ran, i] { ran.push_back(i); });
+}
+
+std::vector<int> numbers(int first, int last) {
+  std::vector<int> out;
+  for (int i = first; i <= last; ++i) out.push_back(i);
+  return out;
+}
+
+TEST(Gate, HeldObjectQueuesWorkCountsAsIdleAndRunsItInOrderOnRelease) {
+  auto object = newActiveObject();
+  std::vector<int> ran;
+  ASSERT_EQ(activeobject::hold(*object), GateChange::Done);
+  postNumbers(*object, ran, 1, 50);
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(simcore::isQuiet());
+  EXPECT_TRUE(ran.empty());
+  ASSERT_EQ(activeobject::release(*object), GateChange::Done);
+  EXPECT_FALSE(simcore::isQuiet());
+  activeobject::waitAllIdle();
+  EXPECT_EQ(ran, numbers(1, 50));
+}
+
+TEST(Gate, ScopedLockOfAHeldObjectWithQueuedWorkIsFree) {
+  auto object = newActiveObject();
+  bool ran = false;
+  activeobject::hold(*object);
+  object->postFunction([&ran] { ran = true; });
+  std::thread locker([&object] { IActiveObject::scoped_lock lock(object); });
+  locker.join();
+  EXPECT_FALSE(ran);
+  activeobject::release(*object);
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(ran);
+}
+
+// An item that holds its own object is the last to run, whether the items
+// after it were taken by the worker together with it or posted by it.
+TEST(Gate, ItemThatHoldsItsObjectIsTheLastToRunBeforeTheRelease) {
+  for (const bool postedByTheItem : {false, true}) {
+    for (int round = 0; round < 50; ++round) {
+      auto object = newActiveObject();
+      std::vector<int> ran;
+      Gate started;
+      object->postFunction([&started] { started.wait(); });
+      object->postFunction([&object, &ran, postedByTheItem] {
+        activeobject::hold(*object);
+        ran.push_back(0);
+        if (postedByTheItem) postNumbers(*object, ran, 1, 5);
+      });
+      if (!postedByTheItem) postNumbers(*object, ran, 1, 5);
+      started.open();
+      activeobject::waitAllIdle();
+      ASSERT_EQ(ran, numbers(0, 0)) << "posted by the item: " << postedByTheItem;
+      activeobject::release(*object);
+      activeobject::waitAllIdle();
+      ASSERT_EQ(ran, numbers(0, 5)) << "posted by the item: " << postedByTheItem;
+    }
+  }
+}
+
+TEST(Gate, ObjectDestroyedWhileHeldRunsWhatItQueued) {
+  auto object = newActiveObject();
+  std::vector<int> ran;
+  activeobject::hold(*object);
+  postNumbers(*object, ran, 1, 3);
+  object.reset();
+  EXPECT_EQ(ran, numbers(1, 3));
+}
+
+class ForeignObject final : public IActiveObject {
+public:
+  void postAction(const std::shared_ptr<IAction>&) override {}
+  void postFunction(const std::function<void()>&) override {}
+  using IActiveObject::postFunction;
+  bool onThread() const override { return false; }
+
+protected:
+  void lock() override {}
+  void unlock() override {}
+};
+
+TEST(Gate, HoldAndReleaseSayWhenNothingChanged) {
+  auto object = newActiveObject();
+  ForeignObject foreign;
+  EXPECT_EQ(activeobject::release(*object), GateChange::Already);
+  EXPECT_EQ(activeobject::hold(*object), GateChange::Done);
+  EXPECT_EQ(activeobject::hold(*object), GateChange::Already);
+  EXPECT_EQ(activeobject::release(*object), GateChange::Done);
+  EXPECT_EQ(activeobject::release(*object), GateChange::Already);
+  EXPECT_EQ(activeobject::hold(foreign), GateChange::Foreign);
+  EXPECT_EQ(activeobject::release(foreign), GateChange::Foreign);
+}
+
+// Holds and releases while another thread posts: every item runs once, in
+// posting order, and the idle wait ends once the last release let them go.
+TEST(Gate, HoldsAndReleasesWhilePostingLoseAndReorderNothing) {
+  constexpr int kItems = 2000;
+  auto object = newActiveObject();
+  std::vector<int> ran;
+  std::thread poster([&] { postNumbers(*object, ran, 1, kItems); });
+  for (int i = 0; i < 200; ++i) {
+    activeobject::hold(*object);
+    activeobject::release(*object);
+  }
+  poster.join();
+  activeobject::waitAllIdle();
+  EXPECT_EQ(ran, numbers(1, kItems));
+}
+
+}  // namespace
