@@ -59,4 +59,6 @@ void resetEngine() { SystemManager::instance()->resetEngine(); }
 
 void reset() { SystemManager::instance()->reset(); }
 
+simcore::EventThread& eventThread() { return SystemManager::instance()->events(); }
+
 }  // namespace brundisim

@@ -59,6 +59,9 @@ public:
   void resetEngine();
   void reset();
 
+  // The thread the library calls back on.
+  simcore::EventThread& events() { return mThread; }
+
 private:
   mutable threadsafety::Mutex mMutex;
   Mode mMode ZELK_GUARDED_BY(mMutex) = Mode::Present;

@@ -62,4 +62,6 @@ void resetEngine() { server().resetEngine(); }
 
 void reset() { server().reset(); }
 
+simcore::EventThread& eventThread() { return server().events(); }
+
 }  // namespace configsim

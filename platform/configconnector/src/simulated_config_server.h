@@ -101,6 +101,9 @@ public:
   bool getHighVolumeModeEnabledIfPossible() override;
   void setHighVolumeModeEnabledIfPossible(bool enabled) override;
 
+  // The thread the library calls back on.
+  simcore::EventThread& events() { return mEvents; }
+
 private:
   // Which registration operation added a client.
   enum Registration { General, ScannerCounters, PrinterCounters };

@@ -37,6 +37,9 @@ public:
   void resetEngine();
   void reset();
 
+  // The thread the library calls back on.
+  simcore::EventThread& events() { return mEvents; }
+
 private:
   const std::shared_ptr<SimulatedWoltConnector>& connector(woltsim::Engine engine) const;
 

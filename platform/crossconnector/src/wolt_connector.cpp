@@ -50,4 +50,6 @@ void resetEngine() { wolt::CrossLibrary::instance().resetEngine(); }
 
 void reset() { wolt::CrossLibrary::instance().reset(); }
 
+simcore::EventThread& eventThread() { return wolt::CrossLibrary::instance().events(); }
+
 }  // namespace woltsim

@@ -50,4 +50,6 @@ void resetEngine() { PowerManager::instance()->resetEngine(); }
 
 void reset() { PowerManager::instance()->reset(); }
 
+simcore::EventThread& eventThread() { return PowerManager::instance()->events(); }
+
 }  // namespace kalmisim

@@ -51,6 +51,9 @@ public:
   void resetEngine();
   void reset();
 
+  // The thread the library calls back on.
+  simcore::EventThread& events() { return mThread; }
+
 private:
   std::atomic<Mode> mMode{Mode::Present};
   Listeners mListeners;

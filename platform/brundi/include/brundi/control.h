@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 
 namespace brundisim {
@@ -46,5 +47,9 @@ std::size_t clientCount();
 void resetEngine();
 // resetEngine, and every session closed.
 void reset();
+
+// The thread on which the library calls its system state clients: a test or the
+// simulator holds it (a gate) or runs a job of its own there.
+simcore::EventThread& eventThread();
 
 }  // namespace brundisim

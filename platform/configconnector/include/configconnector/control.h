@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
 
@@ -91,5 +92,9 @@ void setCallHook(std::function<void(const std::string& operation)> hook);
 void resetEngine();
 // resetEngine, and every client and listener dropped.
 void reset();
+
+// The thread on which the library calls its configuration events: a test or the
+// simulator holds it (a gate) or runs a job of its own there.
+simcore::EventThread& eventThread();
 
 }  // namespace configsim

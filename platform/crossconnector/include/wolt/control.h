@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
 
@@ -51,5 +52,9 @@ std::size_t observerCount(Engine engine);
 void resetEngine();
 // resetEngine, and every observer dropped.
 void reset();
+
+// The thread on which the library calls its observers of both connectors: a test or the
+// simulator holds it (a gate) or runs a job of its own there.
+simcore::EventThread& eventThread();
 
 }  // namespace woltsim

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 
 namespace kalmisim {
@@ -45,5 +46,9 @@ std::size_t listenerCount();
 void resetEngine();
 // resetEngine, and every listener dropped.
 void reset();
+
+// The thread on which the library calls its power listeners: a test or the
+// simulator holds it (a gate) or runs a job of its own there.
+simcore::EventThread& eventThread();
 
 }  // namespace kalmisim
