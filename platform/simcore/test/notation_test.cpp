@@ -66,6 +66,52 @@ TEST(Notation, RejectsMalformedValues) {
   EXPECT_THROW(parseValue("off").asText(), ParseError);
 }
 
+TEST(Notation, ReadsIntegersUpToTheEndsOfTheir32BitRange) {
+  const struct {
+    const char* written;
+    bool fits;  // a 32-bit integer
+    int value;
+  } cases[] = {
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483647", true, 2147483647},
+      {"-2147483649", false, 0},
+      {"2147483648", false, 0},
+      {"-9223372036854775808", false, 0},
+      {"9223372036854775807", false, 0},
+  };
+  for (const auto& c : cases) {
+    const Value v = parseValue(c.written);
+    EXPECT_EQ(v.describe(), c.written);
+    if (c.fits) {
+      EXPECT_EQ(v.asInt(), c.value) << c.written;
+    } else {
+      EXPECT_THROW(v.asInt(), ParseError) << c.written;
+    }
+  }
+  EXPECT_THROW(parseValue("-9223372036854775809"), ParseError);
+}
+
+TEST(Notation, ReadsUnicodeEscapesAsUtf8AndWritesTheCharactersAsTheyAre) {
+  const struct {
+    const char* written;
+    std::string read;
+  } cases[] = {
+      {R"("\u0041")", "A"},
+      {R"("\u007f")", "\x7F"},
+      {R"("\u0080")", "\xC2\x80"},
+      {R"("\u00FF")", "\xC3\xBF"},
+      {R"("\u07ff")", "\xDF\xBF"},
+      {R"("\u0800")", "\xE0\xA0\x80"},
+      {R"("\uffff")", "\xEF\xBF\xBF"},
+      {R"("\u0000")", std::string(1, '\0')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseValue(c.written).asText(), c.read) << c.written;
+  // Only the control characters are escaped when written.
+  EXPECT_EQ(formatText("\xC3\xA9\xDF\xBF\xE2\x82\xAC\xF0\x9F\x98\x80\x7F"),
+            "\"\xC3\xA9\xDF\xBF\xE2\x82\xAC\xF0\x9F\x98\x80\x7F\"");
+  EXPECT_EQ(formatText(std::string("\0\x1f", 2)), R"("\u0000\u001f")");
+}
+
 TEST(Notation, SplitsTokensKeepingTextsListsAndRecordsWhole) {
   const auto tokens = splitTokens("engine answer getCombinedCounters {billing=[{id=4, value=7}],day=[]}  \"a b\" x");
   ASSERT_EQ(tokens.size(), 6u);

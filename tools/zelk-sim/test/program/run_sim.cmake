@@ -5,8 +5,11 @@
 #   INPUT          a file for its standard input
 #   STATUS         the exit status it must end with
 #   STDOUT_HAS     texts (separated by |) that standard output must contain
-#   STDOUT_LACKS   a text that standard output must not contain
-#   STDERR_HAS     a text that standard error must contain
+#   STDOUT_LACKS   texts (separated by |) that standard output must not contain
+#   STDOUT_IN_ORDER  lines (separated by |) that standard output must have, as
+#                  whole lines, in this order (other lines may come between)
+#   STDERR_HAS     texts (separated by |) that standard error must contain
+#   STDERR_LACKS   texts (separated by |) that standard error must not contain
 #   STDERR_EMPTY   ON: standard error must be empty
 #   JSONL          ON: every line of standard output is a JSON object with a "kind"
 #   STEPS_OF       a scenario file: the echoed steps must be its steps, in order
@@ -30,25 +33,26 @@ set(_failures)
 if(NOT "${_status}" STREQUAL "${STATUS}")
   list(APPEND _failures "exit status ${_status}, expected ${STATUS}")
 endif()
-string(REPLACE "|" ";" _wanted "${STDOUT_HAS}")
-foreach(_text IN LISTS _wanted)
-  string(FIND "${_out}" "${_text}" _at)
-  if(_at EQUAL -1)
-    list(APPEND _failures "standard output lacks: ${_text}")
-  endif()
-endforeach()
-if(DEFINED STDOUT_LACKS)
-  string(FIND "${_out}" "${STDOUT_LACKS}" _at)
-  if(NOT _at EQUAL -1)
-    list(APPEND _failures "standard output has: ${STDOUT_LACKS}")
-  endif()
-endif()
-if(DEFINED STDERR_HAS)
-  string(FIND "${_err}" "${STDERR_HAS}" _at)
-  if(_at EQUAL -1)
-    list(APPEND _failures "standard error lacks: ${STDERR_HAS}")
-  endif()
-endif()
+# Each text of the |-separated list TEXTS that is (WANTED ON) or is not
+# (WANTED OFF) in OUTPUT, named STREAM, is a failure.
+function(check_texts output stream texts wanted)
+  string(REPLACE "|" ";" texts "${texts}")
+  set(failures ${_failures})
+  foreach(text IN LISTS texts)
+    string(FIND "${output}" "${text}" at)
+    if(wanted AND at EQUAL -1)
+      list(APPEND failures "${stream} lacks: ${text}")
+    elseif(NOT wanted AND NOT at EQUAL -1)
+      list(APPEND failures "${stream} has: ${text}")
+    endif()
+  endforeach()
+  set(_failures ${failures} PARENT_SCOPE)
+endfunction()
+
+check_texts("${_out}" "standard output" "${STDOUT_HAS}" ON)
+check_texts("${_out}" "standard output" "${STDOUT_LACKS}" OFF)
+check_texts("${_err}" "standard error" "${STDERR_HAS}" ON)
+check_texts("${_err}" "standard error" "${STDERR_LACKS}" OFF)
 if(DEFINED SANITIZER_REPORTS AND _err MATCHES "${SANITIZER_REPORTS}")
   list(APPEND _failures "standard error has a sanitizer's report")
 endif()
@@ -80,6 +84,25 @@ if(JSONL)
   endforeach()
   if(_count EQUAL 0)
     list(APPEND _failures "no JSON lines")
+  endif()
+endif()
+
+if(DEFINED STDOUT_IN_ORDER)
+  string(REPLACE "|" ";" _ordered "${STDOUT_IN_ORDER}")
+  lines_of("${_out}" _lines)
+  list(LENGTH _ordered _ordered_count)
+  set(_next 0)
+  foreach(_line IN LISTS _lines)
+    if(_next LESS _ordered_count)
+      list(GET _ordered ${_next} _wanted_line)
+      if(_line STREQUAL _wanted_line)
+        math(EXPR _next "${_next} + 1")
+      endif()
+    endif()
+  endforeach()
+  if(_next LESS _ordered_count)
+    list(GET _ordered ${_next} _wanted_line)
+    list(APPEND _failures "standard output lacks, in order after the lines before it: ${_wanted_line}")
   endif()
 endif()
 

@@ -118,6 +118,9 @@ const BadLine kBadLines[] = {
     {"log [1,", "log: unterminated list"},
     {"log", "log: a number expected"},
     {"trace x", "trace: a trace level (a 32-bit integer) expected, got x"},
+    {"log -2147483649", "log: a number (a 32-bit integer) expected, got -2147483649"},
+    {"log 2147483648", "log: a number (a 32-bit integer) expected, got 2147483648"},
+    {"log -9223372036854775809", "log: a number expected: integer out of range: -9223372036854775809"},
     {"trace -1", "trace: a trace level of 0 or more expected"},
     {"trace 1 2", "trace: expected trace N"},
     {"contracts maybe", "contracts: on or off expected, got maybe"},
@@ -148,6 +151,11 @@ const BadLine kBadLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, RunnerBadLine, ::testing::ValuesIn(kBadLines));
+
+TEST_F(Runner, ReadsIntegersUpToTheEndsOfTheir32BitRange) {
+  EXPECT_TRUE(runText("log -2147483648 ; log 2147483647 ; log -0\n")) << errors.str();
+  EXPECT_EQ(calls, (std::vector<int>{-2147483647 - 1, 2147483647, 0}));
+}
 
 TEST_F(Runner, UsageErrorWhileRunningEndsTheLineAfterWaiting) {
   EXPECT_FALSE(runText("log 1 ; misuse ; log 2\nlog 3\n"));
@@ -267,6 +275,44 @@ const Check kChecks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Checks, RunnerCheck, ::testing::ValuesIn(kChecks));
+
+// A line that joins a check to a command is a step of its own: its checks
+// look at what the line has written so far; a line of checks only looks at
+// the step before it.
+struct JoinedCheck {
+  const char* script;  // lines separated by '\n'
+  bool holds;
+};
+
+std::ostream& operator<<(std::ostream& out, const JoinedCheck& check) { return out << check.script; }
+
+class RunnerJoinedCheck : public Runner, public ::testing::WithParamInterface<JoinedCheck> {};
+
+TEST_P(RunnerJoinedCheck, LooksAtItsOwnLineSoFar) {
+  EXPECT_TRUE(runText(GetParam().script)) << errors.str();
+  EXPECT_EQ(context.expectFailed(), !GetParam().holds) << out.str();
+}
+
+const JoinedCheck kJoinedChecks[] = {
+    {"emit a ; expect a", true},
+    {"emit a ; expect-not a", false},
+    {"emit a\nemit b ; expect a", false},
+    {"emit a\nemit b ; expect-not a", true},
+    {"emit a\nexpect a ; expect-not b", true},
+    {"emit a\nexpect b ; expect-not a", false},
+    {"emit a\nemit b ; expect b\nexpect b", true},
+    {"emit a\nemit b ; expect b\nexpect a", false},
+    {"emit a\nexpect-not a ; emit b\nexpect b", true},
+    {"emit a\nexpect-not a ; emit b\nexpect a", false},
+    {"emit a\nexpect a ; emit b", false},
+    {"emit a ; expect b ; emit b", false},
+    {"emit a ; expect-count 1 a ; emit a ; expect-count 2 a", true},
+    {"emit a 1 ; emit a 2 ; expect-before a 1 || a 2", true},
+    {"emit a 2 ; emit a 1 ; expect-before a 1 || a 2", false},
+    {"emit a 1 ; expect-match a \\d", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Joined, RunnerJoinedCheck, ::testing::ValuesIn(kJoinedChecks));
 
 TEST_F(Runner, EveryCheckLooksAtTheLastStepThatIsNoCheck) {
   EXPECT_TRUE(
