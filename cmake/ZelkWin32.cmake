@@ -34,6 +34,18 @@ file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/nlohmann_json-config.cmake
   "add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
   "set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_zelk_host_boost})\n")
 
+# CLI11, header-only as well, the same way.
+if(NOT EXISTS ${_zelk_host_boost}/CLI)
+  file(CREATE_LINK /usr/include/CLI ${_zelk_host_boost}/CLI SYMBOLIC)
+endif()
+if(NOT EXISTS /usr/include/CLI/CLI.hpp)
+  message(FATAL_ERROR "No CLI11 headers in /usr/include/CLI: run scripts/install-win32-deps")
+endif()
+file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/cli11-config.cmake
+  "# CLI11's host headers serve the target (cmake/ZelkWin32.cmake).\n"
+  "add_library(CLI11::CLI11 INTERFACE IMPORTED)\n"
+  "set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_zelk_host_boost})\n")
+
 # GoogleTest and GoogleMock: built for the target from the sources that
 # Debian's googletest package ships. The folder is SYSTEM so that our strict
 # warnings do not apply to gtest's headers, and EXCLUDE_FROM_ALL so that only

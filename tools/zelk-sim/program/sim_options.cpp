@@ -1,23 +1,12 @@
 #include "sim_options.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 
 #include "sim_usage_error.h"
 
 namespace zelksim {
 namespace {
-
-// "--name=value" or "--name value": the value, advancing past it.
-std::string optionValue(const std::vector<std::string>& arguments, size_t& i, const std::string& name) {
-  const std::string& argument = arguments[i];
-  if (argument.size() > name.size() && argument[name.size()] == '=') return argument.substr(name.size() + 1);
-  if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
-  return arguments[++i];
-}
-
-bool isOption(const std::string& argument, const std::string& name) {
-  return argument == name || argument.compare(0, name.size() + 1, name + "=") == 0;
-}
 
 int parseTraceLevel(const std::string& text) {
   bool digits = !text.empty() && text.size() <= 9;
@@ -33,67 +22,96 @@ Transcript::Format parseFormat(const std::string& text) {
   throw UsageError("--format is text, jsonl or counts, got \"" + text + "\"");
 }
 
+std::string parseModulePath(const std::string& text) {
+  if (text.empty()) throw UsageError("--module needs a path");
+  return text;
+}
+
+constexpr const char* kDescription = R"(Hosts the Zelk module without a printer: loads the module library, drives
+its lifecycle, plays the engine side and the module's clients, and writes
+every call that crosses the module's boundary as a transcript on standard
+output. Each SCENARIO file is run in turn ("-" reads standard input); with
+none and without -i, the built-in demo runs (scenarios/demo.zsc).
+)";
+
+constexpr const char* kFooter = R"(Exit status: 0 when every command ran and every expect held, 1 when an
+expect failed, 2 for a usage error, an unreadable file or a line that does
+not parse (reported as FILE:LINE: what was expected).
+)";
+
+// The options of the command line, each writing its member of options. A
+// value that cannot be used throws UsageError from its option's function.
+void declareOptions(CLI::App& app, Options& options) {
+  app.set_help_flag();  // help is an option like the others: main prints usage()
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_flag("-i,--interactive", options.interactive,
+               "after any SCENARIO, a prompt (zelk> ) running one\n"
+               "command line at a time; \"help\" lists the commands,\n"
+               "\"help COMMAND\" explains one, \"quit\" leaves");
+  app.add_option_function<std::string>(
+         "--trace", [&options](const std::string& text) { options.traceLevel = parseTraceLevel(text); },
+         "show trace lines of level N and below (default 0: none)")
+      ->type_name("N");
+  app.add_flag_callback(
+      "--no-contracts", [&options] { options.contracts = false; }, "contract checking disabled");
+  app.add_option_function<std::string>(
+         "--format", [&options](const std::string& text) { options.format = parseFormat(text); },
+         "transcript as text lines (default), one JSON object\n"
+         "per line (members: docs/scenario-language.md), or only\n"
+         "the number of steps and of lines of each kind, at the\n"
+         "end (for load runs; expect lines cannot be used)")
+      ->type_name("text|jsonl|counts");
+  app.add_option_function<std::string>(
+         "--module", [&options](const std::string& text) { options.modulePath = parseModulePath(text); },
+         "the module library (default: the one beside zelk-sim)")
+      ->type_name("PATH");
+  app.add_flag("-q,--quiet", options.quiet, "no summary on standard error at the end of a file");
+  app.add_flag("-v,--verbose", options.verbose,
+               "a failed expectation shows every line of its step\n"
+               "on standard error, not only the closest ones");
+  app.add_flag("-h,--help", options.help, "this text");
+  app.add_flag("--version", options.version, "the simulator's version");
+  app.add_option("SCENARIO", options.scenarios, "scenario files, run in turn; \"-\" is standard input")->type_name("");
+}
+
+// CLI11 reads the arguments back to front; argv[0] is not among them.
+std::vector<std::string> reversedArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  if (!reversed.empty()) reversed.pop_back();
+  return reversed;
+}
+
 }  // namespace
 
 Options Options::parse(const std::vector<std::string>& arguments) {
   Options options;
-  bool onlyScenarios = false;
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (onlyScenarios || argument == "-" || argument.empty() || argument[0] != '-') {
-      options.scenarios.push_back(argument);
-    } else if (argument == "--") {
-      onlyScenarios = true;
-    } else if (argument == "-h" || argument == "--help") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "-i" || argument == "--interactive") {
-      options.interactive = true;
-    } else if (argument == "--no-contracts") {
-      options.contracts = false;
-    } else if (isOption(argument, "--trace")) {
-      options.traceLevel = parseTraceLevel(optionValue(arguments, i, "--trace"));
-    } else if (isOption(argument, "--format")) {
-      options.format = parseFormat(optionValue(arguments, i, "--format"));
-    } else if (isOption(argument, "--module")) {
-      options.modulePath = optionValue(arguments, i, "--module");
-      if (options.modulePath.empty()) throw UsageError("--module needs a path");
-    } else {
-      throw UsageError("unknown option " + argument);
-    }
+  CLI::App app;
+  declareOptions(app, options);
+  // Anything that looks like an option and is none is left over, so that it
+  // is named in the message.
+  app.allow_extras();
+  try {
+    app.parse(reversedArguments(arguments));
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
+  }
+  // The left-over arguments also hold the "--" that ends the options.
+  for (const std::string& argument : app.remaining()) {
+    if (argument != "--") throw UsageError("unknown option " + argument);
   }
   return options;
 }
 
 std::string Options::usage() {
-  return R"(Usage: zelk-sim [options] [SCENARIO ...]
-
-Hosts the Zelk module without a printer: loads the module library, drives
-its lifecycle, plays the engine side and the module's clients, and writes
-every call that crosses the module's boundary as a transcript on standard
-output. Each SCENARIO file is run in turn ("-" reads standard input); with
-none and without -i, the built-in demo runs (scenarios/demo.zsc).
-
-Options:
-  -i, --interactive   after any SCENARIO, a prompt (zelk> ) running one
-                      command line at a time; "help" lists the commands,
-                      "help COMMAND" explains one, "quit" leaves
-  --trace N           show trace lines of level N and below (default 0: none)
-  --no-contracts      contract checking disabled
-  --format text|jsonl|counts
-                      transcript as text lines (default), one JSON object
-                      per line (fields: tools/zelk-sim/README.md), or only
-                      the number of steps and of lines of each kind, at the
-                      end (for load runs; expect lines cannot be used)
-  --module PATH       the module library (default: the one beside zelk-sim)
-  -h, --help          this text
-  --version           the simulator's version
-
-Exit status: 0 when every command ran and every expect held, 1 when an
-expect failed, 2 for a usage error, an unreadable file or a line that does
-not parse (reported as FILE:LINE: what was expected).
-)";
+  Options unused;
+  CLI::App app("", "zelk-sim");
+  declareOptions(app, unused);
+  app.footer(kFooter);
+  app.get_formatter()->column_width(22);
+  // The usage line first, then what the program does.
+  std::string help = app.help();
+  help.insert(help.find('\n') + 1, std::string("\n") + kDescription);
+  return help;
 }
 
 }  // namespace zelksim

@@ -16,6 +16,8 @@ public:
   static Options parse(const std::vector<std::string>& arguments);
   static std::string usage();
 
+  bool quiet = false;    // -q: no summary at the end of a file
+  bool verbose = false;  // -v: more detail about a failed expectation
   bool help = false;
   bool version = false;
   bool interactive = false;

@@ -47,6 +47,25 @@ TEST(Options, TakesValuesAfterAnEqualsSign) {
   EXPECT_TRUE(options.interactive);
 }
 
+TEST(Options, QuietAndVerboseInShortAndLongForms) {
+  EXPECT_FALSE(parse({}).quiet);
+  EXPECT_FALSE(parse({}).verbose);
+  EXPECT_TRUE(parse({"-q"}).quiet);
+  EXPECT_TRUE(parse({"--quiet"}).quiet);
+  EXPECT_TRUE(parse({"-v"}).verbose);
+  EXPECT_TRUE(parse({"--verbose"}).verbose);
+}
+
+TEST(Options, TheLastOfARepeatedOptionCounts) {
+  EXPECT_EQ(parse({"--trace", "1", "--trace=2"}).traceLevel, 2);
+  EXPECT_EQ(parse({"--module", "a.so", "--module", "b.so"}).modulePath, "b.so");
+}
+
+TEST(Options, AfterTheEndOfOptionsEverythingIsAScenario) {
+  EXPECT_EQ(parse({"--", "--", "-i", "-"}).scenarios, (std::vector<std::string>{"--", "-i", "-"}));
+  EXPECT_FALSE(parse({"--", "-i"}).interactive);
+}
+
 TEST(Options, CountsFormatForLoadRuns) {
   EXPECT_EQ(parse({"--format", "counts"}).format, zelksim::Transcript::Format::Counts);
 }
@@ -56,12 +75,23 @@ TEST(Options, HelpAndVersion) {
   EXPECT_TRUE(parse({"-h"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
   EXPECT_NE(Options::usage().find("--format text|jsonl"), std::string::npos);
+  EXPECT_EQ(Options::usage().rfind("Usage: zelk-sim", 0), 0U);
 }
 
 TEST(Options, RejectsWhatItCannotUse) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--sideways"},      {"-x"},       {"--trace"},  {"--trace", "-1"}, {"--trace", "two"}, {"--trace="},
-      {"--format", "xml"}, {"--format"}, {"--module"}, {"--module="},
+      {"--sideways"},
+      {"-x"},
+      {"--trace"},
+      {"--trace", "-1"},
+      {"--trace", "two"},
+      {"--trace="},
+      {"--format", "xml"},
+      {"--format"},
+      {"--module"},
+      {"--module="},
+      {"-qx"},
+      {"--quiet=x"},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(parse(arguments), zelksim::UsageError) << arguments.front();
