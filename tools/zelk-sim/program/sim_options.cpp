@@ -43,6 +43,8 @@ not parse (reported as FILE:LINE: what was expected).
 // value that cannot be used throws UsageError from its option's function.
 void declareOptions(CLI::App& app, Options& options) {
   app.set_help_flag();  // help is an option like the others: main prints usage()
+  // On Windows CLI11 would read "/name" as an option; here it is a path.
+  app.allow_windows_style_options(false);
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("-i,--interactive", options.interactive,
                "after any SCENARIO, a prompt (zelk> ) running one\n"

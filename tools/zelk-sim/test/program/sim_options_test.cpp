@@ -61,6 +61,10 @@ TEST(Options, TheLastOfARepeatedOptionCounts) {
   EXPECT_EQ(parse({"--module", "a.so", "--module", "b.so"}).modulePath, "b.so");
 }
 
+TEST(Options, AbsolutePathsAreScenariosOnEverySystem) {
+  EXPECT_EQ(parse({"/s/a.zsc", "/i"}).scenarios, (std::vector<std::string>{"/s/a.zsc", "/i"}));
+}
+
 TEST(Options, AfterTheEndOfOptionsEverythingIsAScenario) {
   EXPECT_EQ(parse({"--", "--", "-i", "-"}).scenarios, (std::vector<std::string>{"--", "-i", "-"}));
   EXPECT_FALSE(parse({"--", "-i"}).interactive);
