@@ -19,7 +19,8 @@ Transcript::Format parseFormat(const std::string& text) {
   if (text == "text") return Transcript::Format::Text;
   if (text == "jsonl") return Transcript::Format::Jsonl;
   if (text == "counts") return Transcript::Format::Counts;
-  throw UsageError("--format is text, jsonl or counts, got \"" + text + "\"");
+  if (text == "mermaid") return Transcript::Format::Mermaid;
+  throw UsageError("--format is text, jsonl, counts or mermaid, got \"" + text + "\"");
 }
 
 std::string parseModulePath(const std::string& text) {
@@ -59,10 +60,12 @@ void declareOptions(CLI::App& app, Options& options) {
   app.add_option_function<std::string>(
          "--format", [&options](const std::string& text) { options.format = parseFormat(text); },
          "transcript as text lines (default), one JSON object\n"
-         "per line (members: docs/scenario-language.md), or only\n"
+         "per line (members: docs/scenario-language.md), only\n"
          "the number of steps and of lines of each kind, at the\n"
-         "end (for load runs; expect lines cannot be used)")
-      ->type_name("text|jsonl|counts");
+         "end (for load runs; expect lines cannot be used), or\n"
+         "a Mermaid sequence diagram (trace lines as notes\n"
+         "with --trace)")
+      ->type_name("text|jsonl|counts|mermaid");
   app.add_option_function<std::string>(
          "--module", [&options](const std::string& text) { options.modulePath = parseModulePath(text); },
          "the module library (default: the one beside zelk-sim)")

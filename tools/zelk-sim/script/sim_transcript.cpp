@@ -11,6 +11,9 @@ namespace zelksim {
 
 Transcript::Transcript(std::ostream& out, Format format) : mOut(out), mFormat(format) {
   if (mFormat == Format::Counts) simcore::setCounting(true);
+  if (mFormat == Format::Mermaid) {
+    for (const std::string& statement : mDiagram.header()) mOut << statement << '\n';
+  }
 }
 
 Transcript::~Transcript() {
@@ -35,7 +38,9 @@ void Transcript::beginStep(const std::string& command, bool check) {
   if (!mCurrentIsCheck) mLast.swap(mCurrent);
   mCurrent.clear();
   mCurrentIsCheck = check;
-  emit("> " + simcore::validUtf8(command));
+  // A diagram shows what a step did; the echo of a check would only repeat
+  // it (a check that fails still shows its expect-failed line).
+  if (mFormat != Format::Mermaid || !check) emit("> " + simcore::validUtf8(command));
 }
 
 void Transcript::endStep() {
@@ -64,6 +69,11 @@ void Transcript::finish() {
 // Each line goes out at once, so that a process that a fault ends in the
 // middle of a step still shows what led to it.
 void Transcript::emit(const std::string& line) {
+  if (mFormat == Format::Mermaid) {
+    for (const std::string& statement : mDiagram.line(line)) mOut << statement << '\n';
+    mOut << std::flush;
+    return;
+  }
   mOut << (mFormat == Format::Jsonl ? JsonLine::convert(line) : line) << '\n' << std::flush;
 }
 

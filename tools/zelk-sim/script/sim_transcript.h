@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's transcript: every line that crosses the module's boundary,
-// written as it happens, in text or as one JSON object per line, and kept per
-// step so that expect and expect-not can look at the output of the last step.
+// written as it happens, in text, as one JSON object per line or as the
+// statements of a Mermaid sequence diagram (sim_mermaid_diagram.h), and kept
+// per step so that the expectations can look at the output of the last step.
 //
 // For load runs the transcript can be reduced to counts: while a transcript
 // in that format lives, the recorder counts lines by kind instead of passing
@@ -19,11 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "sim_mermaid_diagram.h"
+
 namespace zelksim {
 
 class Transcript {
 public:
-  enum class Format { Text, Jsonl, Counts };
+  enum class Format { Text, Jsonl, Counts, Mermaid };
 
   Transcript(std::ostream& out, Format format);
   ~Transcript();
@@ -57,6 +60,7 @@ private:
   mutable std::mutex mMutex;
   std::ostream& mOut;  // guarded by mMutex
   const Format mFormat;
+  MermaidDiagram mDiagram;            // guarded by mMutex: used only in the Mermaid format
   std::vector<std::string> mCurrent;  // guarded by mMutex: the running step's lines
   std::vector<std::string> mLast;     // guarded by mMutex: the last non-check step's lines
   bool mCurrentIsCheck = false;       // guarded by mMutex

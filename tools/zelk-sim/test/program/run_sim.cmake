@@ -13,7 +13,11 @@
 #   STDERR_EMPTY   ON: standard error must be empty
 #   JSONL          ON: every line of standard output is a JSON object with a "kind"
 #   STEPS_OF       a scenario file: the echoed steps must be its steps, in order
+#   MERMAID        ON: standard output is a well-formed Mermaid sequence diagram
+#                  (see mermaid_check below)
 #   SANITIZER_REPORTS  a regular expression: standard error must not match it
+
+cmake_policy(VERSION 3.20)
 
 string(REPLACE "|" ";" _args "${ARGS}")
 string(REPLACE "|" ";" _emulator "${EMULATOR}")
@@ -104,6 +108,80 @@ if(DEFINED STDOUT_IN_ORDER)
     list(GET _ordered ${_next} _wanted_line)
     list(APPEND _failures "standard output lacks, in order after the lines before it: ${_wanted_line}")
   endif()
+endif()
+
+# The structure of a sequence diagram: "sequenceDiagram" first, then only
+# participant declarations (identifiers of letters, digits and '_', each
+# declared once), arrows and notes between declared participants, and blocks
+# closed by "end"; no text holds a character that Mermaid reads as syntax
+# (';', '#' other than in an entity code, '<', '>', '"', '%').
+function(mermaid_check text out)
+  set(_problems)
+  # Square brackets would keep cmake from splitting the lines; they mean
+  # nothing to the check.
+  string(REGEX REPLACE "[][]" "_" text "${text}")
+  lines_of("${text}" _lines)
+  set(_declared)
+  set(_depth 0)
+  set(_first ON)
+  set(_id "[A-Za-z_][A-Za-z0-9_]*")
+  foreach(_line IN LISTS _lines)
+    string(STRIP "${_line}" _statement)
+    string(REPLACE "\\;" ";" _statement "${_statement}")
+    set(_used)
+    set(_text)
+    if(_first)
+      set(_first OFF)
+      if(NOT _statement STREQUAL "sequenceDiagram")
+        list(APPEND _problems "the first line is not sequenceDiagram: ${_statement}")
+      endif()
+    elseif(_statement STREQUAL "")
+      continue()
+    elseif(_statement MATCHES "^participant (${_id}) as (.+)$")
+      if("${CMAKE_MATCH_1}" IN_LIST _declared)
+        list(APPEND _problems "declared twice: ${_statement}")
+      endif()
+      list(APPEND _declared "${CMAKE_MATCH_1}")
+      set(_text "${CMAKE_MATCH_2}")
+    elseif(_statement MATCHES "^(${_id})(->>|-->>|->|-->|-x|--x|-[)]|--[)])(${_id}): (.*)$")
+      set(_used "${CMAKE_MATCH_1}" "${CMAKE_MATCH_3}")
+      set(_text "${CMAKE_MATCH_4}")
+    elseif(_statement MATCHES "^Note (over|left of|right of) (${_id})(,(${_id}))?: (.*)$")
+      set(_used "${CMAKE_MATCH_2}" "${CMAKE_MATCH_4}")
+      set(_text "${CMAKE_MATCH_5}")
+    elseif(_statement MATCHES "^(rect|alt|opt|loop|par|critical|break|box)( |$)")
+      math(EXPR _depth "${_depth} + 1")
+    elseif(_statement STREQUAL "end")
+      math(EXPR _depth "${_depth} - 1")
+      if(_depth LESS 0)
+        list(APPEND _problems "end without a block")
+        set(_depth 0)
+      endif()
+    else()
+      list(APPEND _problems "not a statement: ${_statement}")
+    endif()
+    foreach(_participant IN LISTS _used)
+      if(NOT _participant STREQUAL "" AND NOT "${_participant}" IN_LIST _declared)
+        list(APPEND _problems "undeclared participant ${_participant}: ${_statement}")
+      endif()
+    endforeach()
+    string(REGEX REPLACE "#[A-Za-z0-9]+;" "" _bare "${_text}")
+    if(_bare MATCHES "[;#<>\"%]")
+      list(APPEND _problems "unescaped text: ${_statement}")
+    endif()
+  endforeach()
+  if(NOT _depth EQUAL 0)
+    list(APPEND _problems "${_depth} block(s) without end")
+  endif()
+  if(NOT _declared)
+    list(APPEND _problems "no participants")
+  endif()
+  set(${out} "${_problems}" PARENT_SCOPE)
+endfunction()
+
+if(MERMAID)
+  mermaid_check("${_out}" _mermaid_problems)
+  list(APPEND _failures ${_mermaid_problems})
 endif()
 
 if(STEPS_OF)

@@ -1,0 +1,217 @@
+#include "sim_mermaid_diagram.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "simcore/notation.h"
+
+namespace zelksim {
+namespace {
+
+// The participants every diagram may have, by the kind of transcript line
+// that calls them.
+struct Fixed {
+  const char* kind;
+  const char* id;
+  const char* label;
+};
+
+constexpr Fixed kFixed[] = {
+    {"host", "host", "host"},
+    {"module", "module", "Zelk module"},
+    {"engine", "engine", "config connector"},
+    {"connector", "engine", "config connector"},
+    {"cross printer", "crossPrinter", "printer cross connector"},
+    {"cross scanner", "crossScanner", "scanner cross connector"},
+    {"power", "power", "power control manager"},
+    {"system", "system", "system state manager"},
+    {"repo", "repo", "data repository"},
+    {"billing", "billing", "billing connector"},
+    {"ulva", "ulva", "Ulva library"},
+    {"tovi", "tovi", "Tovi libraries"},
+    {"settings", "settings", "settings client"},
+};
+
+const Fixed* fixedFor(const std::string& kind) {
+  const auto found =
+      std::find_if(std::begin(kFixed), std::end(kFixed), [&kind](const Fixed& fixed) { return kind == fixed.kind; });
+  return found == std::end(kFixed) ? nullptr : found;
+}
+
+// The tokens from FIRST up to (not including) END, joined by blanks.
+std::string joined(const std::vector<std::string>& tokens, size_t first, size_t end) {
+  std::string text;
+  for (size_t i = first; i < end && i < tokens.size(); ++i) {
+    if (!text.empty()) text += ' ';
+    text += tokens[i];
+  }
+  return text;
+}
+
+bool isReference(const std::string& token) { return token.size() > 2 && token.front() == '<' && token.back() == '>'; }
+
+}  // namespace
+
+MermaidDiagram::MermaidDiagram() {
+  for (const Fixed& fixed : kFixed) mNamed[fixed.kind] = {fixed.id, fixed.label};
+}
+
+std::vector<std::string> MermaidDiagram::header() {
+  std::vector<std::string> out{"sequenceDiagram"};
+  use(mNamed["host"], out);
+  use(mNamed["module"], out);
+  return out;
+}
+
+std::vector<std::string> MermaidDiagram::line(const std::string& text) {
+  if (text.compare(0, 2, "> ") == 0) {
+    return {"  Note over " + mNamed["host"].id + "," + mNamed["module"].id + ": " + escape(text)};
+  }
+  std::vector<std::string> tokens;
+  try {
+    tokens = simcore::splitTokens(text);
+  } catch (const simcore::ParseError&) {
+    tokens.clear();
+  }
+  if (tokens.empty()) return note(mNamed["host"], text);
+  return convert(tokens, text);
+}
+
+std::vector<std::string> MermaidDiagram::convert(const std::vector<std::string>& tokens, const std::string& text) {
+  const std::string& kind = tokens[0];
+  const Participant& module = mNamed["module"];
+  if (kind == "host" && tokens.size() >= 2) {
+    return arrow(module, tokens[1] == "confirm" ? "->>" : "-->>", mNamed["host"], joined(tokens, 1, tokens.size()));
+  }
+  if (kind == "client" && tokens.size() >= 4) {
+    return arrow(serverOf(tokens[1], tokens[2]), "->>", client(tokens[1]), joined(tokens, 2, tokens.size()));
+  }
+  if (kind == "got" && tokens.size() == 4) {
+    if (isReference(tokens[3])) mServers[{tokens[1], tokens[2]}] = tokens[3].substr(1, tokens[3].size() - 2);
+    return arrow(module, "-->>", client(tokens[1]), joined(tokens, 0, tokens.size()));
+  }
+  if (kind == "result" && tokens.size() >= 6 && tokens[4] == "->") {
+    return arrow(serverOf(tokens[1], tokens[2]), "-->>", client(tokens[1]), joined(tokens, 3, tokens.size()));
+  }
+  if ((kind == "result" || kind == "setting") && tokens.size() >= 2) {
+    return arrow(module, "-->>", mNamed["settings"], joined(tokens, kind == "result" ? 2 : 0, tokens.size()));
+  }
+  if (kind == "cross" && tokens.size() >= 3 && fixedFor("cross " + tokens[1]) != nullptr) {
+    return call(mNamed["cross " + tokens[1]], tokens, 2);
+  }
+  if (kind != "host" && kind != "module" && kind != "settings" && fixedFor(kind) != nullptr && tokens.size() >= 2) {
+    return call(mNamed[kind], tokens, 1);
+  }
+  if (kind == "trace" && tokens.size() >= 3) {
+    const std::string traced = tokens[2].substr(0, tokens[2].find("::"));
+    const auto server = mNamed.find("server " + traced);
+    return note(server == mNamed.end() ? module : server->second, text);
+  }
+  if (kind == "diag" || kind == "contract" || kind == "error") return note(module, text);
+  return note(mNamed["host"], text);
+}
+
+// A call the module made: an arrow to the callee with the operation and its
+// arguments, and one back with the result or the exception, if the line has
+// one.
+std::vector<std::string> MermaidDiagram::call(const Participant& callee, const std::vector<std::string>& tokens,
+                                              size_t first) {
+  const size_t result = std::find(tokens.begin(), tokens.end(), "->") - tokens.begin();
+  std::vector<std::string> out = arrow(mNamed["module"], "->>", callee, joined(tokens, first, result));
+  if (result + 1 < tokens.size()) {
+    const bool thrown = tokens[result + 1] == "throw";
+    const std::vector<std::string> back =
+        arrow(callee, thrown ? "--x" : "-->>", mNamed["module"], joined(tokens, result + 1, tokens.size()));
+    out.insert(out.end(), back.begin(), back.end());
+  }
+  return out;
+}
+
+std::vector<std::string> MermaidDiagram::arrow(const Participant& from, const char* style, const Participant& to,
+                                               const std::string& text) {
+  std::vector<std::string> out;
+  const std::string fromId = use(from, out);
+  const std::string toId = use(to, out);
+  out.push_back("  " + fromId + style + toId + ": " + escape(text));
+  return out;
+}
+
+std::vector<std::string> MermaidDiagram::note(const Participant& over, const std::string& text) {
+  std::vector<std::string> out;
+  const std::string id = use(over, out);
+  out.push_back("  Note over " + id + ": " + escape(text));
+  return out;
+}
+
+const std::string& MermaidDiagram::use(const Participant& participant, std::vector<std::string>& out) {
+  if (mDeclared.insert(participant.id).second) {
+    out.push_back("  participant " + participant.id + " as " + escape(participant.label));
+  }
+  return participant.id;
+}
+
+MermaidDiagram::Participant MermaidDiagram::client(const std::string& handle) {
+  return named("client ", handle, "client " + handle);
+}
+
+MermaidDiagram::Participant MermaidDiagram::server(const std::string& className) {
+  return named("server ", className, className);
+}
+
+// A participant made while the scenario runs: its identifier is PREFIX and
+// NAME joined by '_' where NAME is letters, digits and '_' only (a handle may
+// also have '-'); any other NAME gets a number instead, which no such
+// identifier has.
+MermaidDiagram::Participant MermaidDiagram::named(const std::string& prefix, const std::string& name,
+                                                  const std::string& label) {
+  Participant& participant = mNamed[prefix + name];
+  if (!participant.id.empty()) return participant;
+  const bool plain = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; });
+  std::string word = prefix.substr(0, prefix.size() - 1);
+  participant = {plain ? word + "_" + name : word + std::to_string(++mNumbered), label};
+  return participant;
+}
+
+MermaidDiagram::Participant MermaidDiagram::serverOf(const std::string& handle, const std::string& role) {
+  const auto found = mServers.find({handle, role});
+  return found == mServers.end() ? mNamed["module"] : server(found->second);
+}
+
+std::string MermaidDiagram::escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '<':
+        out += "#lt;";
+        break;
+      case '>':
+        out += "#gt;";
+        break;
+      case '&':
+        out += "#amp;";
+        break;
+      case '"':
+        out += "#quot;";
+        break;
+      case ';':
+      case '#':
+      case '%':
+      case '\\':
+      case '`':
+        out += "#" + std::to_string(byte) + ";";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          out += "#" + std::to_string(byte) + ";";
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+}  // namespace zelksim
