@@ -16,6 +16,7 @@
 #include "sim_client_handle.h"
 #include "sim_commands.h"
 #include "sim_context.h"
+#include "sim_did_you_mean.h"
 #include "sim_server_roles.h"
 #include "sim_sub_commands.h"
 #include "sim_usage_error.h"
@@ -107,7 +108,10 @@ Action prepareGet(const CommandLine& command, const std::string& handle) {
   command.requireArgs(3, 3, "client H get ROLE");
   const std::string& role = command.word(2, "a server role");
   const ServerGet* get = findServerGet(role);
-  if (get == nullptr) command.fail("\"" + role + "\" is no server role; expected one of: " + joined(getRoles()));
+  if (get == nullptr) {
+    command.fail("\"" + role + "\" is no server role; expected one of: " + joined(getRoles()) +
+                 didYouMean(role, getRoles()));
+  }
   return [handle, role, get](SimContext& context) {
     const std::string got = (*get)(*context.state<ClientsState>().handle(handle));
     context.transcript().write("got " + handle + " " + role + " " + got);
@@ -139,7 +143,8 @@ Action prepareCall(const CommandLine& command, const std::string& handle) {
   if (command.argCount() < 4) command.fail("expected client H call ROLE OPERATION ARG ...");
   const std::string& role = command.word(2, "a server role, session, tovi or settings");
   if (!isCallRole(role)) {
-    command.fail("\"" + role + "\" is no server role; expected one of: " + joined(callRoles()));
+    command.fail("\"" + role + "\" is no server role; expected one of: " + joined(callRoles()) +
+                 didYouMean(role, callRoles()));
   }
   const std::string& operation = command.word(3, "an operation");
   std::vector<simcore::Value> args;
@@ -163,7 +168,7 @@ const std::string& clientRole(const CommandLine& command) {
   const std::string& role = command.word(2, "a client role");
   const auto& roles = simclients::roles();
   if (std::find(roles.begin(), roles.end(), role) == roles.end()) {
-    command.fail("\"" + role + "\" is no client role; expected one of: " + joined(roles));
+    command.fail("\"" + role + "\" is no client role; expected one of: " + joined(roles) + didYouMean(role, roles));
   }
   return role;
 }
@@ -174,7 +179,7 @@ const std::string& clientOperation(const CommandLine& command, const std::string
   const std::string& operation = command.word(3, "a client operation");
   if (std::find(operations.begin(), operations.end(), operation) == operations.end()) {
     command.fail("the " + role + " client has no operation \"" + operation +
-                 "\"; expected one of: " + joined(operations));
+                 "\"; expected one of: " + joined(operations) + didYouMean(operation, operations));
   }
   return operation;
 }
@@ -241,7 +246,8 @@ Action prepareReaction(const CommandLine& command, const std::string& handle, co
   const CommandLine reactionLine(afterWords(command.rest(), 5));
   const Command* found = registry.find(reactionLine.name());
   if (found == nullptr) {
-    command.fail("unknown command \"" + reactionLine.name() + "\" after do; expected one of: " + registry.names());
+    command.fail("unknown command \"" + reactionLine.name() + "\" after do; expected one of: " + registry.names() +
+                 registry.suggestion(reactionLine.name()));
   }
   if (found->check) command.fail("a reaction cannot be " + reactionLine.name() + ": it checks a step's output");
   Action reaction;
@@ -339,7 +345,10 @@ Action prepareSame(const CommandLine& command) {
   const std::string& secondRole = command.word(3, "a server role or session");
   for (const std::string& role : {firstRole, secondRole}) {
     if (role != "session" && !contains(getRoles(), role)) {
-      command.fail("\"" + role + "\" is no server role; expected session or one of: " + joined(getRoles()));
+      std::vector<std::string> roles = getRoles();
+      roles.push_back("session");
+      command.fail("\"" + role + "\" is no server role; expected session or one of: " + joined(getRoles()) +
+                   didYouMean(role, roles));
     }
   }
   return [first, firstRole, second, secondRole](SimContext& context) {

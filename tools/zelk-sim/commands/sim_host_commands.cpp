@@ -10,6 +10,7 @@
 
 #include "sim_commands.h"
 #include "sim_context.h"
+#include "sim_did_you_mean.h"
 #include "simcore/notation.h"
 #include "simcore/object_name.h"
 #include "vardo/module.h"
@@ -42,7 +43,10 @@ std::vector<Step> stepsOf(const CommandLine& command, size_t first) {
   for (size_t i = first; i < command.argCount(); ++i) {
     const auto found = stepsByName().find(command.args()[i]);
     if (found == stepsByName().end()) {
-      command.fail("\"" + command.args()[i] + "\" is no lifecycle step; expected " + kStepWords);
+      std::vector<std::string> names;
+      for (const auto& entry : stepsByName()) names.push_back(entry.first);
+      command.fail("\"" + command.args()[i] + "\" is no lifecycle step; expected " + kStepWords +
+                   didYouMean(command.args()[i], names));
     }
     steps.insert(steps.end(), found->second.begin(), found->second.end());
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim_command_line.h"
+#include "sim_did_you_mean.h"
 
 namespace zelksim {
 
@@ -16,7 +17,8 @@ std::string oneOf(const CommandLine& command, size_t index, const std::vector<st
                   const std::string& what) {
   const std::string& word = command.word(index, what);
   if (std::find(names.begin(), names.end(), word) == names.end()) {
-    command.fail("\"" + word + "\" is no " + what + " here; expected one of: " + joined(names));
+    command.fail("\"" + word + "\" is no " + what + " here; expected one of: " + joined(names) +
+                 didYouMean(word, names));
   }
   return word;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "configconnector/control.h"
+#include "sim_did_you_mean.h"
 #include "wolt/control.h"
 
 namespace zelksim {
@@ -18,7 +19,8 @@ void checkName(const std::vector<std::string>& names, const std::string& operati
   std::sort(sorted.begin(), sorted.end());
   std::string list;
   for (const std::string& name : sorted) list += (list.empty() ? "" : ", ") + name;
-  throw simcore::ParseError("\"" + operation + "\" is no " + what + " operation; expected one of: " + list);
+  throw simcore::ParseError("\"" + operation + "\" is no " + what + " operation; expected one of: " + list +
+                            didYouMean(operation, sorted));
 }
 
 // Runs a stand-in's own check; its rejection becomes the line's parse error.

@@ -6,6 +6,7 @@
 
 #include "sim_central_server.h"
 #include "sim_context.h"
+#include "sim_did_you_mean.h"
 #include "sim_settings_state.h"
 #include "tovi/ITovi.h"
 #include "tovi/session.h"
@@ -264,7 +265,8 @@ CallRole callRole(const Operations<I>& operations, Target<I> target) {
     if (found == operations.end()) {
       if (operations.empty()) throw simcore::ParseError("the " + roleName + " server has no operations");
       throw simcore::ParseError("the " + roleName + " server has no operation \"" + operation +
-                                "\"; expected one of: " + joined(namesOf(operations)));
+                                "\"; expected one of: " + joined(namesOf(operations)) +
+                                didYouMean(operation, namesOf(operations)));
     }
     const BoundCall<I> call = found->second(args, roleName);
     return [call, target](ClientHandle& handle, SimContext& context) {
@@ -428,7 +430,8 @@ std::vector<std::string> callOperations(const std::string& role) {
 ServerCall prepareServerCall(const std::string& role, const std::string& operation, const std::vector<Value>& args) {
   const CallRole* found = findCallRole(role);
   if (found == nullptr) {
-    throw simcore::ParseError("\"" + role + "\" is no server role; expected one of: " + joined(callRoles()));
+    throw simcore::ParseError("\"" + role + "\" is no server role; expected one of: " + joined(callRoles()) +
+                              didYouMean(role, callRoles()));
   }
   ServerCall call = found->prepare(role, operation, args);
   if (role != "tovi" || operation != "getSettingsServer") return call;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "sim_did_you_mean.h"
 #include "sim_usage_error.h"
 
 namespace zelksim {
@@ -31,6 +32,14 @@ const Command* CommandRegistry::find(const std::string& name) const {
   return found != mIndex.end() ? &mCommands[found->second] : nullptr;
 }
 
+const Command& CommandRegistry::get(const std::string& name) const {
+  const Command* command = find(name);
+  if (command == nullptr) {
+    throw UsageError("unknown command \"" + name + "\"; expected one of: " + names() + suggestion(name));
+  }
+  return *command;
+}
+
 std::vector<const Command*> CommandRegistry::all() const {
   std::vector<const Command*> commands;
   for (const Command& command : mCommands) commands.push_back(&command);
@@ -43,6 +52,12 @@ std::string CommandRegistry::names() const {
   return out;
 }
 
+std::string CommandRegistry::suggestion(const std::string& name) const {
+  std::vector<std::string> sorted;
+  for (const auto& entry : mIndex) sorted.push_back(entry.first);
+  return didYouMean(name, sorted);
+}
+
 std::string CommandRegistry::overview() const {
   std::string out;
   for (const Command& command : mCommands) out += indented(command.synopsis, "  ");
@@ -51,7 +66,8 @@ std::string CommandRegistry::overview() const {
 
 std::string CommandRegistry::describe(const std::string& name) const {
   const Command* command = find(name);
-  if (command == nullptr) throw UsageError("help: unknown command \"" + name + "\"; commands: " + names());
+  if (command == nullptr)
+    throw UsageError("help: unknown command \"" + name + "\"; commands: " + names() + suggestion(name));
   return indented(command->synopsis, "  ") + "\n" + indented(command->help, "  ");
 }
 

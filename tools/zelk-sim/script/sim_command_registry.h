@@ -41,10 +41,16 @@ public:
   void add(Command command);
 
   const Command* find(const std::string& name) const;
+  // The command NAME; UsageError "unknown command ..." with the names and
+  // the nearest one for another name.
+  const Command& get(const std::string& name) const;
   // Every command, in registration order.
   std::vector<const Command*> all() const;
   // The names, sorted, separated by ", ".
   std::string names() const;
+  // "; did you mean \"COMMAND\"?" for the command nearest to an unknown
+  // NAME, or "" when none is near (sim_did_you_mean.h).
+  std::string suggestion(const std::string& name) const;
 
   // The synopsis of every command (for "help"), or the synopsis and help of
   // one (for "help COMMAND"); UsageError for an unknown name.

@@ -40,6 +40,16 @@ public:
   // The library's answer for NAME; UsageError when no finder is set.
   vardo::Module* findModule(const std::string& name) const;
 
+  // Where the running step was written: the source the runner names it by
+  // (a file as given, "<stdin>") and its line, for messages about the step.
+  // Set by the runner before each step; scenario thread only.
+  void setStepPlace(std::string source, int line) {
+    mStepSource = std::move(source);
+    mStepLine = line;
+  }
+  const std::string& stepSource() const { return mStepSource; }
+  int stepLine() const { return mStepLine; }
+
   void noteExpectFailed() { mExpectFailed = true; }
   bool expectFailed() const { return mExpectFailed; }
 
@@ -58,6 +68,8 @@ private:
   vardo::Module* mModule;
   ModuleFinder mModuleFinder;
   bool mExpectFailed = false;
+  std::string mStepSource;
+  int mStepLine = 0;
   std::mutex mStatesMutex;
   std::map<std::type_index, std::shared_ptr<void>> mStates;  // guarded by mStatesMutex
 };

@@ -1,8 +1,10 @@
 #pragma once
-// Runs scenario lines: each line is one step. The runner prepares every
-// command of the line (so that a line that does not parse runs nothing),
-// echoes the line, runs the commands back to back, waits until the module is
-// quiet and flushes the transcript.
+// Runs scenarios: each line is one step. A scenario file is read and every
+// step of it prepared first (sim_scenario_parser.h), so that a file with a
+// line that does not parse runs nothing; then each step is echoed, its
+// commands run back to back, the runner waits until the module is quiet and
+// flushes the transcript. The prompt reads, prepares and runs one line at a
+// time.
 //
 // A contract failure abandons the rest of its command silently (its contract
 // line is already out); any other exception escaping a command becomes an
@@ -18,6 +20,7 @@
 
 #include "sim_command_registry.h"
 #include "sim_context.h"
+#include "sim_scenario_parser.h"
 
 namespace zelksim {
 
@@ -26,8 +29,10 @@ public:
   ScenarioRunner(const CommandRegistry& registry, SimContext& context, std::function<void()> waitQuiet,
                  std::ostream& errors);
 
-  // Every line of the stream; false after a usage error, which is reported
-  // on the error stream as "SOURCE:LINE: MESSAGE".
+  // The whole stream (read to its end before anything runs), then its steps;
+  // false after a usage error. Every line that does not parse is reported on
+  // the error stream as "SOURCE:LINE: MESSAGE", and then nothing runs; a
+  // usage error found while a step runs is reported so and ends the run.
   bool run(const std::string& source, std::istream& in);
 
   // The prompt "zelk> " on the console, one command line at a time, until the
@@ -35,28 +40,20 @@ public:
   // False when any line had a usage error.
   bool runInteractive(std::istream& in, std::ostream& console);
 
-  // One scenario line (blank and comment lines do nothing). Throws UsageError.
-  void runLine(const std::string& line);
-  // Prepares every command of one scenario line, as runLine does first, but
-  // runs none of them. Throws UsageError where runLine would before running.
+  // Prepares every command of one scenario line, as a run does first, but
+  // runs none of them. Throws UsageError for a line that does not parse.
   void checkLine(const std::string& line) const;
 
-  // The commands of a line joined by " ; " (outside quoted texts).
-  static std::vector<std::string> splitCommands(const std::string& line);
-  // Blank lines and lines starting with '#' are no steps.
-  static bool isStep(const std::string& line);
-
 private:
-  struct Prepared {
-    Action action;
-    bool check;
-  };
-
-  std::vector<Prepared> prepare(const std::string& line) const;
+  // Runs one prepared step written at SOURCE:LINE. Throws UsageError.
+  void runStep(const std::string& source, const ScenarioStep& step);
   // Runs one command; only a usage error escapes.
   void runCommand(const Action& action);
+  // Writes each error on the error stream; true when there was none.
+  bool reportErrors(const std::vector<std::string>& errors) const;
 
   const CommandRegistry& mRegistry;
+  const ScenarioParser mParser;
   SimContext& mContext;
   const std::function<void()> mWaitQuiet;
   std::ostream& mErrors;

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "sim_did_you_mean.h"
+
 namespace zelksim {
 namespace {
 
@@ -37,7 +39,9 @@ Action SubCommands::prepare(const CommandLine& command) const {
     }
   }
   const std::string& verb = command.word(mVerbArg, verbs());
-  command.fail(verbs() + " expected, got " + verb);
+  std::vector<std::string> words;
+  for (const SubCommand& sub : mTable) words.push_back(sub.verb);
+  command.fail(verbs() + " expected, got " + verb + didYouMean(verb, words));
 }
 
 std::string SubCommands::verbs() const {

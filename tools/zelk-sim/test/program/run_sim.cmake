@@ -8,6 +8,7 @@
 #   STDOUT_LACKS   texts (separated by |) that standard output must not contain
 #   STDOUT_IN_ORDER  lines (separated by |) that standard output must have, as
 #                  whole lines, in this order (other lines may come between)
+#   STDOUT_EMPTY   ON: standard output must be empty
 #   STDERR_HAS     texts (separated by |) that standard error must contain
 #   STDERR_LACKS   texts (separated by |) that standard error must not contain
 #   STDERR_EMPTY   ON: standard error must be empty
@@ -57,6 +58,9 @@ check_texts("${_out}" "standard output" "${STDOUT_HAS}" ON)
 check_texts("${_out}" "standard output" "${STDOUT_LACKS}" OFF)
 check_texts("${_err}" "standard error" "${STDERR_HAS}" ON)
 check_texts("${_err}" "standard error" "${STDERR_LACKS}" OFF)
+if(STDOUT_EMPTY AND NOT _out STREQUAL "")
+  list(APPEND _failures "standard output is not empty")
+endif()
 if(DEFINED SANITIZER_REPORTS AND _err MATCHES "${SANITIZER_REPORTS}")
   list(APPEND _failures "standard error has a sanitizer's report")
 endif()

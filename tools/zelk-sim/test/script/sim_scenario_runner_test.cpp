@@ -72,12 +72,32 @@ TEST_F(Runner, RunsTheCommandsOfALineInOrder) {
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 4}));
 }
 
-TEST_F(Runner, LineThatDoesNotParseRunsNothingAndStopsTheScenario) {
-  EXPECT_FALSE(runText("log 1\nlog 2 ; log x\nlog 3\n"));
+// The whole file is prepared before its first line runs.
+TEST_F(Runner, FileWithLinesThatDoNotParseRunsNothingAndReportsEachOfThem) {
+  EXPECT_FALSE(runText("log 1\nlog 2 ; log x\nlog 3\nhots up\n# log y\nlog 4 # log z\nwait 1\n"));
 
-  EXPECT_EQ(calls, std::vector<int>{1});
-  EXPECT_EQ(out.str(), "> log 1\n");
-  EXPECT_EQ(errors.str().rfind("test.zsc:2: log: a number", 0), 0u) << errors.str();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(errors.str(),
+            "test.zsc:2: log: a number (a 32-bit integer) expected, got x\n"
+            "test.zsc:4: unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, "
+            "expect-count, expect-match, expect-not, log, misuse, raise, trace, violate, wait\n"
+            "test.zsc:7: wait: expected wait\n");
+}
+
+TEST_F(Runner, TellsTheContextWhereEachStepWasWritten) {
+  std::vector<std::string> places;
+  registry.add({"where", "where", "Notes the step's place.", [&places](const CommandLine&) {
+                  return Action([&places](SimContext& simContext) {
+                    places.push_back(simContext.stepSource() + ":" + std::to_string(simContext.stepLine()));
+                  });
+                }});
+  std::istringstream in("\xEF\xBB\xBFwhere\r\n\r\n# where\r\nlog 1 ; where\r\n");
+
+  EXPECT_TRUE(runner.run("a.zsc", in));
+  EXPECT_EQ(places, (std::vector<std::string>{"a.zsc:1", "a.zsc:4"}));
+  EXPECT_EQ(out.str(), "> where\n> log 1 ; where\n");
 }
 
 TEST_F(Runner, CheckingALinePreparesItsCommandsAndRunsNone) {
@@ -177,9 +197,9 @@ TEST_F(Runner, ContractViolationAbandonsItsCommandSilently) {
 }
 
 TEST_F(Runner, KeepsQuotedSeparatorsInsideTheirCommand) {
-  EXPECT_EQ(zelksim::ScenarioRunner::splitCommands(R"(emit "a ; b" ; emit "c \" ; d")"),
+  EXPECT_EQ(zelksim::ScenarioParser::splitCommands(R"(emit "a ; b" ; emit "c \" ; d")"),
             (std::vector<std::string>{R"(emit "a ; b")", R"(emit "c \" ; d")"}));
-  EXPECT_EQ(zelksim::ScenarioRunner::splitCommands("emit a;b ;c"), std::vector<std::string>{"emit a;b ;c"});
+  EXPECT_EQ(zelksim::ScenarioParser::splitCommands("emit a;b ;c"), std::vector<std::string>{"emit a;b ;c"});
 }
 
 // ---- expect and expect-not ------------------------------------------------------
@@ -369,6 +389,17 @@ TEST_F(Runner, PromptExplainsCommandsAndCarriesOnAfterAnError) {
   EXPECT_NE(errors.str().find("<stdin>:3: help: unknown command \"nothing\""), std::string::npos) << errors.str();
   EXPECT_NE(errors.str().find("<stdin>:4: unknown command \"bogus\""), std::string::npos) << errors.str();
   EXPECT_EQ(out.str(), "> emit x\nx\n");
+}
+
+TEST_F(Runner, PromptAcceptsAByteOrderMarkCrlfAndComments) {
+  std::istringstream in(
+      "\xEF\xBB\xBF"
+      "emit a # not emitted\r\n# only a comment\r\nhelp emit\r\nquit\r\nemit b\r\n");
+  std::ostringstream console;
+
+  EXPECT_TRUE(runner.runInteractive(in, console)) << errors.str();
+  EXPECT_EQ(out.str(), "> emit a # not emitted\na\n");
+  EXPECT_NE(console.str().find("  Writes TEXT as a transcript line.\n"), std::string::npos) << console.str();
 }
 
 TEST_F(Runner, PromptEndsAtQuit) {
