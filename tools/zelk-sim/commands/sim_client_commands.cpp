@@ -323,7 +323,7 @@ std::shared_ptr<const SubCommands> clientSubCommands(const CommandRegistry& regi
                            prepareThrow),
           {"on", "client H on ROLE OPERATION do COMMAND\nclient H on ROLE OPERATION off",
            "whenever H's ROLE client receives OPERATION, it records the call, then runs COMMAND (any\n"
-           "command but expect and expect-not) inside the callback, on the delivering thread; its lines come\n"
+           "command but an expectation) inside the callback, on the delivering thread; its lines come\n"
            "right after the callback's line, and what COMMAND throws becomes an \"error\" line there.\n"
            "A reaction runs before a throw of the same operation. off: no more.",
            reactionPrepare},

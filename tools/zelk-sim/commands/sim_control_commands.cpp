@@ -1,10 +1,11 @@
 // Commands that control the simulator itself: trace level, contract checking,
 // waiting, and the checks of the last step's output (expect, expect-not,
-// expect-match, expect-count, expect-before).
+// expect-match, expect-glob, expect-count, expect-count-glob, expect-before).
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <stdexcept>
 // GCC 12 reports std::regex's own compiler state as maybe-uninitialized once
 // the sanitizers' instrumentation is inlined into it (a false positive inside
 // the library header); the warning stays on for this file's code.
@@ -23,6 +24,7 @@
 #include "pell/trace.h"
 #include "sim_commands.h"
 #include "sim_context.h"
+#include "sim_glob_pattern.h"
 #include "simcore/notation.h"
 
 namespace zelksim {
@@ -121,14 +123,20 @@ Action prepareExpectMatch(const CommandLine& command) {
   };
 }
 
-// The count is the first word; the prefix is the raw text after it, not read
-// in the value notation, so that it may end anywhere (inside a record, say).
-Action prepareExpectCount(const CommandLine& command) {
+// A count and the raw text after it: the count is the first word; the text
+// is not read in the value notation, so that it may end anywhere (inside a
+// record, say).
+struct CountedText {
+  long long count;
+  std::string text;
+};
+
+CountedText countedText(const CommandLine& command, const std::string& synopsis) {
   const std::string& rest = command.rest();
   const size_t countEnd = std::min(rest.find_first_of(" \t"), rest.size());
   const std::string countText = rest.substr(0, countEnd);
-  const size_t prefixBegin = rest.find_first_not_of(" \t", countEnd);
-  if (countText.empty() || prefixBegin == std::string::npos) command.fail("expected expect-count N PREFIX");
+  const size_t textBegin = rest.find_first_not_of(" \t", countEnd);
+  if (countText.empty() || textBegin == std::string::npos) command.fail("expected " + synopsis);
   simcore::Value count;
   try {
     count = simcore::parseValue(countText);
@@ -139,13 +147,53 @@ Action prepareExpectCount(const CommandLine& command) {
       count.integer > std::numeric_limits<int>::max()) {
     command.fail("a count of 0 or more expected, got " + countText);
   }
-  const long long expected = count.integer;
-  const std::string prefix = simcore::validUtf8(rest.substr(prefixBegin));
+  return {count.integer, simcore::validUtf8(rest.substr(textBegin))};
+}
+
+Action prepareExpectCount(const CommandLine& command) {
+  const CountedText counted = countedText(command, "expect-count N PREFIX");
+  const long long expected = counted.count;
+  const std::string prefix = counted.text;
   const std::string text = command.text();
   return [expected, prefix, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
     const auto found = std::count_if(output.begin(), output.end(),
                                      [&prefix](const std::string& line) { return startsWith(line, prefix); });
+    if (found != expected) reportFailure(context, text);
+  };
+}
+
+// The pattern is read while the line is prepared, so that a pattern that is
+// no glob is a usage error of its line.
+GlobPattern globOf(const CommandLine& command, const std::string& pattern) {
+  try {
+    return GlobPattern(pattern);
+  } catch (const std::invalid_argument& e) {
+    command.fail("not a valid glob pattern: " + pattern + " (" + e.what() + ")");
+  }
+}
+
+Action prepareExpectGlob(const CommandLine& command) {
+  if (command.rest().empty()) command.fail("a glob pattern expected");
+  const GlobPattern pattern = globOf(command, command.rest());
+  const std::string text = command.text();
+  return [pattern, text](SimContext& context) {
+    const std::vector<std::string> output = context.transcript().lastOutput();
+    const bool found = std::any_of(output.begin(), output.end(),
+                                   [&pattern](const std::string& line) { return pattern.matches(line); });
+    if (!found) reportFailure(context, text);
+  };
+}
+
+Action prepareExpectCountGlob(const CommandLine& command) {
+  const CountedText counted = countedText(command, "expect-count-glob N PATTERN");
+  const long long expected = counted.count;
+  const GlobPattern pattern = globOf(command, counted.text);
+  const std::string text = command.text();
+  return [expected, pattern, text](SimContext& context) {
+    const std::vector<std::string> output = context.transcript().lastOutput();
+    const auto found = std::count_if(output.begin(), output.end(),
+                                     [&pattern](const std::string& line) { return pattern.matches(line); });
     if (found != expected) reportFailure(context, text);
   };
 }
@@ -194,6 +242,17 @@ void registerControlCommands(CommandRegistry& registry) {
                 "Checks that exactly N lines of the output of the last step before it (not counting\n"
                 "the expect commands) start with PREFIX; N may be 0.",
                 prepareExpectCount, true});
+  registry.add({"expect-glob", "expect-glob PATTERN",
+                "Checks that the output of the last step before it (not counting the expect commands)\n"
+                "has a line that the glob PATTERN matches as a whole: * any run of characters, ? one\n"
+                "character, [abc], [a-z], [!abc] one of (not of) a set, \\ before a character that\n"
+                "character itself (\\*, \\[); everything else, { } ( ) . included, stands for itself, e.g.\n"
+                "expect-glob client A sessionid engineSessionIdentifierChanged {data1=*,data2=*,data3=*,data4=*}",
+                prepareExpectGlob, true});
+  registry.add({"expect-count-glob", "expect-count-glob N PATTERN",
+                "Checks that exactly N lines of the output of the last step before it (not counting\n"
+                "the expect commands) match the glob PATTERN as a whole (see expect-glob); N may be 0.",
+                prepareExpectCountGlob, true});
   registry.add({"expect-before", "expect-before LINE_A || LINE_B",
                 "Checks that the output of the last step before it (not counting the expect commands)\n"
                 "has a line equal to LINE_A and, after it, a line equal to LINE_B. Use it for lines whose\n"

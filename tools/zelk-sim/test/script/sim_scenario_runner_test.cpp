@@ -82,7 +82,8 @@ TEST_F(Runner, FileWithLinesThatDoNotParseRunsNothingAndReportsEachOfThem) {
   EXPECT_EQ(errors.str(),
             "test.zsc:2: log: a number (a 32-bit integer) expected, got x\n"
             "test.zsc:4: unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, "
-            "expect-count, expect-match, expect-not, log, misuse, raise, trace, violate, wait\n"
+            "expect-count, expect-count-glob, expect-glob, expect-match, expect-not, log, misuse, raise, trace, "
+            "violate, wait\n"
             "test.zsc:7: wait: expected wait\n");
 }
 
@@ -130,8 +131,8 @@ TEST_P(RunnerBadLine, IsReportedWithFileLineAndWhatWasExpected) {
 
 const BadLine kBadLines[] = {
     {"hots up",
-     "unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, expect-count, expect-match, "
-     "expect-not, log,"},
+     "unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, expect-count, "
+     "expect-count-glob, expect-glob, expect-match, expect-not, log,"},
     {"log 1 ;  ; log 2", "a command expected around \";\""},
     {" ; log 1", "a command expected around \";\""},
     {"log \"1", "log: unterminated text"},
@@ -160,6 +161,12 @@ const BadLine kBadLines[] = {
     {"expect-count -1 client A", "expect-count: a count of 0 or more expected, got -1"},
     {"expect-count 2147483648 client A", "expect-count: a count of 0 or more expected, got 2147483648"},
     {"expect-count \"2\" client A", "expect-count: a count of 0 or more expected, got \"2\""},
+    {"expect-glob", "expect-glob: a glob pattern expected"},
+    {"expect-glob a [b", "expect-glob: not a valid glob pattern: a [b (a [ without its ]; write \\[ for a [)"},
+    {"expect-glob a\\", "expect-glob: not a valid glob pattern: a\\ (a \\ ends the pattern"},
+    {"expect-count-glob 2", "expect-count-glob: expected expect-count-glob N PATTERN"},
+    {"expect-count-glob x a*", "expect-count-glob: a count of 0 or more expected, got x"},
+    {"expect-count-glob 1 [a", "expect-count-glob: not a valid glob pattern: [a ("},
     {"expect-before a", "expect-before: expected expect-before LINE_A || LINE_B"},
     {"expect-before a ||", "expect-before: expected expect-before LINE_A || LINE_B"},
     {"expect-before || b", "expect-before: expected expect-before LINE_A || LINE_B"},
@@ -283,6 +290,21 @@ const Check kChecks[] = {
     {"a 1~b~a 2", "expect-count 0 b", false},
     {"client A x {state=6}~client A x {state=7}", "expect-count 2 client A x {state=", true},
     {"a 1~b~a 2", "expect-count 2   a", true},
+    // expect-glob: a line matches the glob as a whole
+    {"client A sessionid engineSessionIdentifierChanged {data1=12,data2=-3,data3=0,data4=77}",
+     "expect-glob client A sessionid engineSessionIdentifierChanged {data1=*,data2=*,data3=*,data4=*}", true},
+    {"x~host confirm prepareModule~y", "expect-glob host confirm *Module", true},
+    {"x~host confirm prepareModule~y", "expect-glob host confirm", false},
+    {"a [1,2]", "expect-glob a \\[?,?]", true},
+    {"a [1,2]", "expect-glob a \\[?]", false},
+    // expect-count-glob: exactly N lines match the glob
+    {"client A x {state=6}~client B x {state=6}~client A x {state=7}", "expect-count-glob 2 client ? x {state=6}",
+     true},
+    {"client A x {state=6}~client B x {state=6}~client A x {state=7}", "expect-count-glob 3 client ? x {state=6}",
+     false},
+    {"client A x {state=6}~client B x {state=6}~client A x {state=7}", "expect-count-glob 3 client *", true},
+    {"a~b", "expect-count-glob 0 c*", true},
+    {"a~b", "expect-count-glob 0 ?", false},
     // expect-before: both lines, the first before the second
     {"a~b~c", "expect-before a || c", true},
     {"a~b~c", "expect-before c || a", false},
