@@ -19,6 +19,7 @@
 #include "sim_options.h"
 #include "sim_platform_sinks.h"
 #include "sim_sanitizer_check.h"
+#include "sim_scenario_check.h"
 #include "sim_scenario_runner.h"
 #include "sim_transcript.h"
 #include "sim_usage_error.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     std::cout << "zelk-sim " << ZELK_SIM_VERSION << '\n';
     return kOk;
   }
+  if (options.check) return zelksim::checkScenarios(options.scenarios, std::cin, std::cerr) ? kOk : kUsage;
 
   simcore::setThreadLabel("caller");
   pell::setTraceLevel(options.traceLevel);

@@ -37,7 +37,9 @@ none and without -i, the built-in demo runs (scenarios/demo.zsc).
 
 constexpr const char* kFooter = R"(Exit status: 0 when every command ran and every expect held, 1 when an
 expect failed, 2 for a usage error, an unreadable file or a line that does
-not parse (reported as FILE:LINE: what was expected).
+not parse (reported as FILE:LINE: what was expected). A file is read whole
+before its first line runs: one with a line that does not parse runs
+nothing. With --check: 0 when every line of every file parses, else 2.
 )";
 
 // The options of the command line, each writing its member of options. A
@@ -51,6 +53,9 @@ void declareOptions(CLI::App& app, Options& options) {
                "after any SCENARIO, a prompt (zelk> ) running one\n"
                "command line at a time; \"help\" lists the commands,\n"
                "\"help COMMAND\" explains one, \"quit\" leaves");
+  app.add_flag("--check", options.check,
+               "only read every SCENARIO and report each line that\n"
+               "does not parse; nothing runs, no module is loaded");
   app.add_option_function<std::string>(
          "--trace", [&options](const std::string& text) { options.traceLevel = parseTraceLevel(text); },
          "show trace lines of level N and below (default 0: none)")
@@ -104,6 +109,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
   for (const std::string& argument : app.remaining()) {
     if (argument != "--") throw UsageError("unknown option " + argument);
   }
+  if (options.check && options.interactive) throw UsageError("--check runs nothing: it cannot be used with -i");
   return options;
 }
 

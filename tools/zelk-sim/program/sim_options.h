@@ -21,6 +21,7 @@ public:
   bool help = false;
   bool version = false;
   bool interactive = false;
+  bool check = false;  // --check: prepare every line of every scenario, run none
   int traceLevel = 0;
   bool contracts = true;
   Transcript::Format format = Transcript::Format::Text;

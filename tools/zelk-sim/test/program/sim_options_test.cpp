@@ -70,6 +70,14 @@ TEST(Options, AfterTheEndOfOptionsEverythingIsAScenario) {
   EXPECT_FALSE(parse({"--", "-i"}).interactive);
 }
 
+TEST(Options, CheckOnlyWithoutThePrompt) {
+  EXPECT_FALSE(parse({}).check);
+  const Options options = parse({"--check", "a.zsc", "b.zsc"});
+  EXPECT_TRUE(options.check);
+  EXPECT_EQ(options.scenarios, (std::vector<std::string>{"a.zsc", "b.zsc"}));
+  EXPECT_THROW(parse({"--check", "-i"}), zelksim::UsageError);
+}
+
 TEST(Options, CountsFormatForLoadRuns) {
   EXPECT_EQ(parse({"--format", "counts"}).format, zelksim::Transcript::Format::Counts);
 }
