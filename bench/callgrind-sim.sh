@@ -14,7 +14,7 @@
 #                wait until every active object is idle
 #   simulator    the rest: the scenario lines, the transcript, the stand-ins'
 #                fan-out and the recording clients
-#   parse        the runner's preparation of one scenario line
+#   parse        the parser's preparation of one scenario line
 # Prints a table, then a ratio row (bench_ratios.h) for bench/run-benchmarks.
 set -euo pipefail
 
@@ -60,7 +60,7 @@ module_entry='^zelk::ZelkPrinterStatus::printerValueAChanged\(int\)$'
 ao_threads='^std::thread::_State_impl<.*activeobject::.*>::_M_run\(\)$'
 client='^simclients::PrinterClient::printerValueAChanged\(int\)$'
 idle_wait='^activeobject::waitAllIdle\(\)$'
-prepare='^zelksim::ScenarioRunner::prepare\('
+prepare='^zelksim::ScenarioParser::prepare\('
 
 deliveries=$((clients * events))
 total=$(($(totals flood) - $(totals idle)))
