@@ -19,6 +19,7 @@
 #include "sim_options.h"
 #include "sim_platform_sinks.h"
 #include "sim_sanitizer_check.h"
+#include "sim_scenario_blesser.h"
 #include "sim_scenario_check.h"
 #include "sim_scenario_runner.h"
 #include "sim_transcript.h"
@@ -42,8 +43,13 @@ constexpr int kSanitizerReport = 3;
 }
 
 // Runs the scenarios in turn; false after a usage error or an unreadable file.
-bool runScenarios(zelksim::ScenarioRunner& runner, const std::vector<std::string>& scenarios) {
+// With BLESS, each is written back with its expectations.
+bool runScenarios(zelksim::ScenarioRunner& runner, const std::vector<std::string>& scenarios, bool bless) {
   for (const std::string& scenario : scenarios) {
+    if (bless) {
+      if (!zelksim::ScenarioBlesser::bless(runner, scenario, std::cerr)) return false;
+      continue;
+    }
     if (scenario == "-") {
       if (!runner.run("<stdin>", std::cin)) return false;
       continue;
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
     std::istringstream demo(zelksim::demoScenario());
     clean = runner.run("demo.zsc (built in)", demo);
   } else {
-    clean = runScenarios(runner, options.scenarios);
+    clean = runScenarios(runner, options.scenarios, options.bless);
     if (clean && options.interactive) clean = runner.runInteractive(std::cin, std::cout);
   }
   transcript.finish();

@@ -75,6 +75,10 @@ void declareOptions(CLI::App& app, Options& options) {
          "--module", [&options](const std::string& text) { options.modulePath = parseModulePath(text); },
          "the module library (default: the one beside zelk-sim)")
       ->type_name("PATH");
+  app.add_flag("--bless", options.bless,
+               "run each SCENARIO file and write it back with an\n"
+               "expectation after each step for every line the step\n"
+               "wrote that none expects yet (docs/scenario-language.md)");
   app.add_flag("-q,--quiet", options.quiet, "no summary on standard error at the end of a file");
   app.add_flag("-v,--verbose", options.verbose,
                "a failed expectation shows every line of its step\n"
@@ -82,6 +86,18 @@ void declareOptions(CLI::App& app, Options& options) {
   app.add_flag("-h,--help", options.help, "this text");
   app.add_flag("--version", options.version, "the simulator's version");
   app.add_option("SCENARIO", options.scenarios, "scenario files, run in turn; \"-\" is standard input")->type_name("");
+}
+
+// --bless writes files back: it needs files, and the lines of their steps.
+void checkBless(const Options& options) {
+  if (options.scenarios.empty()) throw UsageError("--bless needs the scenario files to bless");
+  for (const std::string& scenario : options.scenarios) {
+    if (scenario == "-") throw UsageError("--bless writes the file back and cannot bless standard input");
+  }
+  if (options.interactive) throw UsageError("--bless cannot be used with -i");
+  if (options.format == Transcript::Format::Counts) {
+    throw UsageError("--bless needs the lines of the transcript, which --format counts does not keep");
+  }
 }
 
 // CLI11 reads the arguments back to front; argv[0] is not among them.
@@ -110,6 +126,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
     if (argument != "--") throw UsageError("unknown option " + argument);
   }
   if (options.check && options.interactive) throw UsageError("--check runs nothing: it cannot be used with -i");
+  if (options.bless) checkBless(options);
   return options;
 }
 

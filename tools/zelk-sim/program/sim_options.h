@@ -12,7 +12,8 @@ namespace zelksim {
 class Options {
 public:
   // Reads the arguments (argv[0] is the program); UsageError for an unknown
-  // option or a missing or bad option value.
+  // option, a missing or bad option value, or --bless without files to
+  // write back (standard input, none, -i, --format counts).
   static Options parse(const std::vector<std::string>& arguments);
   static std::string usage();
 
@@ -22,6 +23,7 @@ public:
   bool version = false;
   bool interactive = false;
   bool check = false;  // --check: prepare every line of every scenario, run none
+  bool bless = false;  // --bless: each scenario file written back with its expectations
   int traceLevel = 0;
   bool contracts = true;
   Transcript::Format format = Transcript::Format::Text;

@@ -99,6 +99,13 @@ void ScenarioRunner::runStep(const std::string& source, const ScenarioStep& step
   mWaitQuiet();
   transcript.endStep();
   if (usageError) std::rethrow_exception(usageError);
+  if (mStepObserver) {
+    StepRecord record{step.line, step.isCheck(), {}, transcript.lastOutput()};
+    if (record.check) {
+      for (const PreparedCommand& command : step.commands) record.checks.push_back(command.action);
+    }
+    mStepObserver(record);
+  }
 }
 
 void ScenarioRunner::runCommand(const Action& action) {

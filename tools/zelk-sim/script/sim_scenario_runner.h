@@ -16,6 +16,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim_command_registry.h"
@@ -44,6 +45,20 @@ public:
   // runs none of them. Throws UsageError for a line that does not parse.
   void checkLine(const std::string& line) const;
 
+  // What one step of a scenario file did, for an observer (--bless): its line
+  // number, whether it is a check, the checks it prepared (none for a step
+  // that is no check; an observer may run them again on other lines), and
+  // the output its checks look at (for a step that is no check, its own).
+  struct StepRecord {
+    int line;
+    bool check;
+    std::vector<Action> checks;
+    std::vector<std::string> output;
+  };
+  using StepObserver = std::function<void(const StepRecord&)>;
+  // Called by run() after each step that ran without a usage error.
+  void setStepObserver(StepObserver observer) { mStepObserver = std::move(observer); }
+
 private:
   // Runs one prepared step written at SOURCE:LINE. Throws UsageError.
   void runStep(const std::string& source, const ScenarioStep& step);
@@ -57,6 +72,7 @@ private:
   SimContext& mContext;
   const std::function<void()> mWaitQuiet;
   std::ostream& mErrors;
+  StepObserver mStepObserver;
 };
 
 }  // namespace zelksim

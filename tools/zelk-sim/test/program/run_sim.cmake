@@ -17,6 +17,11 @@
 #   MERMAID        ON: standard output is a well-formed Mermaid sequence diagram
 #                  (see mermaid_check below)
 #   SANITIZER_REPORTS  a regular expression: standard error must not match it
+#   BLESS_COPY_OF  a scenario file, copied to BLESS_COPY before the run (for
+#                  --bless; ARGS name the copy)
+#   BLESSED_HAS    texts (separated by |) that the copy must hold after the run
+#   BLESS_UNCHANGED  ON: the copy must be as it was before the run
+#   RERUN_STATUS   the exit status of running the copy again after the run
 
 cmake_policy(VERSION 3.20)
 
@@ -26,6 +31,10 @@ set(_input)
 if(INPUT)
   set(_input INPUT_FILE ${INPUT})
 endif()
+if(BLESS_COPY_OF)
+  configure_file(${BLESS_COPY_OF} ${BLESS_COPY} COPYONLY)
+endif()
+
 execute_process(
   COMMAND ${_emulator} ${SIM} ${_args}
   ${_input}
@@ -207,6 +216,32 @@ if(STEPS_OF)
   if(NOT _echoed STREQUAL _expected)
     list(APPEND _failures "echoed steps differ from ${STEPS_OF}")
   endif()
+endif()
+
+if(BLESS_COPY_OF)
+  file(READ ${BLESS_COPY} _copy)
+  string(REPLACE "|" ";" _wanted "${BLESSED_HAS}")
+  foreach(_text IN LISTS _wanted)
+    string(FIND "${_copy}" "${_text}" _at)
+    if(_at EQUAL -1)
+      list(APPEND _failures "the blessed file lacks: ${_text}")
+    endif()
+  endforeach()
+  file(READ ${BLESS_COPY_OF} _original)
+  if(BLESS_UNCHANGED AND NOT _copy STREQUAL _original)
+    list(APPEND _failures "the file was changed")
+  endif()
+  if(DEFINED RERUN_STATUS)
+    execute_process(COMMAND ${_emulator} ${SIM} ${BLESS_COPY} OUTPUT_VARIABLE _rerun_out ERROR_VARIABLE _rerun_err
+                    RESULT_VARIABLE _rerun_status TIMEOUT 120)
+    if(NOT "${_rerun_status}" STREQUAL "${RERUN_STATUS}")
+      list(APPEND _failures "the blessed file ran again ends with ${_rerun_status}, expected ${RERUN_STATUS}:\n${_rerun_out}\n${_rerun_err}")
+    endif()
+  endif()
+  if(EXISTS ${BLESS_COPY}.bless-tmp)
+    list(APPEND _failures "the temporary file is left")
+  endif()
+  string(APPEND _out "\n--- the blessed file:\n${_copy}")
 endif()
 
 if(_failures)

@@ -82,6 +82,14 @@ TEST(Options, CountsFormatForLoadRuns) {
   EXPECT_EQ(parse({"--format", "counts"}).format, zelksim::Transcript::Format::Counts);
 }
 
+TEST(Options, MermaidFormatAndBlessing) {
+  EXPECT_EQ(parse({"--format", "mermaid"}).format, zelksim::Transcript::Format::Mermaid);
+  EXPECT_FALSE(parse({"a.zsc"}).bless);
+  const Options blessing = parse({"--bless", "a.zsc", "b.zsc"});
+  EXPECT_TRUE(blessing.bless);
+  EXPECT_EQ(blessing.scenarios, (std::vector<std::string>{"a.zsc", "b.zsc"}));
+}
+
 TEST(Options, HelpAndVersion) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);
@@ -104,6 +112,11 @@ TEST(Options, RejectsWhatItCannotUse) {
       {"--module="},
       {"-qx"},
       {"--quiet=x"},
+      {"--bless"},
+      {"--bless", "a.zsc", "-"},
+      {"--bless", "-i", "a.zsc"},
+      {"--bless", "--format", "counts", "a.zsc"},
+      {"--bless=a.zsc"},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(parse(arguments), zelksim::UsageError) << arguments.front();

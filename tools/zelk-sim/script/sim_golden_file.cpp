@@ -1,0 +1,223 @@
+#include "sim_golden_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "sim_command_line.h"
+#include "sim_context.h"
+#include "sim_scenario_parser.h"
+#include "sim_transcript.h"
+
+namespace zelksim {
+namespace {
+
+bool isHex(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || (c >= 'a' && c <= 'f'); }
+
+// An engine session identifier record: {data1=N,data2=N,data3=N,data4=N}.
+size_t identifierRecordEnd(const std::string& line, size_t at) {
+  size_t i = at;
+  if (line.compare(i, 1, "{") != 0) return std::string::npos;
+  ++i;
+  for (int field = 1; field <= 4; ++field) {
+    const std::string name = "data" + std::to_string(field) + "=";
+    if (line.compare(i, name.size(), name) != 0) return std::string::npos;
+    i += name.size();
+    if (i < line.size() && line[i] == '-') ++i;
+    const size_t digits = i;
+    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) != 0) ++i;
+    if (i == digits) return std::string::npos;
+    if (i >= line.size() || line[i] != (field == 4 ? '}' : ',')) return std::string::npos;
+    ++i;
+  }
+  return i;
+}
+
+// Values that differ from run to run are found by their exact form and
+// expected by a pattern for that form.
+
+// A UUID in lower-case hex: 8-4-4-4-12 digits.
+size_t uuidEnd(const std::string& line, size_t at) {
+  static const int kGroups[] = {8, 4, 4, 4, 12};
+  size_t i = at;
+  for (size_t group = 0; group < 5; ++group) {
+    if (group > 0) {
+      if (i >= line.size() || line[i] != '-') return std::string::npos;
+      ++i;
+    }
+    for (int digit = 0; digit < kGroups[group]; ++digit, ++i) {
+      if (i >= line.size() || !isHex(line[i])) return std::string::npos;
+    }
+  }
+  // Part of a longer run of hex digits is no UUID of its own.
+  if (i < line.size() && isHex(line[i])) return std::string::npos;
+  return i;
+}
+
+const char kIdentifierPattern[] = "\\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,data4=-?\\d+\\}";
+const char kUuidPattern[] = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
+
+// A character as a hex escape of the regular expression.
+std::string hexEscape(char c) {
+  static const char kDigits[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(c);
+  return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xf];
+}
+
+// One character of the line as a regular expression matching only it. ';'
+// and '#' are written as hex escapes so that the pattern has neither (the
+// scenario language reads them as a separator or a comment), and so is a
+// blank at either end (the text of an expectation is trimmed).
+std::string literal(char c, bool atAnEnd) {
+  static const std::string kSpecial = "\\^$.|?*+()[]{}";
+  if (c == ';' || c == '#' || (atAnEnd && std::isspace(static_cast<unsigned char>(c)) != 0)) return hexEscape(c);
+  if (kSpecial.find(c) != std::string::npos) return std::string("\\") + c;
+  return std::string(1, c);
+}
+
+// The line as a pattern: its volatile values as their patterns, the rest
+// literally. VOLATILE tells whether it had any.
+std::string patternOf(const std::string& line, bool& hadVolatile) {
+  std::string pattern;
+  hadVolatile = false;
+  for (size_t i = 0; i < line.size();) {
+    const bool wordStart = i == 0 || !isHex(line[i - 1]);
+    size_t end = identifierRecordEnd(line, i);
+    const char* replacement = kIdentifierPattern;
+    if (end == std::string::npos && wordStart) {
+      end = uuidEnd(line, i);
+      replacement = kUuidPattern;
+    }
+    if (end != std::string::npos) {
+      pattern += replacement;
+      hadVolatile = true;
+      i = end;
+    } else {
+      pattern += literal(line[i], i == 0 || i + 1 == line.size());
+      ++i;
+    }
+  }
+  return pattern;
+}
+
+// Whether "expect LINE" reads back as one command expecting exactly LINE
+// (no comment, no " ; ", nothing trimmed).
+bool plainExpectReadsBack(const std::string& line) {
+  const std::string text = "expect " + line;
+  if (ScenarioParser::withoutComment(text) != text) return false;
+  const std::vector<std::string> commands = ScenarioParser::splitCommands(text);
+  return commands.size() == 1 && CommandLine(commands.front()).rest() == line;
+}
+
+std::string indentOf(const std::string& line) {
+  return line.substr(0, std::min(line.find_first_not_of(" \t"), line.size()));
+}
+
+}  // namespace
+
+GoldenFile::GoldenFile(std::string text) {
+  mEndsWithNewline = !text.empty() && text.back() == '\n';
+  if (mEndsWithNewline) text.pop_back();
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) mLines.push_back(line);
+}
+
+void GoldenFile::record(const ScenarioRunner::StepRecord& step) {
+  if (!step.check) {
+    mSteps.push_back({step, {}});
+    return;
+  }
+  if (!hold(step.checks, step.output)) mFailed.push_back(step.line);
+  // A check before the first step looks at nothing a blessing adds to.
+  if (!mSteps.empty()) mSteps.back().checks.push_back(step);
+}
+
+std::vector<int> GoldenFile::failedChecks() const { return mFailed; }
+
+bool GoldenFile::hold(const std::vector<Action>& checks, const std::vector<std::string>& output) {
+  std::ostringstream sink;
+  Transcript scratch(sink, Transcript::Format::Text);
+  SimContext context(scratch, nullptr);
+  scratch.beginStep("", false);
+  for (const std::string& line : output) scratch.write(line);
+  scratch.beginStep("", true);
+  for (const Action& check : checks) check(context);
+  return !context.expectFailed();
+}
+
+// A check expects a line when it is about that line (it holds on the line
+// alone and not on nothing: expect, expect-match, expect-count 1) or when it
+// would fail without it (expect-count, expect-before). Each check is judged
+// on its own and on the step's output only, so the lines a blessing adds
+// change nothing in what the checks that were there expect.
+bool GoldenFile::expects(const Action& check, const std::string& line, const std::vector<std::string>& output) {
+  if (hold({check}, {line}) && !hold({check}, {})) return true;
+  std::vector<std::string> without;
+  std::copy_if(output.begin(), output.end(), std::back_inserter(without),
+               [&line](const std::string& other) { return other != line; });
+  return !hold({check}, without);
+}
+
+std::vector<std::string> GoldenFile::unexpected(const Step& step) {
+  std::vector<Action> checks;
+  for (const auto& record : step.checks) checks.insert(checks.end(), record.checks.begin(), record.checks.end());
+  const std::vector<std::string>& output = step.record.output;
+  std::vector<std::string> lines;
+  std::set<std::string> seen;
+  for (const std::string& line : output) {
+    if (!seen.insert(line).second) continue;
+    const bool expected =
+        std::any_of(checks.begin(), checks.end(), [&](const Action& check) { return expects(check, line, output); });
+    if (!expected) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string GoldenFile::expectationFor(const std::string& line) {
+  bool hadVolatile = false;
+  const std::string pattern = patternOf(line, hadVolatile);
+  if (!hadVolatile && plainExpectReadsBack(line)) return "expect " + line;
+  return "expect-match " + pattern;
+}
+
+std::vector<std::pair<size_t, std::vector<std::string>>> GoldenFile::additions() const {
+  std::vector<std::pair<size_t, std::vector<std::string>>> all;
+  for (const Step& step : mSteps) {
+    const std::vector<std::string> lines = unexpected(step);
+    if (lines.empty() || step.record.line < 1 || static_cast<size_t>(step.record.line) > mLines.size()) continue;
+    const int after = step.checks.empty() ? step.record.line : step.checks.back().line;
+    const std::string& stepLine = mLines[static_cast<size_t>(step.record.line) - 1];
+    const std::string indent = indentOf(stepLine);
+    const std::string end = !stepLine.empty() && stepLine.back() == '\r' ? "\r" : "";
+    std::vector<std::string> expectations;
+    for (const std::string& line : lines) expectations.push_back(indent + expectationFor(line) + end);
+    all.emplace_back(static_cast<size_t>(after), std::move(expectations));
+  }
+  return all;
+}
+
+int GoldenFile::added() const {
+  int count = 0;
+  for (const auto& addition : additions()) count += static_cast<int>(addition.second.size());
+  return count;
+}
+
+std::string GoldenFile::blessed() const {
+  const auto all = additions();
+  auto next = all.begin();
+  std::string text;
+  for (size_t i = 0; i < mLines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += mLines[i];
+    for (; next != all.end() && next->first == i + 1; ++next) {
+      for (const std::string& expectation : next->second) text += "\n" + expectation;
+    }
+  }
+  if (mEndsWithNewline) text += '\n';
+  return text;
+}
+
+}  // namespace zelksim
