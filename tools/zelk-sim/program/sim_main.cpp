@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "sim_module_host.h"
 #include "sim_options.h"
 #include "sim_platform_sinks.h"
+#include "sim_prompt_reader.h"
 #include "sim_sanitizer_check.h"
 #include "sim_scenario_blesser.h"
 #include "sim_scenario_check.h"
@@ -65,6 +67,14 @@ bool runScenarios(zelksim::ScenarioRunner& runner, const std::vector<std::string
   return true;
 }
 
+// The prompt on standard input. What help shows goes with a text transcript
+// on standard output, and beside the other formats, whose standard output
+// holds nothing but their lines, on standard error.
+bool runPrompt(zelksim::ScenarioRunner& runner, zelksim::Transcript::Format format) {
+  const std::unique_ptr<zelksim::LineReader> reader = zelksim::openPromptReader(std::cin);
+  return runner.runInteractive(*reader, format == zelksim::Transcript::Format::Text ? std::cout : std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,7 +120,7 @@ int main(int argc, char** argv) {
     clean = runner.run("demo.zsc (built in)", demo);
   } else {
     clean = runScenarios(runner, options.scenarios, options.bless);
-    if (clean && options.interactive) clean = runner.runInteractive(std::cin, std::cout);
+    if (clean && options.interactive) clean = runPrompt(runner, options.format);
   }
   transcript.finish();
   endProcess(!clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk);

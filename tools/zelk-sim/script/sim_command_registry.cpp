@@ -60,7 +60,7 @@ std::string CommandRegistry::suggestion(const std::string& name) const {
 
 std::string CommandRegistry::overview() const {
   std::string out;
-  for (const Command& command : mCommands) out += indented(command.synopsis, "  ");
+  for (const Command& command : mCommands) out += synopsisOf(command);
   return out;
 }
 
@@ -68,7 +68,13 @@ std::string CommandRegistry::describe(const std::string& name) const {
   const Command* command = find(name);
   if (command == nullptr)
     throw UsageError("help: unknown command \"" + name + "\"; commands: " + names() + suggestion(name));
-  return indented(command->synopsis, "  ") + "\n" + indented(command->help, "  ");
+  return explain(*command);
+}
+
+std::string CommandRegistry::synopsisOf(const Command& command) { return indented(command.synopsis, "  "); }
+
+std::string CommandRegistry::explain(const Command& command) {
+  return synopsisOf(command) + "\n" + indented(command.help, "  ");
 }
 
 }  // namespace zelksim

@@ -57,6 +57,11 @@ public:
   std::string overview() const;
   std::string describe(const std::string& name) const;
 
+  // The synopsis of COMMAND as overview() shows it, and its synopsis and
+  // help as describe() shows them, for commands kept outside a registry.
+  static std::string synopsisOf(const Command& command);
+  static std::string explain(const Command& command);
+
 private:
   std::vector<Command> mCommands;
   std::map<std::string, size_t> mIndex;

@@ -1,26 +1,18 @@
 #include "sim_scenario_runner.h"
 
-#include <cctype>
 #include <exception>
 #include <istream>
+#include <optional>
 #include <ostream>
-#include <string_view>
 #include <utility>
 
 #include "pell/contract.h"
+#include "sim_prompt_commands.h"
 #include "sim_usage_error.h"
 #include "simcore/notation.h"
 
 namespace zelksim {
 namespace {
-
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 constexpr const char* kPromptSource = "<stdin>";
 
@@ -44,35 +36,29 @@ bool ScenarioRunner::run(const std::string& source, std::istream& in) {
   return true;
 }
 
-bool ScenarioRunner::runInteractive(std::istream& in, std::ostream& console) {
-  bool clean = true;
+bool ScenarioRunner::runInteractive(LineReader& reader, std::ostream& console) {
+  const PromptCommands prompt(mRegistry);
+  bool lastWasMistake = false;
   int number = 0;
-  for (;;) {
-    console << "zelk> " << std::flush;
-    std::string line;
-    if (!std::getline(in, line)) {
-      console << '\n' << std::flush;  // the end of input leaves the prompt's line open
-      break;
-    }
+  while (std::optional<std::string> line = reader.readLine("zelk> ")) {
     ++number;
-    if (number == 1) line.erase(0, line.size() - ScenarioParser::withoutByteOrderMark(line).size());
-    const std::string command(trimmed(line));
-    if (command == "quit") break;
+    if (number == 1) line->erase(0, line->size() - ScenarioParser::withoutByteOrderMark(*line).size());
+    if (!ScenarioParser::isStep(*line)) continue;
     try {
-      if (command == "help") {
-        console << "Commands (help COMMAND explains one; quit or end of input leaves):\n"
-                << mRegistry.overview() << std::flush;
-      } else if (command.compare(0, 5, "help ") == 0) {
-        console << mRegistry.describe(std::string(trimmed(std::string_view(command).substr(5)))) << std::flush;
-      } else if (ScenarioStep step; mParser.parseLine(line, number, step)) {
+      const PromptCommands::Answer answer = prompt.answer(std::string(ScenarioParser::withoutComment(*line)));
+      if (answer.kind == PromptCommands::Answer::Kind::Quit) break;
+      if (answer.kind == PromptCommands::Answer::Kind::Text) {
+        console << answer.text << std::flush;
+      } else if (ScenarioStep step; mParser.parseLine(*line, number, step)) {
         runStep(kPromptSource, step);
       }
+      lastWasMistake = false;
     } catch (const UsageError& e) {
       mErrors << kPromptSource << ':' << number << ": " << e.what() << std::endl;
-      clean = false;
+      lastWasMistake = true;
     }
   }
-  return clean;
+  return !lastWasMistake;
 }
 
 void ScenarioRunner::checkLine(const std::string& line) const {

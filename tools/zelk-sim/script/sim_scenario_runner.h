@@ -21,6 +21,7 @@
 
 #include "sim_command_registry.h"
 #include "sim_context.h"
+#include "sim_line_reader.h"
 #include "sim_scenario_parser.h"
 
 namespace zelksim {
@@ -36,10 +37,12 @@ public:
   // usage error found while a step runs is reported so and ends the run.
   bool run(const std::string& source, std::istream& in);
 
-  // The prompt "zelk> " on the console, one command line at a time, until the
-  // end of the input or "quit"; "help" and "help COMMAND" explain commands.
-  // False when any line had a usage error.
-  bool runInteractive(std::istream& in, std::ostream& console);
+  // The prompt: one command line at a time from READER, until the end of its
+  // input or quit (or exit); help and help COMMAND show their text on the
+  // console (PromptCommands). A mistake is reported and the next line read;
+  // false when the last line read was one (a later line that ran or was
+  // answered corrects it).
+  bool runInteractive(LineReader& reader, std::ostream& console);
 
   // Prepares every command of one scenario line, as a run does first, but
   // runs none of them. Throws UsageError for a line that does not parse.

@@ -9,6 +9,7 @@
 
 #include "pell/contract.h"
 #include "sim_commands.h"
+#include "sim_stream_line_reader.h"
 #include "sim_usage_error.h"
 #include "simcore/notation.h"
 
@@ -399,12 +400,15 @@ TEST_F(Runner, ExpectBeforeAnyStepFails) {
 
 TEST_F(Runner, PromptExplainsCommandsAndCarriesOnAfterAnError) {
   std::istringstream in("help\nhelp emit\nhelp nothing\nbogus\nemit x\n");
+  std::ostringstream prompts;
+  zelksim::StreamLineReader reader(in, &prompts);
   std::ostringstream console;
 
-  EXPECT_FALSE(runner.runInteractive(in, console));
+  EXPECT_TRUE(runner.runInteractive(reader, console));
 
   const std::string shown = console.str();
-  EXPECT_EQ(shown.rfind("zelk> ", 0), 0u);
+  EXPECT_EQ(prompts.str().rfind("zelk> ", 0), 0u);
+  EXPECT_EQ(shown.find("zelk> "), std::string::npos) << shown;
   EXPECT_NE(shown.find("  emit TEXT\n  log N\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("  expect LINE\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("  Writes TEXT as a transcript line.\n"), std::string::npos) << shown;
@@ -413,23 +417,110 @@ TEST_F(Runner, PromptExplainsCommandsAndCarriesOnAfterAnError) {
   EXPECT_EQ(out.str(), "> emit x\nx\n");
 }
 
-TEST_F(Runner, PromptAcceptsAByteOrderMarkCrlfAndComments) {
-  std::istringstream in(
-      "\xEF\xBB\xBF"
-      "emit a # not emitted\r\n# only a comment\r\nhelp emit\r\nquit\r\nemit b\r\n");
-  std::ostringstream console;
+// Runs INPUT at the prompt, without a prompt shown; what runInteractive says.
+class Prompt : public Runner {
+protected:
+  bool runPrompt(const std::string& input) {
+    std::istringstream in(input);
+    zelksim::StreamLineReader reader(in, nullptr);
+    return runner.runInteractive(reader, console);
+  }
 
-  EXPECT_TRUE(runner.runInteractive(in, console)) << errors.str();
+  std::ostringstream console;
+};
+
+TEST_F(Prompt, AcceptsAByteOrderMarkCrlfAndComments) {
+  EXPECT_TRUE(
+      runPrompt("\xEF\xBB\xBF"
+                "emit a # not emitted\r\n# only a comment\r\nhelp emit\r\nquit\r\nemit b\r\n"))
+      << errors.str();
   EXPECT_EQ(out.str(), "> emit a # not emitted\na\n");
   EXPECT_NE(console.str().find("  Writes TEXT as a transcript line.\n"), std::string::npos) << console.str();
 }
 
-TEST_F(Runner, PromptEndsAtQuit) {
-  std::istringstream in("emit a\nquit\nemit b\n");
-  std::ostringstream console;
+TEST_F(Prompt, EndsAtQuitOrExit) {
+  for (const char* input : {"emit a\nquit\nemit b\n", "emit a\nexit\nemit b\n", "emit a\n  quit \t\nemit b\n"}) {
+    out.str("");
+    EXPECT_TRUE(runPrompt(input)) << input;
+    EXPECT_EQ(out.str(), "> emit a\na\n") << input;
+  }
+}
 
-  EXPECT_TRUE(runner.runInteractive(in, console));
-  EXPECT_EQ(out.str(), "> emit a\na\n");
+// Whether a session is clean: a mistake counts only while no later line has
+// run or been answered.
+struct PromptSession {
+  const char* input;
+  bool clean;
+};
+
+std::ostream& operator<<(std::ostream& out, const PromptSession& session) { return out << session.input; }
+
+class PromptStatus : public Prompt, public ::testing::WithParamInterface<PromptSession> {};
+
+TEST_P(PromptStatus, CountsOnlyAMistakeNoLaterLineCorrected) {
+  EXPECT_EQ(runPrompt(GetParam().input), GetParam().clean) << errors.str();
+}
+
+const PromptSession kPromptSessions[] = {
+    {"", true},
+    {"emit x\n", true},
+    {"bogus\nemit x\n", true},
+    {"emit x\nbogus\n", false},
+    {"emit x\nbogus\nquit\n", false},
+    {"emit x\nbogus\nexit\n", false},
+    {"bogus\n\n   \n# a note\n", false},
+    {"bogus\nhelp\n", true},
+    {"bogus\nhelp emit\n", true},
+    {"emit x\nhelp nothing\n", false},
+    {"emit x\nlog 1 ; misuse\n", false},
+    {"log 1 ; misuse\nlog 2\n", true},
+    {"emit x\nlog y\n", false},
+    {"emit x\nquit now\n", false},
+    {"quit now\nemit x\n", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sessions, PromptStatus, ::testing::ValuesIn(kPromptSessions));
+
+TEST_F(Prompt, QuitWithWordsAfterItIsAMistakeAndDoesNotLeave) {
+  EXPECT_TRUE(runPrompt("quit now\nemit x\n"));
+  EXPECT_EQ(errors.str(), "<stdin>:1: expected quit alone, got quit now\n");
+  EXPECT_EQ(out.str(), "> emit x\nx\n");
+}
+
+// What help shows for each of its forms, the prompt's own commands included.
+struct HelpForm {
+  const char* line;
+  const char* shows;
+};
+
+std::ostream& operator<<(std::ostream& out, const HelpForm& form) { return out << form.line; }
+
+class PromptHelp : public Prompt, public ::testing::WithParamInterface<HelpForm> {};
+
+TEST_P(PromptHelp, ShowsTheCommand) {
+  EXPECT_TRUE(runPrompt(std::string(GetParam().line) + "\n")) << errors.str();
+  EXPECT_NE(console.str().find(GetParam().shows), std::string::npos) << console.str();
+  EXPECT_EQ(out.str(), "");
+}
+
+const HelpForm kHelpForms[] = {
+    {"help", "  emit TEXT\n  log N\n"},
+    {"help", "At the prompt only:\n  help\n  help COMMAND\n  quit\n  exit\n"},
+    {"  help  ", "  expect LINE\n"},
+    {"help emit", "  emit TEXT\n\n  Writes TEXT as a transcript line.\n"},
+    {"help help", "  help\n  help COMMAND\n\n  Lists every command"},
+    {"help quit", "  quit\n\n  Leaves the prompt"},
+    {"help exit", "  exit\n\n  The same as quit.\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, PromptHelp, ::testing::ValuesIn(kHelpForms));
+
+TEST_F(Prompt, HelpOnAnUnknownCommandNamesThePromptsCommandsToo) {
+  EXPECT_FALSE(runPrompt("help nothing\n"));
+  EXPECT_NE(errors.str().find("<stdin>:1: help: unknown command \"nothing\"; commands: contracts, emit"),
+            std::string::npos)
+      << errors.str();
+  EXPECT_NE(errors.str().find("; at the prompt also: exit, help, quit\n"), std::string::npos) << errors.str();
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// The prompt's lines with line editing and history, by libedit, when
+// standard input is a terminal; from the stream as they come otherwise.
+
+#include <histedit.h>
+
+#include <cstdio>
+#include <string>
+
+#include "sim_prompt_reader.h"
+#include "sim_stream_line_reader.h"
+#include "sim_terminal.h"
+
+namespace zelksim {
+namespace {
+
+// libedit reads the terminal and writes what editing shows (the prompt, the
+// line being typed) on standard error. The history lasts the session.
+class EditLineReader : public LineReader {
+public:
+  EditLineReader() : mEditor(el_init("zelk-sim", stdin, stderr, stderr)), mHistory(history_init()) {
+    HistEvent event;
+    history(mHistory, &event, H_SETSIZE, kHistorySize);
+    history(mHistory, &event, H_SETUNIQUE, 1);  // a line repeated at once is kept once
+    el_set(mEditor, EL_CLIENTDATA, this);
+    el_set(mEditor, EL_PROMPT, &EditLineReader::promptOf);
+    el_set(mEditor, EL_EDITOR, "emacs");
+    el_set(mEditor, EL_SIGNAL, 1);  // the terminal is set back when a signal ends the program
+    el_set(mEditor, EL_HIST, history, mHistory);
+  }
+  ~EditLineReader() override {
+    el_end(mEditor);
+    history_end(mHistory);
+  }
+  EditLineReader(const EditLineReader&) = delete;
+  EditLineReader& operator=(const EditLineReader&) = delete;
+
+  std::optional<std::string> readLine(const std::string& prompt) override {
+    mPrompt = prompt;
+    int count = 0;
+    const char* read = el_gets(mEditor, &count);
+    if (read == nullptr || count <= 0) {
+      std::fputc('\n', stderr);  // the end of input leaves the prompt's line open
+      return std::nullopt;
+    }
+    std::string line(read, static_cast<std::size_t>(count));
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) {
+      HistEvent event;
+      history(mHistory, &event, H_ENTER, line.c_str());
+    }
+    return line;
+  }
+
+private:
+  static constexpr int kHistorySize = 1000;
+
+  // libedit asks for the prompt as a char*, which it only reads.
+  static char* promptOf(EditLine* editor) {
+    void* reader = nullptr;
+    el_get(editor, EL_CLIENTDATA, &reader);
+    return const_cast<char*>(static_cast<EditLineReader*>(reader)->mPrompt.c_str());
+  }
+
+  EditLine* const mEditor;
+  History* const mHistory;
+  std::string mPrompt;
+};
+
+}  // namespace
+
+std::unique_ptr<LineReader> openPromptReader(std::istream& in) {
+  if (standardInputIsTerminal()) return std::make_unique<EditLineReader>();
+  return std::make_unique<StreamLineReader>(in, nullptr);
+}
+
+}  // namespace zelksim

@@ -1,0 +1,22 @@
+#pragma once
+// The reader of the prompt's lines from IN (standard input). When standard
+// input is a terminal, the prompt is shown on standard error (standard
+// output holds the transcript alone) and, in a build with line editing
+// (ZELK_SIM_LINE_EDITING), a line can be edited and earlier ones recalled
+// with the arrow keys; from a file or a pipe, lines are read as they come,
+// without a prompt. The Windows console edits lines and keeps their history
+// itself.
+//
+// Built from one of two files: sim_line_reader_edit.cpp (libedit) or
+// sim_line_reader_plain.cpp (the stream alone).
+
+#include <iosfwd>
+#include <memory>
+
+#include "sim_line_reader.h"
+
+namespace zelksim {
+
+std::unique_ptr<LineReader> openPromptReader(std::istream& in);
+
+}  // namespace zelksim
