@@ -1,6 +1,7 @@
 // The user documentation of the scenario language (docs/scenario-language.md)
-// against the commands themselves: every form that help shows is documented,
-// and every command has an example, each a line the simulator accepts.
+// against the commands themselves: every form that help shows is documented
+// (the prompt's own commands too), and every command has an example, each a
+// line the simulator accepts.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "sim_commands.h"
+#include "sim_prompt_commands.h"
 #include "sim_scenario_language_text.h"
 #include "sim_usage_error.h"
 
@@ -49,7 +51,9 @@ std::string prepareError(const std::string& line) {
 
 TEST(ScenarioLanguageDoc, DocumentsEveryFormThatHelpShows) {
   const std::string doc = zelksim::scenarioLanguageText();
-  for (const zelksim::Command* command : registry().all()) {
+  std::vector<const zelksim::Command*> commands = registry().all();
+  for (const zelksim::Command& command : zelksim::PromptCommands::all()) commands.push_back(&command);
+  for (const zelksim::Command* command : commands) {
     for (const std::string& form : linesOf(command->synopsis)) {
       EXPECT_NE(doc.find("`" + form + "`"), std::string::npos) << "not documented: " << form;
     }
