@@ -39,7 +39,8 @@ constexpr const char* kFooter = R"(Exit status: 0 when every command ran and eve
 expect failed, 2 for a usage error, an unreadable file or a line that does
 not parse (reported as FILE:LINE: what was expected). A file is read whole
 before its first line runs: one with a line that does not parse runs
-nothing. With --check: 0 when every line of every file parses, else 2.
+nothing. With --check: 0 when every line of every file parses, else 2. At
+the prompt, only a mistake left as the last line typed counts.
 )";
 
 // The options of the command line, each writing its member of options. A
@@ -50,9 +51,12 @@ void declareOptions(CLI::App& app, Options& options) {
   app.allow_windows_style_options(false);
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("-i,--interactive", options.interactive,
-               "after any SCENARIO, a prompt (zelk> ) running one\n"
-               "command line at a time; \"help\" lists the commands,\n"
-               "\"help COMMAND\" explains one, \"quit\" leaves");
+               "after any SCENARIO, a prompt running one command\n"
+               "line at a time; its text (zelk> ) is shown on\n"
+               "standard error, to a terminal only, with line editing\n"
+               "and history where the build has them; \"help\" lists\n"
+               "the commands, \"help COMMAND\" explains one, \"quit\"\n"
+               "or \"exit\" leaves");
   app.add_flag("--check", options.check,
                "only read every SCENARIO and report each line that\n"
                "does not parse; nothing runs, no module is loaded");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim_prompt_commands.h"
 #include "sim_usage_error.h"
 
 namespace {
@@ -96,6 +97,17 @@ TEST(Options, HelpAndVersion) {
   EXPECT_TRUE(parse({"--version"}).version);
   EXPECT_NE(Options::usage().find("--format text|jsonl"), std::string::npos);
   EXPECT_EQ(Options::usage().rfind("Usage: zelk-sim", 0), 0U);
+}
+
+TEST(Options, UsageNamesEveryFormOfThePromptsOwnCommands) {
+  const std::string usage = Options::usage();
+  for (const zelksim::Command& command : zelksim::PromptCommands::all()) {
+    std::string forms = command.synopsis + "\n";
+    for (size_t end; (end = forms.find('\n')) != std::string::npos; forms.erase(0, end + 1)) {
+      const std::string form = "\"" + forms.substr(0, end) + "\"";
+      EXPECT_NE(usage.find(form), std::string::npos) << form << " not in\n" << usage;
+    }
+  }
 }
 
 TEST(Options, RejectsWhatItCannotUse) {
