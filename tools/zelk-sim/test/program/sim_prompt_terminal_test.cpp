@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "sim_pseudo_terminal.h"
 
@@ -43,6 +46,32 @@ TEST(PromptOnATerminal, EndsAtTheEndOfInputAndCountsAMistakeLeftLast) {
   terminal.type("\x04");  // Ctrl-D on an empty line: the end of input
 
   EXPECT_EQ(terminal.waitForExit(), 2) << terminal.shown();
+}
+
+// The prompt and the typed lines are on the terminal; standard output, here
+// a file, holds the transcript's JSON lines and nothing else.
+TEST(PromptOnATerminal, LeavesStandardOutputToTheTranscript) {
+  const std::string output = ::testing::TempDir() + "prompt_on_a_terminal.jsonl";
+  {
+    PseudoTerminal terminal(ZELK_SIM_PROGRAM, {"--format", "jsonl", "-i"}, "vt100", output);
+    ASSERT_TRUE(terminal.waitFor(kPrompt)) << terminal.shown();
+    terminal.type("host terminate\r");
+    ASSERT_TRUE(terminal.waitFor(kPrompt, 2)) << terminal.shown();
+    terminal.type("help exit\r");
+    ASSERT_TRUE(terminal.waitFor("The same as quit.")) << terminal.shown();
+    terminal.type("exit\r");
+    EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
+    EXPECT_EQ(terminal.shown().find("terminateModule"), std::string::npos) << terminal.shown();
+  }
+  std::ifstream written(output);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(written, line);) lines.push_back(line);
+  std::remove(output.c_str());
+
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       R"({"kind":"step","line":"host terminate"})",
+                       R"({"kind":"host","operation":"confirm","step":"terminateModule"})",
+                   }));
 }
 
 TEST(PromptOnATerminal, RecallsTheLineBeforeWithTheUpArrow) {

@@ -1,5 +1,6 @@
 #include "sim_pseudo_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -21,7 +22,7 @@ size_t countOf(const std::string& text, const std::string& part) {
 }  // namespace
 
 PseudoTerminal::PseudoTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::string& terminal)
+                               const std::string& terminal, const std::string& output)
     : mDeadline(std::chrono::steady_clock::now() + kDeadline) {
   // Everything the child needs is made before the fork.
   std::vector<std::string> words{program};
@@ -35,12 +36,17 @@ PseudoTerminal::PseudoTerminal(const std::string& program, const std::vector<std
   size.ws_row = 24;
   size.ws_col = 80;
 
+  const int outputFile = output.empty() ? -1 : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!output.empty() && outputFile < 0) throw std::runtime_error("cannot write " + output);
+
   mChild = forkpty(&mTerminal, nullptr, nullptr, &size);
-  if (mChild < 0) throw std::runtime_error("forkpty failed");
   if (mChild == 0) {
+    if (outputFile >= 0) dup2(outputFile, STDOUT_FILENO);
     execve(argv[0], argv.data(), envp);
     _exit(127);
   }
+  if (outputFile >= 0) close(outputFile);
+  if (mChild < 0) throw std::runtime_error("forkpty failed");
 }
 
 PseudoTerminal::~PseudoTerminal() {

@@ -15,9 +15,11 @@ namespace zelksimtest {
 
 class PseudoTerminal {
 public:
-  // Starts PROGRAM with ARGUMENTS and the environment variable TERM=TERMINAL.
+  // Starts PROGRAM with ARGUMENTS and the environment variable TERM=TERMINAL;
+  // its standard output goes to the file OUTPUT instead when one is named.
   // std::runtime_error when that fails.
-  PseudoTerminal(const std::string& program, const std::vector<std::string>& arguments, const std::string& terminal);
+  PseudoTerminal(const std::string& program, const std::vector<std::string>& arguments, const std::string& terminal,
+                 const std::string& output = "");
   // Ends the program if it still runs.
   ~PseudoTerminal();
   PseudoTerminal(const PseudoTerminal&) = delete;
