@@ -432,7 +432,8 @@ protected:
 TEST_F(Prompt, AcceptsAByteOrderMarkCrlfAndComments) {
   EXPECT_TRUE(
       runPrompt("\xEF\xBB\xBF"
-                "emit a # not emitted\r\n# only a comment\r\nhelp emit\r\nquit\r\nemit b\r\n"))
+                "emit a # not emitted\r\n# only a comment\r\nhelp emit # explained\r\nquit # leaves\r\n"
+                "emit b\r\n"))
       << errors.str();
   EXPECT_EQ(out.str(), "> emit a # not emitted\na\n");
   EXPECT_NE(console.str().find("  Writes TEXT as a transcript line.\n"), std::string::npos) << console.str();
