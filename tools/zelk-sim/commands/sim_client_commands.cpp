@@ -11,12 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "activeobject/touch_recorder.h"
 #include "pell/contract.h"
 #include "sim_central_server.h"
 #include "sim_client_handle.h"
+#include "sim_clients_state.h"
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_did_you_mean.h"
+#include "sim_guarding_object.h"
 #include "sim_server_roles.h"
 #include "sim_sub_commands.h"
 #include "sim_usage_error.h"
@@ -25,41 +28,6 @@
 
 namespace zelksim {
 namespace {
-
-// Every handle a scenario used, by name. A command that a client's callback
-// runs uses this from the thread delivering the callback, so the map is
-// guarded, and a handle is shared: one that `client H drop` lets go of
-// stays alive while such a command still uses it.
-class ClientsState {
-public:
-  // The handle, made when the scenario names it first.
-  std::shared_ptr<ClientHandle> handle(const std::string& name) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    std::shared_ptr<ClientHandle>& handle = mHandles[name];
-    if (!handle) handle = std::make_shared<ClientHandle>(name);
-    return handle;
-  }
-
-  // A handle the scenario has used before; UsageError otherwise.
-  std::shared_ptr<ClientHandle> existing(const std::string& name) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    const auto found = mHandles.find(name);
-    if (found == mHandles.end()) throw UsageError("client " + name + " keeps nothing");
-    return found->second;
-  }
-
-  // Lets go of the handle (UsageError for one never used); what it keeps
-  // goes when its last user does, outside the lock.
-  void drop(const std::string& name) {
-    std::shared_ptr<ClientHandle> dropped = existing(name);
-    std::lock_guard<std::mutex> lock(mMutex);
-    mHandles.erase(name);
-  }
-
-private:
-  std::mutex mMutex;
-  std::map<std::string, std::shared_ptr<ClientHandle>> mHandles;  // guarded by mMutex
-};
 
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
@@ -72,17 +40,6 @@ bool contains(const std::vector<std::string>& words, const std::string& word) {
     if (w == word) return true;
   }
   return false;
-}
-
-// A handle: letters, digits, '-' and '_'.
-const std::string& handleArgument(const CommandLine& command, size_t index) {
-  const std::string& name = command.word(index, "a client handle");
-  for (const char c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_') {
-      command.fail("a client handle (letters, digits, - and _) expected, got " + name);
-    }
-  }
-  return name;
 }
 
 // ---- the forms of `client H ...` ---------------------------------------
@@ -99,8 +56,14 @@ Action prepareRegister(const CommandLine& command, const std::string& handle) {
     }
   }
   return [handle, name](SimContext& context) {
-    std::shared_ptr<tovi::IServerSession> session = centralServer()->registerClient(name);
-    context.state<ClientsState>().handle(handle)->setSession(std::move(session));
+    std::shared_ptr<tovi::IServerSession> session;
+    std::weak_ptr<IActiveObject> guard;
+    {
+      const activeobject::TouchRecorder recorder;
+      session = centralServer()->registerClient(name);
+      guard = guardingObject(recorder, nullptr);
+    }
+    context.state<ClientsState>().handle(handle)->setSession(std::move(session), std::move(guard));
   };
 }
 

@@ -8,6 +8,7 @@ void registerAllCommands(CommandRegistry& registry) {
   registerSettingsCommands(registry);
   registerEngineCommands(registry);
   registerPlatformCommands(registry);
+  registerGateCommands(registry);
   registerControlCommands(registry);
 }
 

@@ -4,6 +4,7 @@
 // one of them. A new group adds its function here and its call there.
 
 #include "sim_command_registry.h"
+#include "sim_context.h"
 
 namespace zelksim {
 
@@ -15,5 +16,11 @@ void registerClientCommands(CommandRegistry& registry);    // sim_client_command
 void registerSettingsCommands(CommandRegistry& registry);  // sim_settings_commands.cpp
 void registerEngineCommands(CommandRegistry& registry);    // sim_engine_commands.cpp
 void registerPlatformCommands(CommandRegistry& registry);  // sim_platform_commands.cpp
+void registerGateCommands(CommandRegistry& registry);      // sim_gate_commands.cpp
+
+// At the end of the run: releases every gate still held, each with the line
+// "gate released TARGET at end" (sim_gate_commands.cpp); the caller then
+// waits for quiet.
+void releaseGatesAtEnd(SimContext& context);
 
 }  // namespace zelksim

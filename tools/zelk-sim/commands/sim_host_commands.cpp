@@ -1,6 +1,6 @@
 // The host's commands: the module's lifecycle steps, from the scenario's
-// thread or from two threads at once, and the module library's answer for a
-// module name.
+// thread, from a stand-in's event thread or from two threads at once, and
+// the module library's answer for a module name.
 
 #include <future>
 #include <map>
@@ -11,6 +11,8 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_did_you_mean.h"
+#include "sim_event_threads.h"
+#include "sim_stand_in_control.h"
 #include "simcore/notation.h"
 #include "simcore/object_name.h"
 #include "vardo/module.h"
@@ -77,6 +79,22 @@ Action prepareTwice(const CommandLine& command) {
   };
 }
 
+// `host on THREAD STEP ...`: the calls made from THREAD, the scenario's own
+// (caller) or a stand-in's event thread, where they wait behind the
+// thread's earlier jobs (and its gate, when it is held).
+Action prepareOn(const CommandLine& command) {
+  std::vector<std::string> threads = {"caller"};
+  for (const std::string& name : eventThreadNames()) threads.push_back(name);
+  if (command.argCount() < 2) command.fail("a thread expected: " + joined(threads));
+  const std::string thread = oneOf(command, 1, threads, "thread");
+  const std::vector<Step> steps = stepsOf(command, 2);
+  if (thread == "caller") return [steps](SimContext& context) { callSteps(context.module(), steps); };
+  return [thread, steps](SimContext& context) {
+    vardo::Module& module = context.module();
+    findEventThread(thread)->post([&module, steps] { callSteps(module, steps); });
+  };
+}
+
 // `host module NAME`: what the library's entry point answers for NAME.
 Action prepareModule(const CommandLine& command) {
   command.requireArgs(2, 2, "host module \"NAME\"");
@@ -90,6 +108,7 @@ Action prepareModule(const CommandLine& command) {
 Action prepareHost(const CommandLine& command) {
   if (command.argCount() > 0 && command.args()[0] == "twice") return prepareTwice(command);
   if (command.argCount() > 0 && command.args()[0] == "module") return prepareModule(command);
+  if (command.argCount() > 0 && command.args()[0] == "on") return prepareOn(command);
   const std::vector<Step> steps = stepsOf(command, 0);
   return [steps](SimContext& context) { callSteps(context.module(), steps); };
 }
@@ -97,11 +116,16 @@ Action prepareHost(const CommandLine& command) {
 }  // namespace
 
 void registerHostCommands(CommandRegistry& registry) {
-  registry.add({"host", "host STEP ...\nhost up\nhost down\nhost twice STEP ...\nhost module \"NAME\"",
+  registry.add({"host",
+                "host STEP ...\nhost up\nhost down\nhost on caller|engine|cross|power|system STEP ...\n"
+                "host twice STEP ...\nhost module \"NAME\"",
                 "Calls the module's lifecycle operations in the order given, without waiting in between.\n"
                 "STEP: register, connect, prepare, stop, disconnect, terminate.\n"
                 "up is register connect prepare; down is stop disconnect terminate.\n"
                 "Each step the module confirms prints \"host confirm STEP\" (registerModule, ...).\n"
+                "on: the calls are made from that thread: caller (the scenario's own, as without on) or a\n"
+                "stand-in's event thread (engine, cross, power, system), after the jobs queued there before;\n"
+                "the step waits for them.\n"
                 "twice: two threads of the host make the same calls, both started at once; the step waits\n"
                 "for both.\n"
                 "module: asks the module library's GetVardoModule for the module NAME; prints\n"

@@ -1,5 +1,6 @@
 #include "sim_module_host.h"
 
+#include "activeobject/touch_recorder.h"
 #include "vardo/module_entry.h"
 
 namespace zelksim {
@@ -7,9 +8,14 @@ namespace zelksim {
 bool ModuleHost::load(const std::string& path) {
   mModule = nullptr;
   mEntry = nullptr;
-  if (!mLoader.open(path)) {
-    mError = mLoader.error();
-    return false;
+  mModuleActiveObject.reset();
+  {
+    const activeobject::TouchRecorder recorder;
+    if (!mLoader.open(path)) {
+      mError = mLoader.error();
+      return false;
+    }
+    if (!recorder.touched().empty()) mModuleActiveObject = recorder.touched().front();
   }
   mEntry = mLoader.function<Entry>(VARDO_ENTRY_NAME);
   if (mEntry == nullptr) {

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
 
   zelksim::SimContext context(transcript, host.module());
   context.setModuleFinder([&host](const std::string& name) { return host.find(name); });
+  context.setModuleActiveObject(host.moduleActiveObject());
   zelksim::CommandRegistry registry;
   zelksim::registerAllCommands(registry);
   zelksim::ScenarioRunner runner(
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     clean = runScenarios(runner, options.scenarios, options.bless);
     if (clean && options.interactive) clean = runPrompt(runner, options.format);
   }
+  zelksim::releaseGatesAtEnd(context);
+  activeobject::waitAllIdle();
   transcript.finish();
   endProcess(!clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk);
 }

@@ -9,9 +9,11 @@ namespace zelksim {
 
 ClientHandle::ClientHandle(std::string name) : mName(std::move(name)) {}
 
-void ClientHandle::setSession(std::shared_ptr<tovi::IServerSession> session) {
+void ClientHandle::setSession(std::shared_ptr<tovi::IServerSession> session,
+                              std::weak_ptr<IActiveObject> activeObject) {
   std::lock_guard<std::mutex> lock(mMutex);
   std::swap(mSession, session);
+  mSessionObject = std::move(activeObject);
 }
 
 std::shared_ptr<tovi::IServerSession> ClientHandle::session() const {
@@ -43,6 +45,13 @@ const void* ClientHandle::keptObject(const std::string& role) const {
 bool ClientHandle::keeps(const std::string& role) const {
   std::lock_guard<std::mutex> lock(mMutex);
   return mServers.count(role) != 0;
+}
+
+std::shared_ptr<IActiveObject> ClientHandle::activeObjectOf(const std::string& role) const {
+  if (role != "session") return findKept(role).activeObject.lock();
+  session();  // UsageError without one
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mSessionObject.lock();
 }
 
 void ClientHandle::dropServers() {

@@ -2,7 +2,9 @@
 // What the simulator keeps for one client handle of a scenario: the session
 // that `client H register` obtained, the servers that `client H get` obtained
 // (by role), and one recording client per client role, so that every command
-// of the handle reaches the object the module holds.
+// of the handle reaches the object the module holds. With the session and
+// each server it keeps, without owning it, the active object that guards it
+// (for the gates, sim_guarding_object.h).
 //
 // Threads: any thread may use a handle: the scenario thread, and a recording
 // client's callback that runs a command on the thread delivering it. mMutex
@@ -18,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "activeobject/IActiveObject.h"
 #include "simclients/make_client.h"
 #include "tovi/session.h"
 
@@ -31,7 +34,7 @@ public:
 
   const std::string& name() const { return mName; }
 
-  void setSession(std::shared_ptr<tovi::IServerSession> session);
+  void setSession(std::shared_ptr<tovi::IServerSession> session, std::weak_ptr<IActiveObject> activeObject);
   // The kept session; UsageError when the handle has none.
   std::shared_ptr<tovi::IServerSession> session() const;
 
@@ -43,12 +46,13 @@ public:
     return simclients::as<I>(client(role));
   }
 
-  // Keeps SERVER (possibly empty) as the handle's server of ROLE, replacing
-  // the one kept before.
+  // Keeps SERVER (possibly empty), guarded by ACTIVE_OBJECT (none given:
+  // none known), as the handle's server of ROLE, replacing the one kept
+  // before.
   template <class I>
-  void keep(const std::string& role, std::shared_ptr<I> server) {
+  void keep(const std::string& role, std::shared_ptr<I> server, std::weak_ptr<IActiveObject> activeObject = {}) {
     const void* object = server ? dynamic_cast<const void*>(server.get()) : nullptr;
-    Kept replaced{std::any(std::move(server)), object};
+    Kept replaced{std::any(std::move(server)), object, std::move(activeObject)};
     std::lock_guard<std::mutex> lock(mMutex);
     std::swap(mServers[role], replaced);
   }
@@ -66,6 +70,11 @@ public:
 
   bool keeps(const std::string& role) const;
 
+  // The active object guarding the kept server of ROLE (or the session, for
+  // "session"); nullptr when none was found or it is gone. UsageError when
+  // nothing is kept for ROLE.
+  std::shared_ptr<IActiveObject> activeObjectOf(const std::string& role) const;
+
   // The complete object behind the kept server of ROLE (or the session, for
   // the role "session"), to tell whether two are one object; nullptr when
   // the one kept is empty. UsageError when none is kept.
@@ -78,6 +87,7 @@ private:
   struct Kept {
     std::any server;     // a std::shared_ptr to the role's interface
     const void* object;  // its complete object, or nullptr
+    std::weak_ptr<IActiveObject> activeObject;
   };
 
   // A copy of what is kept for ROLE; UsageError when nothing is.
@@ -87,6 +97,7 @@ private:
   const std::string mName;
   mutable std::mutex mMutex;
   std::shared_ptr<tovi::IServerSession> mSession;                                // guarded by mMutex
+  std::weak_ptr<IActiveObject> mSessionObject;                                   // guarded by mMutex
   std::map<std::string, Kept> mServers;                                          // guarded by mMutex
   std::map<std::string, std::shared_ptr<simclients::RecordingClient>> mClients;  // guarded by mMutex
 };

@@ -4,9 +4,11 @@
 #include <map>
 #include <utility>
 
+#include "activeobject/touch_recorder.h"
 #include "sim_central_server.h"
 #include "sim_context.h"
 #include "sim_did_you_mean.h"
+#include "sim_guarding_object.h"
 #include "sim_settings_state.h"
 #include "tovi/ITovi.h"
 #include "tovi/session.h"
@@ -328,12 +330,27 @@ const CallRole* findCallRole(const std::string& role) {
 // ---- get ---------------------------------------------------------------
 
 // What a getter is called on: the handle's session, its kept printer
-// server or the central server.
-std::shared_ptr<tovi::IServerSession> sessionOf(ClientHandle& handle) { return handle.session(); }
-std::shared_ptr<tovi::IPrinterStatusServer> printerOf(ClientHandle& handle) {
-  return handle.kept<tovi::IPrinterStatusServer>("printer");
-}
-std::shared_ptr<tovi::ITovi> centralOf(ClientHandle&) { return centralServer(); }
+// server or the central server, with the active object guarding it where
+// the handle keeps one (the central server's is found as the first one its
+// getters lock).
+template <class Owner>
+struct OwnerOf {
+  std::shared_ptr<Owner> (*server)(ClientHandle& handle);
+  std::shared_ptr<IActiveObject> (*activeObject)(const ClientHandle& handle);
+};
+
+const OwnerOf<tovi::IServerSession> sessionOf = {[](ClientHandle& handle) { return handle.session(); },
+                                                 [](const ClientHandle& handle) {
+                                                   return handle.activeObjectOf("session");
+                                                 }};
+const OwnerOf<tovi::IPrinterStatusServer> printerOf = {[](ClientHandle& handle) {
+                                                         return handle.kept<tovi::IPrinterStatusServer>("printer");
+                                                       },
+                                                       [](const ClientHandle& handle) {
+                                                         return handle.activeObjectOf("printer");
+                                                       }};
+const OwnerOf<tovi::ITovi> centralOf = {[](ClientHandle&) { return centralServer(); },
+                                        [](const ClientHandle&) { return std::shared_ptr<IActiveObject>(); }};
 
 // A getter's argument: the handle's client of the role got, or 0 for an
 // unused one.
@@ -346,22 +363,29 @@ A getArgument(ClientHandle& handle, const std::string& role) {
   }
 }
 
-// `get ROLE` through GETTER of what OWNER gives; keeps the server got.
+// `get ROLE` through GETTER of what OWNER gives; keeps the server got and
+// the active object guarding it.
 template <class Owner, class I, class... A>
-ServerGet obtain(const std::string& role, std::shared_ptr<Owner> (*owner)(ClientHandle&),
-                 std::shared_ptr<I> (Owner::*getter)(A...)) {
+ServerGet obtain(const std::string& role, const OwnerOf<Owner>& owner, std::shared_ptr<I> (Owner::*getter)(A...)) {
   return [role, owner, getter](ClientHandle& handle) {
-    const std::shared_ptr<Owner> from = owner(handle);
-    std::shared_ptr<I> server = ((*from).*getter)(getArgument<std::decay_t<A>>(handle, role)...);
+    const std::shared_ptr<Owner> from = owner.server(handle);
+    const std::shared_ptr<IActiveObject> ownerObject = owner.activeObject(handle);
+    std::shared_ptr<I> server;
+    std::weak_ptr<IActiveObject> guard;
+    {
+      const activeobject::TouchRecorder recorder;
+      server = ((*from).*getter)(getArgument<std::decay_t<A>>(handle, role)...);
+      guard = guardingObject(recorder, ownerObject);
+    }
     const std::string got = simcore::objectRef(server);
-    handle.keep(role, std::move(server));
+    handle.keep(role, std::move(server), std::move(guard));
     return got;
   };
 }
 
 // The DFD settings subscription hands out no server: nothing is kept.
 std::string subscribeDfd(ClientHandle& handle) {
-  printerOf(handle)->subscribeDfdSettings(handle.clientAs<tovi::IDfdSettingsClient>("dfd"));
+  printerOf.server(handle)->subscribeDfdSettings(handle.clientAs<tovi::IDfdSettingsClient>("dfd"));
   return "null";
 }
 

@@ -17,6 +17,7 @@
 #include <typeindex>
 #include <utility>
 
+#include "activeobject/IActiveObject.h"
 #include "sim_transcript.h"
 #include "vardo/module.h"
 
@@ -50,6 +51,11 @@ public:
   const std::string& stepSource() const { return mStepSource; }
   int stepLine() const { return mStepLine; }
 
+  // The module library's own active object, as the host found it when the
+  // library loaded; set by the program. nullptr when none is known.
+  void setModuleActiveObject(std::weak_ptr<IActiveObject> object) { mModuleActiveObject = std::move(object); }
+  std::shared_ptr<IActiveObject> moduleActiveObject() const { return mModuleActiveObject.lock(); }
+
   void noteExpectFailed() { mExpectFailed = true; }
   bool expectFailed() const { return mExpectFailed; }
 
@@ -67,6 +73,7 @@ private:
   Transcript& mTranscript;
   vardo::Module* mModule;
   ModuleFinder mModuleFinder;
+  std::weak_ptr<IActiveObject> mModuleActiveObject;
   bool mExpectFailed = false;
   std::string mStepSource;
   int mStepLine = 0;

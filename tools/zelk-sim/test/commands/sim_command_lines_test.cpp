@@ -125,7 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"tovi tray absent Connect \"x\"", "fail expected, got absent"},
         Rejected{"connector fail getConfigServer \"x\"", "\"getConfigServer\" is no operation here"},
         Rejected{"ulva fail initialize \"x\"", "expected one of: initialise, uninitialise"},
-        Rejected{"reset everything", "\"everything\" is no part to reset here"}));
+        Rejected{"reset everything", "\"everything\" is no part to reset here"},
+        Rejected{"gate open module", "hold or release expected, got open"},
+        Rejected{"gate hold", "a target expected: client H ROLE|module|engine|cross|power|system"},
+        Rejected{"gate hold nowhere", "\"nowhere\" is no target here; expected one of: client, module, engine"},
+        Rejected{"gate release client A", "expected gate release client H ROLE|module|engine|cross|power|system"},
+        Rejected{"gate hold client A+ printer", "a client handle (letters, digits, - and _) expected"},
+        Rejected{"gate hold client A dfd", "\"dfd\" is no server role here; expected one of: session, printer"},
+        Rejected{"gate hold engine now", "expected gate hold client H ROLE|module|engine|cross|power|system"},
+        Rejected{"host on", "a thread expected: caller, engine, cross, power, system"},
+        Rejected{"host on moon register", "\"moon\" is no thread here; expected one of: caller, engine"},
+        Rejected{"host on power", "a lifecycle step expected"},
+        Rejected{"host on power fly", "\"fly\" is no lifecycle step"}));
 
 class AcceptedLine : public ::testing::TestWithParam<const char*> {};
 
@@ -147,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
         "client A on printer printEngineStateChanged do client A release",
         "client A once cleaning cleaningValueAChanged do client B call cleaning setCleaningLevel 2",
         "client A once printer moduleStatusChanged do client A on printer moduleStatusChanged do power 1 10",
-        "same A printer B session", "settings get", "settings set \"a\" \"1\" \"b\" \"2\"",
+        "gate hold client A session", "gate release client A counters-printer", "gate hold module",
+        "gate release system", "client A once printer printerValueAChanged do gate hold client A printer",
+        "host on caller up", "host on cross down", "host on engine register connect", "same A printer B session",
+        "settings get", "settings set \"a\" \"1\" \"b\" \"2\"",
         "engine answer getCombinedCounters {billing=[{id=4,value=7}],day=[]}", "engine answer getBillingCounter 9 4711",
         "engine answer getEiItem 5", "engine answer getGeneralInfo {LowTemperatureModeEnabled=true}",
         "engine itemlist \"/printer\" \"list\" [1,-2]", "engine event configurationEvent",

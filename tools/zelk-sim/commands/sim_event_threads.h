@@ -1,0 +1,17 @@
+#pragma once
+// The stand-ins' event threads by the names their transcript lines give
+// them: engine (the config connector's), cross (both cross connectors'),
+// power (the power control manager's), system (the system state manager's).
+
+#include <string>
+#include <vector>
+
+#include "simcore/event_thread.h"
+
+namespace zelksim {
+
+const std::vector<std::string>& eventThreadNames();
+// nullptr for a name that is none of them.
+simcore::EventThread* findEventThread(const std::string& name);
+
+}  // namespace zelksim
