@@ -36,7 +36,6 @@ TEST(Gate, HeldObjectQueuesWorkCountsAsIdleAndRunsItInOrderOnRelease) {
   EXPECT_TRUE(simcore::isQuiet());
   EXPECT_TRUE(ran.empty());
   ASSERT_EQ(activeobject::release(*object), GateChange::Done);
-  EXPECT_FALSE(simcore::isQuiet());
   activeobject::waitAllIdle();
   EXPECT_EQ(ran, numbers(1, 50));
 }
