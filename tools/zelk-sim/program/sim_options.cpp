@@ -99,6 +99,7 @@ void checkBless(const Options& options) {
     if (scenario == "-") throw UsageError("--bless writes the file back and cannot bless standard input");
   }
   if (options.interactive) throw UsageError("--bless cannot be used with -i");
+  if (options.check) throw UsageError("--bless runs the files and --check runs nothing: use one of them");
   if (options.format == Transcript::Format::Counts) {
     throw UsageError("--bless needs the lines of the transcript, which --format counts does not keep");
   }

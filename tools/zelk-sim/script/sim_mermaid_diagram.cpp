@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sim_scenario_parser.h"
 #include "simcore/notation.h"
 
 namespace zelksim {
@@ -48,6 +49,15 @@ std::string joined(const std::vector<std::string>& tokens, size_t first, size_t 
   return text;
 }
 
+// The tokens of a line; none for one that does not split.
+std::vector<std::string> tokensOf(const std::string& text) {
+  try {
+    return simcore::splitTokens(text);
+  } catch (const simcore::ParseError&) {
+    return {};
+  }
+}
+
 bool isReference(const std::string& token) { return token.size() > 2 && token.front() == '<' && token.back() == '>'; }
 
 }  // namespace
@@ -64,17 +74,55 @@ std::vector<std::string> MermaidDiagram::header() {
 }
 
 std::vector<std::string> MermaidDiagram::line(const std::string& text) {
-  if (text.compare(0, 2, "> ") == 0) {
-    return {"  Note over " + mNamed["host"].id + "," + mNamed["module"].id + ": " + escape(text)};
-  }
-  std::vector<std::string> tokens;
-  try {
-    tokens = simcore::splitTokens(text);
-  } catch (const simcore::ParseError&) {
-    tokens.clear();
-  }
+  if (text.compare(0, 2, "> ") == 0) return echo(text);
+  const std::vector<std::string> tokens = tokensOf(text);
   if (tokens.empty()) return note(mNamed["host"], text);
   return convert(tokens, text);
+}
+
+// The note with the step as written, then an arrow for each of its commands
+// that calls the module or makes a library call back into it.
+std::vector<std::string> MermaidDiagram::echo(const std::string& text) {
+  std::vector<std::string> out{"  Note over " + mNamed["host"].id + "," + mNamed["module"].id + ": " + escape(text)};
+  const std::string commands(ScenarioParser::withoutComment(text.substr(2)));
+  for (const std::string& command : ScenarioParser::splitCommands(commands)) {
+    const std::vector<std::string> arrow = stimulus(tokensOf(command));
+    out.insert(out.end(), arrow.begin(), arrow.end());
+  }
+  return out;
+}
+
+std::vector<std::string> MermaidDiagram::stimulus(const std::vector<std::string>& tokens) {
+  if (tokens.size() < 2) return {};
+  const std::string& kind = tokens[0];
+  const Participant& module = mNamed["module"];
+  if (kind == "host" || kind == "settings") return arrow(mNamed[kind], "->>", module, joined(tokens, 1, tokens.size()));
+  if (kind == "client" && tokens.size() >= 3) {
+    const std::string& verb = tokens[2];
+    if (verb == "call" && tokens.size() >= 5) {
+      const std::string& role = tokens[3];
+      const bool ofTheModule = role == "session" || role == "tovi" || role == "settings";
+      return arrow(client(tokens[1]), "->>", ofTheModule ? module : serverOf(tokens[1], role),
+                   joined(tokens, 4, tokens.size()));
+    }
+    if (verb == "register" || verb == "get" || verb == "subscribe" || verb == "release") {
+      return arrow(client(tokens[1]), "->>", module, joined(tokens, 2, tokens.size()));
+    }
+    return {};
+  }
+  const std::string& what = tokens[1];
+  if (kind == "engine" && (what == "event" || what == "swdlBusy" || what == "restoreBusy")) {
+    return arrow(mNamed["engine"], "->>", module, joined(tokens, what == "event" ? 2 : 1, tokens.size()));
+  }
+  if (kind == "cross" && what == "event") {
+    return arrow(mNamed["cross printer"], "->>", module, joined(tokens, 2, tokens.size()));
+  }
+  const bool isNumber = what.find_first_not_of("-0123456789") == std::string::npos;
+  if ((kind == "power" && (isNumber || what == "second" || what == "request")) ||
+      (kind == "system" && (what == "mode" || what == "request"))) {
+    return arrow(mNamed[kind], "->>", module, joined(tokens, 0, tokens.size()));
+  }
+  return {};
 }
 
 std::vector<std::string> MermaidDiagram::convert(const std::vector<std::string>& tokens, const std::string& text) {

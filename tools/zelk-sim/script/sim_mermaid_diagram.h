@@ -11,15 +11,20 @@
 // LABEL") just before the first statement that uses it, so the diagram lists
 // them in the order in which they first take part.
 //
-// Calls the module makes are solid arrows from the module, their results
-// dashed arrows back (a crossed arrow for a thrown exception); a callback on
-// a client is a solid arrow from the server that client's handle got for the
-// role (from the module while none is known); what a client's own call or
-// "get" obtained is a dashed arrow to the client; a confirmation is an arrow
-// to the host. The echo of a step is a note over the host and the module;
-// trace lines are notes over the server of the traced class (or the module),
-// diagnostics, contract failures and errors notes over the module, anything
-// else a note over the host.
+// The echo of a step is a note over the host and the module, followed by a
+// solid arrow for what the step does to the module: the host's lifecycle
+// calls, a client's calls (register, get, subscribe, release, and call, to
+// the server kept for the role), the settings commands, and the libraries'
+// calls back into the module (engine events, busy reports, cross events,
+// power and system notifications). Calls the module makes are solid arrows
+// from the module, their results dashed arrows back (a crossed arrow for a
+// thrown exception); a callback on a client is a solid arrow from the server
+// that client's handle got for the role (from the module while none is
+// known); what a client's own call or "get" obtained is a dashed arrow to the
+// client; a confirmation is an arrow to the host. Trace lines are notes over
+// the server of the traced class (or the module), diagnostics, contract
+// failures and errors notes over the module, anything else a note over the
+// host.
 //
 // Every text is escaped with Mermaid's entity codes (#59; for ';', #35; for
 // '#', #lt; and #gt; for '<' and '>', ...), so that no transcript text can end
@@ -71,6 +76,11 @@ private:
   std::vector<std::string> note(const Participant& over, const std::string& text);
   std::vector<std::string> call(const Participant& callee, const std::vector<std::string>& tokens, size_t first);
   std::vector<std::string> convert(const std::vector<std::string>& tokens, const std::string& text);
+  std::vector<std::string> echo(const std::string& text);
+  // The arrow for one command of a step: from the host, a client or the
+  // settings client to the module or a server, or from a library calling
+  // back into the module; none for a command that only sets the stage.
+  std::vector<std::string> stimulus(const std::vector<std::string>& tokens);
 
   std::set<std::string> mDeclared;
   int mNumbered = 0;

@@ -127,6 +127,7 @@ TEST(Options, RejectsWhatItCannotUse) {
       {"--bless"},
       {"--bless", "a.zsc", "-"},
       {"--bless", "-i", "a.zsc"},
+      {"--bless", "--check", "a.zsc"},
       {"--bless", "--format", "counts", "a.zsc"},
       {"--bless=a.zsc"},
   };

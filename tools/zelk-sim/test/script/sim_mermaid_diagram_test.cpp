@@ -33,7 +33,50 @@ TEST_P(MermaidLines, BecomeTheseStatements) {
 }
 
 const DiagramCase kDiagramCases[] = {
-    {"StepEcho", {"> host up ; client A register"}, {"  Note over host,module: #gt; host up #59; client A register"}},
+    {"StepEchoWithTheCallsOfItsCommands",
+     {"> host up ; client A register # first"},
+     {"  Note over host,module: #gt; host up #59; client A register #35; first", "  host->>module: up",
+      "  participant client_A as client A", "  client_A->>module: register"}},
+    {"EchoOfACommandThatOnlySetsTheStage",
+     {"> engine answer getWarmUpTime 120"},
+     {"  Note over host,module: #gt; engine answer getWarmUpTime 120"}},
+    {"ClientCallGoesToTheServerTheHandleGot",
+     {"got A ei <ZelkEi>", "> client A call ei getEiItem \"/p\" \"i\""},
+     {"  Note over host,module: #gt; client A call ei getEiItem #quot;/p#quot; #quot;i#quot;",
+      "  participant server_ZelkEi as ZelkEi", "  client_A->>server_ZelkEi: getEiItem #quot;/p#quot; #quot;i#quot;"}},
+    {"ClientCallOfTheSessionGoesToTheModule",
+     {"got A session <X>", "> client A call session releaseServers"},
+     {"  Note over host,module: #gt; client A call session releaseServers", "  client_A->>module: releaseServers"}},
+    {"ClientGetSubscribeRelease",
+     {"> client B get printer ; client B subscribe sessionid ; client B release ; client B drop"},
+     {"  Note over host,module: #gt; client B get printer #59; client B subscribe sessionid #59; client B release #59; "
+      "client B drop",
+      "  participant client_B as client B", "  client_B->>module: get printer",
+      "  client_B->>module: subscribe sessionid", "  client_B->>module: release"}},
+    {"SettingsCommandsComeFromTheSettingsClient",
+     {"> settings get \"a\""},
+     {"  Note over host,module: #gt; settings get #quot;a#quot;", "  participant settings as settings client",
+      "  settings->>module: get #quot;a#quot;"}},
+    {"EngineEventsAndBusyReportsComeFromTheConfigConnector",
+     {"> engine event printerValueAChanged 3 ; engine swdlBusy true ; engine item \"/p\" \"i\" 1"},
+     {"  Note over host,module: #gt; engine event printerValueAChanged 3 #59; engine swdlBusy true #59; engine item "
+      "#quot;/p#quot; #quot;i#quot; 1",
+      "  participant engine as config connector", "  engine->>module: printerValueAChanged 3",
+      "  engine->>module: swdlBusy true"}},
+    {"CrossEventComesFromThePrinterCrossConnector",
+     {"> cross event moduleOfflineChanged \"s\" true ; cross scanner absent"},
+     {"  Note over host,module: #gt; cross event moduleOfflineChanged #quot;s#quot; true #59; cross scanner absent",
+      "  participant crossPrinter as printer cross connector",
+      "  crossPrinter->>module: moduleOfflineChanged #quot;s#quot; true"}},
+    {"ManagersNotifyTheModule",
+     {"> power 1 10 ; power second 1 3 ; power request ; power refuse ; system mode 2 ; system request ; system "
+      "absent"},
+     {"  Note over host,module: #gt; power 1 10 #59; power second 1 3 #59; power request #59; power refuse #59; "
+      "system mode 2 #59; system request #59; system absent",
+      "  participant power as power control manager", "  power->>module: power 1 10",
+      "  power->>module: power second 1 3", "  power->>module: power request",
+      "  participant system as system state manager", "  system->>module: system mode 2",
+      "  system->>module: system request"}},
     {"Confirmation", {"host confirm registerModule"}, {"  module->>host: confirm registerModule"}},
     {"ModuleLookUp", {"host module \"X\" -> null"}, {"  module-->>host: module #quot;X#quot; -#gt; null"}},
     {"CallWithResult",
@@ -153,6 +196,7 @@ TEST(MermaidTranscript, StartsWithTheHeaderAndLeavesOutTheEchoOfChecks) {
             "  participant host as host\n"
             "  participant module as Zelk module\n"
             "  Note over host,module: #gt; host register\n"
+            "  host->>module: register\n"
             "  module->>host: confirm registerModule\n"
             "  Note over host: expect-failed #quot;expect host confirm connectModule#quot;\n");
   EXPECT_EQ(transcript.lastOutput(), std::vector<std::string>{"host confirm registerModule"});
