@@ -60,6 +60,36 @@ size_t uuidEnd(const std::string& line, size_t at) {
 const char kIdentifierPattern[] = "\\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,data4=-?\\d+\\}";
 const char kUuidPattern[] = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
 
+// A quoted type name as the compiler spells it, in the mangled form of a
+// nested name ("PN4zelk27ZelkSessionIdentifierServerE": pointer to
+// zelk::ZelkSessionIdentifierServer): where the text ends, and the innermost
+// name in NAME. Another compiler spells the same type otherwise ("class
+// zelk::ZelkSessionIdentifierServer *"), so it is expected by that name.
+size_t mangledNameEnd(const std::string& line, size_t at, std::string& name) {
+  size_t i = at;
+  if (line.compare(i, 1, "\"") != 0) return std::string::npos;
+  ++i;
+  while (i < line.size() && (line[i] == 'P' || line[i] == 'R' || line[i] == 'K')) ++i;
+  if (i >= line.size() || line[i] != 'N') return std::string::npos;
+  ++i;
+  name.clear();
+  while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) != 0) {
+    size_t length = 0;
+    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) != 0 && length < 1000) {
+      length = length * 10 + static_cast<size_t>(line[i++] - '0');
+    }
+    if (length == 0 || i + length > line.size()) return std::string::npos;
+    name = line.substr(i, length);
+    const bool identifier = std::all_of(name.begin(), name.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    });
+    if (!identifier) return std::string::npos;
+    i += length;
+  }
+  if (name.empty() || line.compare(i, 2, "E\"") != 0) return std::string::npos;
+  return i + 2;
+}
+
 // A character as a hex escape of the regular expression.
 std::string hexEscape(char c) {
   static const char kDigits[] = "0123456789abcdef";
@@ -85,11 +115,16 @@ std::string patternOf(const std::string& line, bool& hadVolatile) {
   hadVolatile = false;
   for (size_t i = 0; i < line.size();) {
     const bool wordStart = i == 0 || !isHex(line[i - 1]);
+    std::string replacement = kIdentifierPattern;
     size_t end = identifierRecordEnd(line, i);
-    const char* replacement = kIdentifierPattern;
     if (end == std::string::npos && wordStart) {
       end = uuidEnd(line, i);
       replacement = kUuidPattern;
+    }
+    std::string name;
+    if (end == std::string::npos) {
+      end = mangledNameEnd(line, i, name);
+      replacement = "\"[^\"]*" + name + "[^\"]*\"";
     }
     if (end != std::string::npos) {
       pattern += replacement;

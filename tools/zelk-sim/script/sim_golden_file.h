@@ -17,8 +17,10 @@
 //   expect-not expects nothing); so blessing a blessed file again adds
 //   nothing new for the same lines;
 // - a line with values that differ from run to run (an engine session
-//   identifier's four numbers, a session identifier's UUID text) is expected
-//   by an expect-match with a pattern for those values; so is a line that a
+//   identifier's four numbers, a session identifier's UUID text) or from
+//   compiler to compiler (a type's name in the compiler's mangled spelling)
+//   is expected by an expect-match with a pattern for those values; so is a
+//   line that a
 //   plain expect could not give back exactly (blanks at its ends, a " ; "
 //   outside quotes).
 //

@@ -145,6 +145,11 @@ const ExpectationCase kExpectationCases[] = {
     {"x {data1=1,data2=2,data3=3,data4=4}.[y] ; #z",
      "expect-match x \\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,data4=-?\\d+\\}\\.\\[y\\] \\x3b \\x23z"},
     {"a ; b", "expect-match a \\x3b b"},
+    {"power register \"PN4zelk27ZelkSessionIdentifierServerE\" <L>",
+     "expect-match power register \"[^\"]*ZelkSessionIdentifierServer[^\"]*\" <L>"},
+    {"power register \"N4zelk1AE\" \"N4zelk\" \"NE\" \"P4zelk1AE\"",
+     "expect-match power register \"[^\"]*A[^\"]*\" \"N4zelk\" \"NE\" \"P4zelk1AE\""},
+    {"power register \"N99AE\"", "expect power register \"N99AE\""},
     {" blanks at both ends ", "expect-match \\x20blanks at both ends\\x20"},
 };
 
