@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 // GCC 12 reports std::regex's own compiler state as maybe-uninitialized once
@@ -25,6 +26,7 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_glob_pattern.h"
+#include "sim_scenario_report.h"
 #include "simcore/notation.h"
 
 namespace zelksim {
@@ -50,9 +52,13 @@ Action prepareWait(const CommandLine& command) {
   return [](SimContext&) {};  // the step itself waits
 }
 
-void reportFailure(SimContext& context, const std::string& commandText) {
+// The expect-failed line in the transcript; the report, when one is kept,
+// tells on the error stream where the expectation is and what came closest.
+void reportFailure(SimContext& context, const std::string& commandText, const ExpectationMiss& miss,
+                   const std::vector<std::string>& output) {
   context.transcript().write("expect-failed " + simcore::formatText(commandText));
   context.noteExpectFailed();
+  if (ScenarioReport* report = context.report()) report->expectationFailed(miss, output);
 }
 
 Action prepareExpect(const CommandLine& command) {
@@ -62,12 +68,21 @@ Action prepareExpect(const CommandLine& command) {
   const std::string text = command.text();
   return [expected, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
-    if (std::find(output.begin(), output.end(), expected) == output.end()) reportFailure(context, text);
+    if (std::find(output.begin(), output.end(), expected) == output.end()) {
+      reportFailure(context, text, {"the line: " + expected, {expected}, {}}, output);
+    }
   };
 }
 
 bool startsWith(const std::string& line, const std::string& prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+               [&prefix](const std::string& line) { return startsWith(line, prefix); });
+  return found;
 }
 
 Action prepareExpectNot(const CommandLine& command) {
@@ -76,9 +91,8 @@ Action prepareExpectNot(const CommandLine& command) {
   const std::string text = command.text();
   return [prefix, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
-    const bool found = std::any_of(output.begin(), output.end(),
-                                   [&prefix](const std::string& line) { return startsWith(line, prefix); });
-    if (found) reportFailure(context, text);
+    const std::vector<std::string> found = linesStartingWith(output, prefix);
+    if (!found.empty()) reportFailure(context, text, {"no line starting with: " + prefix, {}, found}, output);
   };
 }
 
@@ -115,11 +129,13 @@ Action prepareExpectMatch(const CommandLine& command) {
     command.fail("not a valid regular expression: " + command.rest() + " (" + e.what() + ")");
   }
   const std::string text = command.text();
-  return [pattern, text](SimContext& context) {
+  const std::string source = command.rest();
+  return [pattern, source, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
     const bool found = std::any_of(output.begin(), output.end(),
                                    [&pattern](const std::string& line) { return std::regex_match(line, pattern); });
-    if (!found) reportFailure(context, text);
+    // The pattern's leading words are mostly literal, so they choose the closest lines.
+    if (!found) reportFailure(context, text, {"a line matching: " + source, {source}, {}}, output);
   };
 }
 
@@ -157,9 +173,14 @@ Action prepareExpectCount(const CommandLine& command) {
   const std::string text = command.text();
   return [expected, prefix, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
-    const auto found = std::count_if(output.begin(), output.end(),
-                                     [&prefix](const std::string& line) { return startsWith(line, prefix); });
-    if (found != expected) reportFailure(context, text);
+    const std::vector<std::string> found = linesStartingWith(output, prefix);
+    if (static_cast<long long>(found.size()) != expected) {
+      const ExpectationMiss miss{std::to_string(expected) + " lines starting with: " + prefix + ", found " +
+                                     std::to_string(found.size()),
+                                 {prefix},
+                                 found};
+      reportFailure(context, text, miss, output);
+    }
   };
 }
 
@@ -177,11 +198,13 @@ Action prepareExpectGlob(const CommandLine& command) {
   if (command.rest().empty()) command.fail("a glob pattern expected");
   const GlobPattern pattern = globOf(command, command.rest());
   const std::string text = command.text();
-  return [pattern, text](SimContext& context) {
+  const std::string source = command.rest();
+  return [pattern, source, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
     const bool found = std::any_of(output.begin(), output.end(),
                                    [&pattern](const std::string& line) { return pattern.matches(line); });
-    if (!found) reportFailure(context, text);
+    // The pattern's leading words are mostly literal, so they choose the closest lines.
+    if (!found) reportFailure(context, text, {"a line matching: " + source, {source}, {}}, output);
   };
 }
 
@@ -190,11 +213,19 @@ Action prepareExpectCountGlob(const CommandLine& command) {
   const long long expected = counted.count;
   const GlobPattern pattern = globOf(command, counted.text);
   const std::string text = command.text();
-  return [expected, pattern, text](SimContext& context) {
+  const std::string source = counted.text;
+  return [expected, pattern, source, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
-    const auto found = std::count_if(output.begin(), output.end(),
-                                     [&pattern](const std::string& line) { return pattern.matches(line); });
-    if (found != expected) reportFailure(context, text);
+    std::vector<std::string> found;
+    std::copy_if(output.begin(), output.end(), std::back_inserter(found),
+                 [&pattern](const std::string& line) { return pattern.matches(line); });
+    if (static_cast<long long>(found.size()) != expected) {
+      const ExpectationMiss miss{std::to_string(expected) + " lines matching: " + source + ", found " +
+                                     std::to_string(found.size()),
+                                 {source},
+                                 found};
+      reportFailure(context, text, miss, output);
+    }
   };
 }
 
@@ -212,7 +243,7 @@ Action prepareExpectBefore(const CommandLine& command) {
     const std::vector<std::string> output = context.transcript().lastOutput();
     const auto firstAt = std::find(output.begin(), output.end(), first);
     if (firstAt == output.end() || std::find(firstAt + 1, output.end(), second) == output.end()) {
-      reportFailure(context, text);
+      reportFailure(context, text, {"the line: " + first + ", and after it: " + second, {first, second}, {}}, output);
     }
   };
 }

@@ -58,7 +58,7 @@ void* findSymbol(void* handle, const std::string& name, std::string& error) {
   return reinterpret_cast<void*>(address);
 }
 
-std::string executablePath() {
+std::string ownPath() {
   std::vector<char> buffer(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -96,7 +96,7 @@ void* findSymbol(void* handle, const std::string& name, std::string& error) {
   return address;
 }
 
-std::string executablePath() {
+std::string ownPath() {
   std::vector<char> buffer(256);
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -144,6 +144,8 @@ void* LibraryLoader::symbol(const std::string& name) {
   mError.clear();
   return address;
 }
+
+std::string executablePath() { return ownPath(); }
 
 std::string executableDirectory() {
   const std::string path = executablePath();

@@ -1,8 +1,8 @@
 #pragma once
 // Loads a shared library at run time and looks up its symbols: how the
-// simulator, as module host, reaches the module. The only file of the
-// simulator that knows the operating system (dlopen on POSIX, LoadLibrary on
-// Windows).
+// simulator, as module host, reaches the module. With the process
+// starting of program/sim_child_process.cpp, the only file of the simulator
+// that knows the operating system (dlopen on POSIX, LoadLibrary on Windows).
 //
 // Thread use: one LibraryLoader is used by one thread at a time.
 
@@ -42,6 +42,9 @@ private:
   void* mHandle = nullptr;
   std::string mError;
 };
+
+// The running program's file; empty when the system does not tell.
+std::string executablePath();
 
 // The folder of the running program, without a trailing separator; empty when
 // the system does not tell.

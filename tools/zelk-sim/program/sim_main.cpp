@@ -1,8 +1,7 @@
 // zelk-sim: the module host and engine simulator (docs/scenario-language.md).
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -15,15 +14,18 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_demo.h"
+#include "sim_file_result.h"
+#include "sim_junit_report.h"
 #include "sim_library_loader.h"
 #include "sim_module_host.h"
 #include "sim_options.h"
 #include "sim_platform_sinks.h"
 #include "sim_prompt_reader.h"
 #include "sim_sanitizer_check.h"
-#include "sim_scenario_blesser.h"
 #include "sim_scenario_check.h"
+#include "sim_scenario_files.h"
 #include "sim_scenario_runner.h"
+#include "sim_separate_runs.h"
 #include "sim_transcript.h"
 #include "sim_usage_error.h"
 #include "simcore/thread_label.h"
@@ -44,43 +46,52 @@ constexpr int kSanitizerReport = 3;
   zelksim::endProcessNow(zelksim::sanitizersFoundNothing() ? status : kSanitizerReport);
 }
 
-// Runs the scenarios in turn; false after a usage error or an unreadable file.
-// With BLESS, each is written back with its expectations.
-bool runScenarios(zelksim::ScenarioRunner& runner, const std::vector<std::string>& scenarios, bool bless) {
-  for (const std::string& scenario : scenarios) {
-    if (bless) {
-      if (!zelksim::ScenarioBlesser::bless(runner, scenario, std::cerr)) return false;
-      continue;
-    }
-    if (scenario == "-") {
-      if (!runner.run("<stdin>", std::cin)) return false;
-      continue;
-    }
-    std::error_code error;
-    std::ifstream file(scenario);
-    if (!file || std::filesystem::is_directory(scenario, error)) {
-      std::cerr << "zelk-sim: cannot read " << scenario << '\n';
-      return false;
-    }
-    if (!runner.run(scenario, file)) return false;
+// Runs (or blesses) the scenarios the options name in this process, in
+// turn, until one has a usage error; with none and no prompt, the built-in
+// demo. A child of a run of several files runs only its own.
+std::vector<zelksim::FileResult> runScenarios(zelksim::ScenarioFiles& files, const zelksim::Options& options) {
+  if (options.childScenario >= 0) {
+    const std::string& scenario = options.scenarios.at(options.childScenario);
+    return {options.bless ? files.blessFile(scenario) : files.runFile(scenario)};
   }
-  return true;
+  if (options.scenarios.empty() && !options.interactive) {
+    std::istringstream demo(zelksim::demoScenario());
+    return {files.runBuiltIn("demo.zsc (built in)", demo)};
+  }
+  std::vector<zelksim::FileResult> results;
+  for (const std::string& scenario : options.scenarios) {
+    results.push_back(options.bless ? files.blessFile(scenario) : files.runFile(scenario));
+    if (results.back().status == kUsage) break;
+  }
+  return results;
+}
+
+// The result for the parent (a child) or the JUnit report, if asked for;
+// kUsage when it cannot be written.
+int writeReports(const zelksim::Options& options, const std::vector<zelksim::FileResult>& results) {
+  if (options.childScenario >= 0) {
+    return zelksim::writeFileResult(results.front(), options.childResult) ? kOk : kUsage;
+  }
+  if (options.junitPath.empty() || zelksim::writeJunitFile(options.junitPath, results)) return kOk;
+  std::cerr << "zelk-sim: cannot write " << options.junitPath << std::endl;
+  return kUsage;
 }
 
 // The prompt on standard input. What help shows goes with a text transcript
 // on standard output, and beside the other formats, whose standard output
 // holds nothing but their lines, on standard error.
-bool runPrompt(zelksim::ScenarioRunner& runner, zelksim::Transcript::Format format) {
+bool runPrompt(zelksim::ScenarioFiles& files, zelksim::Transcript::Format format) {
   const std::unique_ptr<zelksim::LineReader> reader = zelksim::openPromptReader(std::cin);
-  return runner.runInteractive(*reader, format == zelksim::Transcript::Format::Text ? std::cout : std::cerr);
+  return files.runPrompt(*reader, format == zelksim::Transcript::Format::Text ? std::cout : std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv, argv + argc);
   zelksim::Options options;
   try {
-    options = zelksim::Options::parse(std::vector<std::string>(argv, argv + argc));
+    options = zelksim::Options::parse(arguments);
   } catch (const zelksim::UsageError& e) {
     std::cerr << "zelk-sim: " << e.what() << "\nTry 'zelk-sim --help'.\n";
     return kUsage;
@@ -94,6 +105,8 @@ int main(int argc, char** argv) {
     return kOk;
   }
   if (options.check) return zelksim::checkScenarios(options.scenarios, std::cin, std::cerr) ? kOk : kUsage;
+
+  if (zelksim::runsFilesSeparately(options)) return zelksim::runFilesSeparately(options, arguments, std::cerr);
 
   simcore::setThreadLabel("caller");
   pell::setTraceLevel(options.traceLevel);
@@ -115,16 +128,14 @@ int main(int argc, char** argv) {
   zelksim::ScenarioRunner runner(
       registry, context, [] { activeobject::waitAllIdle(); }, std::cerr);
 
-  bool clean = true;
-  if (options.scenarios.empty() && !options.interactive) {
-    std::istringstream demo(zelksim::demoScenario());
-    clean = runner.run("demo.zsc (built in)", demo);
-  } else {
-    clean = runScenarios(runner, options.scenarios, options.bless);
-    if (clean && options.interactive) clean = runPrompt(runner, options.format);
-  }
+  zelksim::ScenarioFiles files(runner, context, options, std::cerr);
+  const std::vector<zelksim::FileResult> results = runScenarios(files, options);
+  bool clean = std::none_of(results.begin(), results.end(),
+                            [](const zelksim::FileResult& result) { return result.status == kUsage; });
+  if (clean && options.interactive) clean = runPrompt(files, options.format);
   zelksim::releaseGatesAtEnd(context);
   activeobject::waitAllIdle();
   transcript.finish();
-  endProcess(!clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk);
+  const int status = !clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk;
+  endProcess(zelksim::worseStatus(status, writeReports(options, results)));
 }

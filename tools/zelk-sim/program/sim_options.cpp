@@ -28,11 +28,22 @@ std::string parseModulePath(const std::string& text) {
   return text;
 }
 
+std::string parseReportPath(const std::string& text) {
+  if (text.empty()) throw UsageError("--junit needs a file");
+  return text;
+}
+
 constexpr const char* kDescription = R"(Hosts the Zelk module without a printer: loads the module library, drives
 its lifecycle, plays the engine side and the module's clients, and writes
 every call that crosses the module's boundary as a transcript on standard
 output. Each SCENARIO file is run in turn ("-" reads standard input); with
-none and without -i, the built-in demo runs (scenarios/demo.zsc).
+none and without -i, the built-in demo runs (scenarios/demo.zsc). Several
+files without -i each run in a process of their own, against a fresh
+module; with -i the files and then the prompt share one process.
+
+After each file a summary goes to standard error (N steps, N expectations,
+N failed); a failed expectation is told there too, as FILE:LINE: what was
+expected, followed by the lines of its step that come closest.
 )";
 
 constexpr const char* kFooter = R"(Exit status: 0 when every command ran and every expect held, 1 when an
@@ -41,6 +52,7 @@ not parse (reported as FILE:LINE: what was expected). A file is read whole
 before its first line runs: one with a line that does not parse runs
 nothing. With --check: 0 when every line of every file parses, else 2. At
 the prompt, only a mistake left as the last line typed counts.
+For several files, the worst of their statuses.
 )";
 
 // The options of the command line, each writing its member of options. A
@@ -83,12 +95,23 @@ void declareOptions(CLI::App& app, Options& options) {
                "run each SCENARIO file and write it back with an\n"
                "expectation after each step for every line the step\n"
                "wrote that none expects yet (docs/scenario-language.md)");
-  app.add_flag("-q,--quiet", options.quiet, "no summary on standard error at the end of a file");
+  app.add_option_function<std::string>(
+         "--junit", [&options](const std::string& text) { options.junitPath = parseReportPath(text); },
+         "also write a JUnit XML report to FILE: a test suite per\n"
+         "scenario file, a test case for the file and one for each\n"
+         "failed expectation")
+      ->type_name("FILE");
+  app.add_flag("-q,--quiet", options.quiet,
+               "no summary and no failure detail on standard error\n"
+               "(usage errors are still told)");
   app.add_flag("-v,--verbose", options.verbose,
                "a failed expectation shows every line of its step\n"
                "on standard error, not only the closest ones");
   app.add_flag("-h,--help", options.help, "this text");
   app.add_flag("--version", options.version, "the simulator's version");
+  // The options a parent gives each child that runs one of its files; not in the usage text.
+  app.add_option("--child-scenario", options.childScenario)->group("");
+  app.add_option("--child-result", options.childResult)->group("");
   app.add_option("SCENARIO", options.scenarios, "scenario files, run in turn; \"-\" is standard input")->type_name("");
 }
 
@@ -132,6 +155,9 @@ Options Options::parse(const std::vector<std::string>& arguments) {
   }
   if (options.check && options.interactive) throw UsageError("--check runs nothing: it cannot be used with -i");
   if (options.bless) checkBless(options);
+  const bool childFits = options.childScenario < static_cast<int>(options.scenarios.size()) &&
+                         options.childResult.empty() == (options.childScenario < 0);
+  if (!childFits) throw UsageError("--child-scenario needs --child-result and the number of a SCENARIO");
   return options;
 }
 

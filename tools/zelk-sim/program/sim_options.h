@@ -17,7 +17,7 @@ public:
   static Options parse(const std::vector<std::string>& arguments);
   static std::string usage();
 
-  bool quiet = false;    // -q: no summary at the end of a file
+  bool quiet = false;    // -q: no summary, no failure detail on standard error
   bool verbose = false;  // -v: more detail about a failed expectation
   bool help = false;
   bool version = false;
@@ -29,6 +29,12 @@ public:
   Transcript::Format format = Transcript::Format::Text;
   std::string modulePath;              // empty: the module beside the simulator
   std::vector<std::string> scenarios;  // "-" is standard input
+  std::string junitPath;               // --junit: where the JUnit report goes; empty: none
+  // Set by a parent that runs each of several files in a process of its
+  // own: this process runs only scenarios[childScenario] and writes its
+  // result to childResult.
+  int childScenario = -1;
+  std::string childResult;
 };
 
 }  // namespace zelksim

@@ -1,6 +1,6 @@
 #pragma once
 // What the commands share: the transcript, the module the simulator hosts,
-// whether an expect failed, and one state object per command group (the
+// whether an expect failed, the report of the scenario running, and one state object per command group (the
 // clients' sessions, the settings server, ...) that a group defines in its
 // own file and reaches through state<T>().
 //
@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "activeobject/IActiveObject.h"
+#include "sim_scenario_report.h"
 #include "sim_transcript.h"
 #include "vardo/module.h"
 
@@ -59,6 +60,10 @@ public:
   void noteExpectFailed() { mExpectFailed = true; }
   bool expectFailed() const { return mExpectFailed; }
 
+  // The report of the scenario that runs now, if the program keeps one.
+  void setReport(ScenarioReport* report) { mReport = report; }
+  ScenarioReport* report() const { return mReport; }
+
   // The group state of type State, default-constructed on first use and kept
   // for the rest of the run.
   template <class State>
@@ -77,6 +82,7 @@ private:
   bool mExpectFailed = false;
   std::string mStepSource;
   int mStepLine = 0;
+  ScenarioReport* mReport = nullptr;
   std::mutex mStatesMutex;
   std::map<std::type_index, std::shared_ptr<void>> mStates;  // guarded by mStatesMutex
 };

@@ -30,6 +30,7 @@ bool ScenarioRunner::run(const std::string& source, std::istream& in) {
       runStep(source, step);
     } catch (const UsageError& e) {
       mErrors << source << ':' << step.line << ": " << e.what() << std::endl;
+      if (ScenarioReport* report = mContext.report()) report->usageError({source, step.line}, e.what());
       return false;
     }
   }
@@ -70,11 +71,14 @@ void ScenarioRunner::runStep(const std::string& source, const ScenarioStep& step
   mContext.setStepPlace(source, step.line);
   Transcript& transcript = mContext.transcript();
   transcript.beginStep(step.echo, step.isCheck());
+  ScenarioReport* report = mContext.report();
+  if (report != nullptr) report->beginStep({source, step.line}, step.echo, step.isCheck());
 
   // A usage error found while running (a name the scenario never defined,
   // say) ends the line after what it started has settled.
   std::exception_ptr usageError;
   for (const PreparedCommand& command : step.commands) {
+    if (command.check && report != nullptr) report->countExpectation();
     try {
       runCommand(command.action);
     } catch (const UsageError&) {
@@ -111,7 +115,12 @@ void ScenarioRunner::runCommand(const Action& action) {
 }
 
 bool ScenarioRunner::reportErrors(const std::vector<std::string>& errors) const {
-  for (const std::string& error : errors) mErrors << error << '\n';
+  ScenarioReport* report = mContext.report();
+  for (const std::string& error : errors) {
+    mErrors << error << '\n';
+    // The message names its source and line already.
+    if (report != nullptr) report->usageError({}, error);
+  }
   mErrors << std::flush;
   return errors.empty();
 }

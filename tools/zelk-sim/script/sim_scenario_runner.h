@@ -6,6 +6,9 @@
 // flushes the transcript. The prompt reads, prepares and runs one line at a
 // time.
 //
+// When the context keeps a report, the runner tells it where each step is,
+// counts the expectations run and records the usage errors.
+//
 // A contract failure abandons the rest of its command silently (its contract
 // line is already out); any other exception escaping a command becomes an
 // "error" line. A usage error stops a scenario; at the prompt it is reported

@@ -9,6 +9,8 @@
 #   STDOUT_IN_ORDER  lines (separated by |) that standard output must have, as
 #                  whole lines, in this order (other lines may come between)
 #   STDOUT_EMPTY   ON: standard output must be empty
+#   STDERR_IN_ORDER  lines (separated by |) that standard error must have, as
+#                  STDOUT_IN_ORDER for standard output
 #   STDERR_HAS     texts (separated by |) that standard error must contain
 #   STDERR_LACKS   texts (separated by |) that standard error must not contain
 #   STDERR_EMPTY   ON: standard error must be empty
@@ -22,6 +24,10 @@
 #   BLESSED_HAS    texts (separated by |) that the copy must hold after the run
 #   BLESS_UNCHANGED  ON: the copy must be as it was before the run
 #   RERUN_STATUS   the exit status of running the copy again after the run
+#   JUNIT          the JUnit report it must write (removed before the run)
+#   JUNIT_HAS      texts (separated by |) that the report must contain
+#   PYTHON         a Python 3 interpreter: the report must also pass
+#                  check_junit.py (well-formed XML of the expected structure)
 
 cmake_policy(VERSION 3.20)
 
@@ -35,6 +41,9 @@ if(BLESS_COPY_OF)
   configure_file(${BLESS_COPY_OF} ${BLESS_COPY} COPYONLY)
 endif()
 
+if(JUNIT)
+  file(REMOVE ${JUNIT})
+endif()
 execute_process(
   COMMAND ${_emulator} ${SIM} ${_args}
   ${_input}
@@ -104,22 +113,49 @@ if(JSONL)
   endif()
 endif()
 
-if(DEFINED STDOUT_IN_ORDER)
-  string(REPLACE "|" ";" _ordered "${STDOUT_IN_ORDER}")
-  lines_of("${_out}" _lines)
-  list(LENGTH _ordered _ordered_count)
-  set(_next 0)
-  foreach(_line IN LISTS _lines)
-    if(_next LESS _ordered_count)
-      list(GET _ordered ${_next} _wanted_line)
-      if(_line STREQUAL _wanted_line)
-        math(EXPR _next "${_next} + 1")
+# The lines (|-separated) that OUTPUT, named STREAM, must have as whole
+# lines in this order; other lines may come between them.
+function(check_in_order output stream ordered)
+  string(REPLACE "|" ";" ordered "${ordered}")
+  lines_of("${output}" lines)
+  list(LENGTH ordered ordered_count)
+  set(next 0)
+  foreach(line IN LISTS lines)
+    if(next LESS ordered_count)
+      list(GET ordered ${next} wanted_line)
+      if(line STREQUAL wanted_line)
+        math(EXPR next "${next} + 1")
       endif()
     endif()
   endforeach()
-  if(_next LESS _ordered_count)
-    list(GET _ordered ${_next} _wanted_line)
-    list(APPEND _failures "standard output lacks, in order after the lines before it: ${_wanted_line}")
+  set(failures ${_failures})
+  if(next LESS ordered_count)
+    list(GET ordered ${next} wanted_line)
+    list(APPEND failures "${stream} lacks, in order after the lines before it: ${wanted_line}")
+  endif()
+  set(_failures ${failures} PARENT_SCOPE)
+endfunction()
+
+if(DEFINED STDOUT_IN_ORDER)
+  check_in_order("${_out}" "standard output" "${STDOUT_IN_ORDER}")
+endif()
+if(DEFINED STDERR_IN_ORDER)
+  check_in_order("${_err}" "standard error" "${STDERR_IN_ORDER}")
+endif()
+
+if(JUNIT)
+  if(NOT EXISTS ${JUNIT})
+    list(APPEND _failures "no JUnit report ${JUNIT}")
+  else()
+    file(READ ${JUNIT} _junit)
+    check_texts("${_junit}" "the JUnit report" "${JUNIT_HAS}" ON)
+    if(PYTHON)
+      execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/check_junit.py ${JUNIT}
+        OUTPUT_VARIABLE _junit_check ERROR_VARIABLE _junit_check RESULT_VARIABLE _junit_status)
+      if(NOT _junit_status EQUAL 0)
+        list(APPEND _failures "the JUnit report is not as CI systems read it: ${_junit_check}")
+      endif()
+    endif()
   endif()
 endif()
 

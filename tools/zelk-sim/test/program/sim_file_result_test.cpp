@@ -1,0 +1,87 @@
+#include "sim_file_result.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using zelksim::FileResult;
+
+struct Statuses {
+  int a;
+  int b;
+  int worse;
+};
+
+class WorseStatus : public ::testing::TestWithParam<Statuses> {};
+
+TEST_P(WorseStatus, RanksUsageOverFailureOverSuccessAndCrashesAboveAll) {
+  EXPECT_EQ(zelksim::worseStatus(GetParam().a, GetParam().b), GetParam().worse);
+  EXPECT_EQ(zelksim::worseStatus(GetParam().b, GetParam().a), GetParam().worse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, WorseStatus,
+                         ::testing::Values(Statuses{0, 0, 0}, Statuses{0, 1, 1}, Statuses{1, 2, 2}, Statuses{0, 2, 2},
+                                           Statuses{2, 3, 3}, Statuses{3, 139, 139},
+                                           Statuses{0, -1073741819, -1073741819}, Statuses{1, 4, 4}));
+
+FileResult sample() {
+  FileResult result;
+  result.file = "scenarios/a b.zsc";
+  result.status = 1;
+  result.steps = 12;
+  result.expectations = 5;
+  result.seconds = 0.25;
+  result.failures.push_back({{"scenarios/a b.zsc", 7}, "expected the line: x \"y\"", "  the step ...\n    x\n"});
+  result.errors.push_back({{"scenarios/a b.zsc", 9}, "unknown command \"hots\"", ""});
+  return result;
+}
+
+std::string temporaryPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("zelk-sim-file-result-test-" + name)).string();
+}
+
+TEST(FileResult, GoesToTheParentAndBackUnchanged) {
+  const std::string path = temporaryPath("round-trip.json");
+  ASSERT_TRUE(zelksim::writeFileResult(sample(), path));
+  FileResult read;
+  ASSERT_TRUE(zelksim::readFileResult(path, read));
+  std::filesystem::remove(path);
+  const FileResult written = sample();
+  EXPECT_EQ(read.file, written.file);
+  EXPECT_EQ(read.status, written.status);
+  EXPECT_EQ(read.steps, written.steps);
+  EXPECT_EQ(read.expectations, written.expectations);
+  EXPECT_DOUBLE_EQ(read.seconds, written.seconds);
+  ASSERT_EQ(read.failures.size(), 1U);
+  EXPECT_EQ(read.failures[0].at.line, 7);
+  EXPECT_EQ(read.failures[0].message, written.failures[0].message);
+  EXPECT_EQ(read.failures[0].detail, written.failures[0].detail);
+  ASSERT_EQ(read.errors.size(), 1U);
+  EXPECT_EQ(read.errors[0].message, written.errors[0].message);
+}
+
+TEST(FileResult, AMissingOrForeignFileIsNoResult) {
+  FileResult read;
+  EXPECT_FALSE(zelksim::readFileResult(temporaryPath("missing.json"), read));
+  const std::string path = temporaryPath("foreign.json");
+  for (const char* text : {"", "{\"file\":\"a.zsc\"}", "[1,2]", "{\"file\":"}) {
+    std::ofstream(path) << text;
+    EXPECT_FALSE(zelksim::readFileResult(path, read)) << text;
+  }
+  std::filesystem::remove(path);
+}
+
+TEST(FileResult, SummaryNamesTheFileItsCountsAndWhereItStoppedOrThatItDidNotRun) {
+  FileResult result = sample();
+  EXPECT_EQ(result.summary(), "scenarios/a b.zsc: 12 steps, 5 expectations, 1 failed; stopped at line 9");
+  result.errors = {{{"x.zsc", 0}, "cannot read x.zsc", ""}};
+  EXPECT_EQ(result.summary(), "scenarios/a b.zsc: 12 steps, 5 expectations, 1 failed; not run");
+  result.errors.clear();
+  EXPECT_EQ(result.summary(), "scenarios/a b.zsc: 12 steps, 5 expectations, 1 failed");
+}
+
+}  // namespace
