@@ -4,6 +4,7 @@
 #include <histedit.h>
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "sim_prompt_reader.h"
@@ -17,16 +18,18 @@ namespace {
 // line being typed) on standard error. The history lasts the session.
 class EditLineReader : public LineReader {
 public:
-  EditLineReader() : mEditor(el_init("zelk-sim", stdin, stderr, stderr)), mHistory(history_init()) {
-    HistEvent event;
-    history(mHistory, &event, H_SETSIZE, kHistorySize);
-    history(mHistory, &event, H_SETUNIQUE, 1);  // a line repeated at once is kept once
-    el_set(mEditor, EL_CLIENTDATA, this);
-    el_set(mEditor, EL_PROMPT, &EditLineReader::promptOf);
-    el_set(mEditor, EL_EDITOR, "emacs");
-    el_set(mEditor, EL_SIGNAL, 1);  // the terminal is set back when a signal ends the program
-    el_set(mEditor, EL_HIST, history, mHistory);
+  // Null when libedit cannot set up its editor or history.
+  static std::unique_ptr<LineReader> open() {
+    EditLine* const editor = el_init("zelk-sim", stdin, stderr, stderr);
+    History* const history = history_init();
+    if (editor != nullptr && history != nullptr) {
+      return std::unique_ptr<LineReader>(new EditLineReader(editor, history));
+    }
+    if (editor != nullptr) el_end(editor);
+    if (history != nullptr) history_end(history);
+    return nullptr;
   }
+
   ~EditLineReader() override {
     el_end(mEditor);
     history_end(mHistory);
@@ -46,13 +49,24 @@ public:
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.find_first_not_of(" \t") != std::string::npos) {
       HistEvent event;
-      history(mHistory, &event, H_ENTER, line.c_str());
+      ::history(mHistory, &event, H_ENTER, line.c_str());
     }
     return line;
   }
 
 private:
   static constexpr int kHistorySize = 1000;
+
+  EditLineReader(EditLine* editor, History* history) : mEditor(editor), mHistory(history) {
+    HistEvent event;
+    ::history(mHistory, &event, H_SETSIZE, kHistorySize);
+    ::history(mHistory, &event, H_SETUNIQUE, 1);  // a line repeated at once is kept once
+    el_set(mEditor, EL_CLIENTDATA, this);
+    el_set(mEditor, EL_PROMPT, &EditLineReader::promptOf);
+    el_set(mEditor, EL_EDITOR, "emacs");
+    el_set(mEditor, EL_SIGNAL, 1);  // the terminal is set back when a signal ends the program
+    el_set(mEditor, EL_HIST, ::history, mHistory);
+  }
 
   // libedit asks for the prompt as a char*, which it only reads.
   static char* promptOf(EditLine* editor) {
@@ -69,8 +83,10 @@ private:
 }  // namespace
 
 std::unique_ptr<LineReader> openPromptReader(std::istream& in) {
-  if (standardInputIsTerminal()) return std::make_unique<EditLineReader>();
-  return std::make_unique<StreamLineReader>(in, nullptr);
+  if (!standardInputIsTerminal()) return std::make_unique<StreamLineReader>(in, nullptr);
+  std::unique_ptr<LineReader> editing = EditLineReader::open();
+  if (editing) return editing;
+  return std::make_unique<StreamLineReader>(in, &std::cerr);
 }
 
 }  // namespace zelksim
