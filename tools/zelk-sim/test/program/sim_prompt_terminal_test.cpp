@@ -2,6 +2,7 @@
 // pseudo-terminal of its own, typed at key by key.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -17,20 +18,31 @@ using zelksimtest::PseudoTerminal;
 const char* const kPrompt = "zelk> ";
 const char* const kConfirmed = "host confirm terminateModule";
 
+// Types KEYS once the prompt has been shown TIMES times and, with line
+// editing, the line editor reads key by key.
+::testing::AssertionResult typeAtPrompt(PseudoTerminal& terminal, const std::string& keys, int times) {
+  if (!terminal.waitFor(kPrompt, times)) return ::testing::AssertionFailure() << "no prompt:\n" << terminal.shown();
+#ifdef ZELK_SIM_LINE_EDITING
+  if (!terminal.waitForKeyByKeyInput()) {
+    return ::testing::AssertionFailure() << "the line editor does not read:\n" << terminal.shown();
+  }
+#endif
+  terminal.type(keys);
+  return ::testing::AssertionSuccess();
+}
+
 // A terminal that the line editor knows (its description comes with every
 // system's terminal database).
 PseudoTerminal startPrompt() { return PseudoTerminal(ZELK_SIM_PROGRAM, {"-i"}, "vt100"); }
 
 TEST(PromptOnATerminal, ShowsThePromptRunsALineAndLeavesAtQuit) {
   PseudoTerminal terminal = startPrompt();
-  ASSERT_TRUE(terminal.waitFor(kPrompt)) << terminal.shown();
 
-  terminal.type("host terminate\r");
+  ASSERT_TRUE(typeAtPrompt(terminal, "host terminate\r", 1));
   ASSERT_TRUE(terminal.waitFor(kConfirmed)) << terminal.shown();
-  ASSERT_TRUE(terminal.waitFor(kPrompt, 2)) << terminal.shown();
-  terminal.type("help quit\r");
+  ASSERT_TRUE(typeAtPrompt(terminal, "help quit\r", 2));
   ASSERT_TRUE(terminal.waitFor("Leaves the prompt")) << terminal.shown();
-  terminal.type("quit\r");
+  ASSERT_TRUE(typeAtPrompt(terminal, "quit\r", 3));
 
   EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
   EXPECT_NE(terminal.shown().find("> host terminate"), std::string::npos) << terminal.shown();
@@ -38,12 +50,10 @@ TEST(PromptOnATerminal, ShowsThePromptRunsALineAndLeavesAtQuit) {
 
 TEST(PromptOnATerminal, EndsAtTheEndOfInputAndCountsAMistakeLeftLast) {
   PseudoTerminal terminal = startPrompt();
-  ASSERT_TRUE(terminal.waitFor(kPrompt)) << terminal.shown();
 
-  terminal.type("hots up\r");
+  ASSERT_TRUE(typeAtPrompt(terminal, "hots up\r", 1));
   ASSERT_TRUE(terminal.waitFor("unknown command \"hots\"")) << terminal.shown();
-  ASSERT_TRUE(terminal.waitFor(kPrompt, 2)) << terminal.shown();
-  terminal.type("\x04");  // Ctrl-D on an empty line: the end of input
+  ASSERT_TRUE(typeAtPrompt(terminal, "\x04", 2));  // Ctrl-D on an empty line: the end of input
 
   EXPECT_EQ(terminal.waitForExit(), 2) << terminal.shown();
 }
@@ -51,15 +61,13 @@ TEST(PromptOnATerminal, EndsAtTheEndOfInputAndCountsAMistakeLeftLast) {
 // The prompt and the typed lines are on the terminal; standard output, here
 // a file, holds the transcript's JSON lines and nothing else.
 TEST(PromptOnATerminal, LeavesStandardOutputToTheTranscript) {
-  const std::string output = ::testing::TempDir() + "prompt_on_a_terminal.jsonl";
+  const std::string output = ::testing::TempDir() + "prompt_on_a_terminal_" + std::to_string(getpid()) + ".jsonl";
   {
     PseudoTerminal terminal(ZELK_SIM_PROGRAM, {"--format", "jsonl", "-i"}, "vt100", output);
-    ASSERT_TRUE(terminal.waitFor(kPrompt)) << terminal.shown();
-    terminal.type("host terminate\r");
-    ASSERT_TRUE(terminal.waitFor(kPrompt, 2)) << terminal.shown();
-    terminal.type("help exit\r");
+    ASSERT_TRUE(typeAtPrompt(terminal, "host terminate\r", 1));
+    ASSERT_TRUE(typeAtPrompt(terminal, "help exit\r", 2));
     ASSERT_TRUE(terminal.waitFor("The same as quit.")) << terminal.shown();
-    terminal.type("exit\r");
+    ASSERT_TRUE(typeAtPrompt(terminal, "exit\r", 3));
     EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
     EXPECT_EQ(terminal.shown().find("terminateModule"), std::string::npos) << terminal.shown();
   }
@@ -79,15 +87,12 @@ TEST(PromptOnATerminal, RecallsTheLineBeforeWithTheUpArrow) {
   GTEST_SKIP() << "this zelk-sim was built without line editing (libedit), so its prompt keeps no history";
 #endif
   PseudoTerminal terminal = startPrompt();
-  ASSERT_TRUE(terminal.waitFor(kPrompt)) << terminal.shown();
 
-  terminal.type("host terminate\r");
+  ASSERT_TRUE(typeAtPrompt(terminal, "host terminate\r", 1));
   ASSERT_TRUE(terminal.waitFor(kConfirmed)) << terminal.shown();
-  ASSERT_TRUE(terminal.waitFor(kPrompt, 2)) << terminal.shown();
-  terminal.type("\x1b[A\r");  // the up arrow as the terminal sends it, then Enter
+  ASSERT_TRUE(typeAtPrompt(terminal, "\x1b[A\r", 2));  // the up arrow as the terminal sends it, then Enter
   ASSERT_TRUE(terminal.waitFor(kConfirmed, 2)) << terminal.shown();
-  ASSERT_TRUE(terminal.waitFor(kPrompt, 3)) << terminal.shown();
-  terminal.type("quit\r");
+  ASSERT_TRUE(typeAtPrompt(terminal, "quit\r", 3));
 
   EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
 }

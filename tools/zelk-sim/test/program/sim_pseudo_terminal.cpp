@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +89,16 @@ bool PseudoTerminal::waitFor(const std::string& text, int times) {
     if (!readSome()) return false;
   }
   return true;
+}
+
+bool PseudoTerminal::waitForKeyByKeyInput() {
+  termios settings{};
+  while (std::chrono::steady_clock::now() < mDeadline) {
+    if (tcgetattr(mTerminal, &settings) != 0) return false;
+    if ((settings.c_lflag & ICANON) == 0) return true;
+    sched_yield();  // the program is about to change the setting: let it run
+  }
+  return false;
 }
 
 int PseudoTerminal::waitForExit() {

@@ -30,6 +30,13 @@ public:
   // Reads until what the terminal showed holds TEXT at least TIMES times;
   // false when the program's output ended or the deadline passed first.
   bool waitFor(const std::string& text, int times = 1);
+  // Waits until the program has set its terminal to pass on each key at
+  // once (no line editing by the terminal itself), as a line editor does
+  // before it reads a line; false at the deadline. A line editor shows its
+  // prompt before it sets the terminal so, and keys typed in between are
+  // taken by the terminal's own line editing (an end of input among them is
+  // lost).
+  bool waitForKeyByKeyInput();
   // Reads to the end of the program's output and waits for it to end: its
   // exit status, or -1 when it did not exit by itself.
   int waitForExit();
