@@ -6,7 +6,10 @@
 namespace zelksim {
 namespace {
 
-int rank(int status) { return status >= 0 && status <= 3 ? status : 4; }
+constexpr int kCrashRank = 4;
+
+// 0, 1, 2 and 3 in that order, then any other status: a crash's.
+int rank(int status) { return status >= 0 && status < kCrashRank ? status : kCrashRank; }
 
 nlohmann::json toJson(const std::vector<ReportedProblem>& problems) {
   nlohmann::json list = nlohmann::json::array();
@@ -40,6 +43,11 @@ std::string FileResult::summary() const {
 }
 
 int worseStatus(int a, int b) { return rank(b) > rank(a) ? b : a; }
+
+int settledStatus(int processStatus, int resultStatus) {
+  const bool crashed = rank(processStatus) == kCrashRank;
+  return crashed && rank(resultStatus) < kCrashRank ? resultStatus : processStatus;
+}
 
 bool writeFileResult(const FileResult& result, const std::string& path) {
   const nlohmann::json json = {{"file", result.file},

@@ -28,6 +28,14 @@ struct FileResult {
 // other (a process that crashed).
 int worseStatus(int a, int b);
 
+// The status of a child that wrote its result: the process's own, unless
+// that is a crash's (not 0 to 3) while the result says how the run ended.
+// The child writes its result, final status included, as the last thing
+// before it ends itself at once (no destructor, no library teardown runs
+// then), so a crash after it is the system's, not the run's: Wine now and
+// then crashes so while a process with threads ends.
+int settledStatus(int processStatus, int resultStatus);
+
 // Writes the result as JSON to the file at path; false when it cannot.
 bool writeFileResult(const FileResult& result, const std::string& path);
 // Reads what writeFileResult wrote; false when the file is missing or not

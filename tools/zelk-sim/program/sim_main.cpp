@@ -66,10 +66,12 @@ std::vector<zelksim::FileResult> runScenarios(zelksim::ScenarioFiles& files, con
   return results;
 }
 
-// The result for the parent (a child) or the JUnit report, if asked for;
-// kUsage when it cannot be written.
-int writeReports(const zelksim::Options& options, const std::vector<zelksim::FileResult>& results) {
+// The result for the parent (a child, whose result carries the exit status
+// it ends with) or the JUnit report, if asked for; kUsage when it cannot be
+// written.
+int writeReports(const zelksim::Options& options, std::vector<zelksim::FileResult> results, int status) {
   if (options.childScenario >= 0) {
+    results.front().status = status;
     return zelksim::writeFileResult(results.front(), options.childResult) ? kOk : kUsage;
   }
   if (options.junitPath.empty() || zelksim::writeJunitFile(options.junitPath, results)) return kOk;
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
   zelksim::releaseGatesAtEnd(context);
   activeobject::waitAllIdle();
   transcript.finish();
-  const int status = !clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk;
-  endProcess(zelksim::worseStatus(status, writeReports(options, results)));
+  int status = !clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk;
+  // The sanitizers' verdict first, so that a child's result holds the status it ends with.
+  if (!zelksim::sanitizersFoundNothing()) status = kSanitizerReport;
+  zelksim::endProcessNow(zelksim::worseStatus(status, writeReports(options, results, status)));
 }

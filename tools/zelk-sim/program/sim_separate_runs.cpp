@@ -45,7 +45,16 @@ FileResult runChild(const std::vector<std::string>& arguments, size_t index, con
     result = FileResult();
     result.file = scenario;
     result.errors.push_back({{scenario, 0}, "ended with status " + std::to_string(status) + " and no result", ""});
-  } else if (status == kSanitizerReport && result.errors.empty()) {
+    result.status = status;
+    return result;
+  }
+  const int settled = settledStatus(status, result.status);
+  if (settled != status) {
+    errors << "zelk-sim: " << scenario << ": the process ended with status " << status
+           << " after its run had ended with " << result.status << "; the run's status counts" << std::endl;
+    status = settled;
+  }
+  if (status == kSanitizerReport && result.errors.empty()) {
     result.errors.push_back({{scenario, 0}, "a sanitizer reported a fault (on standard error)", ""});
   }
   result.status = status;

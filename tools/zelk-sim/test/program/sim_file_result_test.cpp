@@ -28,6 +28,22 @@ INSTANTIATE_TEST_SUITE_P(Statuses, WorseStatus,
                                            Statuses{2, 3, 3}, Statuses{3, 139, 139},
                                            Statuses{0, -1073741819, -1073741819}, Statuses{1, 4, 4}));
 
+struct Settling {
+  int process;
+  int result;
+  int settled;
+};
+
+class SettledStatus : public ::testing::TestWithParam<Settling> {};
+
+TEST_P(SettledStatus, IsTheProcesssUnlessItCrashedAfterItsRunEnded) {
+  EXPECT_EQ(zelksim::settledStatus(GetParam().process, GetParam().result), GetParam().settled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, SettledStatus,
+                         ::testing::Values(Settling{0, 0, 0}, Settling{1, 1, 1}, Settling{3, 1, 3}, Settling{2, 0, 2},
+                                           Settling{139, 1, 1}, Settling{-1073741819, 0, 0}, Settling{139, 139, 139}));
+
 FileResult sample() {
   FileResult result;
   result.file = "scenarios/a b.zsc";
