@@ -25,14 +25,9 @@
 
 #include "activeobject/IObjectFactory.h"
 #include "bench_ratios.h"
-#include "billing/control.h"
-#include "brundi/control.h"
-#include "configconnector/control.h"
 #include "kalmi/control.h"
-#include "sorn/control.h"
-#include "tovi/control.h"
+#include "standins/reset.h"
 #include "tovi/printer.h"
-#include "wolt/control.h"
 #include "zelk_printerstatus.h"
 #include "zelk_server.h"
 
@@ -83,15 +78,7 @@ private:
   Completion& mCompletion;
 };
 
-void resetStandIns() {
-  configsim::reset();
-  kalmisim::reset();
-  brundisim::reset();
-  tovisim::reset();
-  woltsim::reset();
-  sornsim::reset();
-  billingsim::reset();
-}
+using standins::resetStandIns;
 
 constexpr std::int64_t kBatch = 1024;
 

@@ -35,6 +35,7 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "sorn/control.h"
+#include "standins/reset.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 #include "tovi/counters.h"
@@ -289,7 +290,7 @@ protected:
   void SetUp() override {
     mModule = GetVardoModule("ZELK Module");
     ASSERT_NE(mModule, nullptr);
-    resetStandIns();
+    standins::resetStandIns();
     configsim::setAnswer("areKestroCountersRequired", {}, simcore::parseValue("true"));
     configsim::setAnswer("getCombinedCounters", {}, simcore::parseValue(kCounters));
     configsim::setAnswer("getKestroCounterMappings", {}, simcore::parseValue("[{kestroId=101,counterId=900}]"));
@@ -308,18 +309,7 @@ protected:
   void TearDown() override {
     mModule->terminateModule();
     activeobject::waitAllIdle();
-    resetStandIns();
-  }
-
-  static void resetStandIns() {
-    configsim::reset();
-    kalmisim::reset();
-    brundisim::reset();
-    tovisim::reset();
-    woltsim::reset();
-    sornsim::reset();
-    billingsim::reset();
-    ulvasim::reset();
+    standins::resetStandIns();
   }
 
   // Runs the whole flow with INJECTION armed (or none), then checks what is

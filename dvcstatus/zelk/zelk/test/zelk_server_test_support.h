@@ -12,14 +12,8 @@
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
-#include "billing/control.h"
-#include "brundi/control.h"
-#include "configconnector/control.h"
-#include "kalmi/control.h"
 #include "simclients/make_client.h"
-#include "sorn/control.h"
-#include "tovi/control.h"
-#include "wolt/control.h"
+#include "standins/reset.h"
 
 namespace servertest {
 
@@ -39,16 +33,7 @@ inline void runOn(const std::shared_ptr<IActiveObject>& activeObject, const std:
   if (failure) std::rethrow_exception(failure);
 }
 
-// Every simulated library back to its defaults.
-inline void resetStandIns() {
-  configsim::reset();
-  kalmisim::reset();
-  brundisim::reset();
-  tovisim::reset();
-  woltsim::reset();
-  sornsim::reset();
-  billingsim::reset();
-}
+using standins::resetStandIns;
 
 // A recording client of ROLE for handle H, as the Tovi interface I.
 template <class I>
