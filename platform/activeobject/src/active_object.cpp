@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
-#include "cpu_relax.h"
 #include "pell/trace.h"
 
 namespace activeobject {
@@ -18,52 +18,26 @@ namespace {
 constexpr std::size_t kReservedItems = 32;
 constexpr std::size_t kKeptItems = 4096;
 
-// How long the worker looks for more work before it sleeps, in processor
-// pauses (some tens of nanoseconds each). The limit adapts: it doubles each
-// time looking found work, so that a steady stream of posts finds the
-// worker awake and never pays for a wake-up, and halves each time the
-// worker had to sleep after all, so that sparse posts cost little more than
-// the sleep.
-constexpr int kMinLookRounds = 32;
-constexpr int kMaxLookRounds = 1024;
-
-// Looks at the queued count, without the lock, until it differs from TAKEN
-// or ROUNDS pauses are spent, then gives the processor away once (on a busy
-// machine the producer, or another worker with work, may need the core) and
-// looks a last time; true when work came. The gaps between looks double up
-// to kLongestGap, so that a producer in the middle of many posts is left
-// alone with the counter's cache line and its items gather into one batch,
-// while an item that comes waits at most one gap. Only one yield:
-// a worker that has yielded is neither running nor asleep, and a post then
-// reaches it only when the scheduler comes back to it.
-bool lookForWork(const simcore::WorkCounter& work, std::uint64_t taken, int rounds) {
-  constexpr int kLongestGap = 64;
-  for (int gap = 1, spent = 0; spent < rounds; spent += gap, gap = std::min(2 * gap, kLongestGap)) {
-    for (int i = 0; i < gap; ++i) cpuRelax();
-    if (work.queuedCount() != taken) return true;
-  }
-  std::this_thread::yield();
-  return work.queuedCount() != taken;
-}
-
 void reportEscapedException(const char* what) {
   pell_sds_log(__FILE__, __LINE__, __PRETTY_FUNCTION__, "ZELK", pell_sds_fatal(1, 11504, "%s", what));
 }
 
 }  // namespace
 
-ActiveObject::Worker::Worker() : lookRounds(kMinLookRounds) { queue.reserve(kReservedItems); }
+ActiveObject::Worker::Worker() { queue.reserve(kReservedItems); }
 
 ActiveObject::ActiveObject()
     : mWorker(std::make_shared<Worker>()), mThread([worker = mWorker] { run(worker); }), mThreadId(mThread.get_id()) {}
 
 ActiveObject::~ActiveObject() {
+  std::shared_ptr<Worker> sleeper;
   {
     std::lock_guard<ParkingLock> lock(mWorker->queueLock);
     mWorker->stopping = true;
     releaseHeld(*mWorker);
-    wakeSleeping(*mWorker);
+    sleeper = claimSleeper(mWorker);
   }
+  if (sleeper) sleeper->parking.wake();
   if (onThread()) {
     mThread.detach();
   } else {
@@ -94,11 +68,14 @@ bool ActiveObject::hold() {
 }
 
 bool ActiveObject::release() {
-  Worker& worker = *mWorker;
-  std::lock_guard<ParkingLock> lock(worker.queueLock);
-  if (!worker.held) return false;
-  releaseHeld(worker);
-  wakeSleeping(worker);
+  std::shared_ptr<Worker> sleeper;
+  {
+    std::lock_guard<ParkingLock> lock(mWorker->queueLock);
+    if (!mWorker->held) return false;
+    releaseHeld(*mWorker);
+    sleeper = claimSleeper(mWorker);
+  }
+  if (sleeper) sleeper->parking.wake();
   return true;
 }
 
@@ -113,30 +90,33 @@ void ActiveObject::lock() { mWorker->itemLock.lock(); }
 void ActiveObject::unlock() { mWorker->itemLock.unlock(); }
 
 void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction) {
-  Worker& worker = *mWorker;
-  // The wake-up is given under the queue lock: the item may drop the last
-  // reference to this active object as soon as the worker can take it, and
-  // the worker may end with it, so nothing of either is touched once the
-  // lock is given back (whose unlock is made safe for exactly that).
-  std::lock_guard<ParkingLock> lock(worker.queueLock);
-  if (worker.held) {
-    worker.work.queuedHeldBack();
+  // The item may drop the last reference to this active object as soon as
+  // the worker can take it, so nothing of this object is touched once the
+  // queue lock is given back (whose unlock is made safe for exactly that).
+  // A sleeping worker is woken after the lock, through a reference of our
+  // own to what it shares, so that it never wakes only to wait for the lock.
+  std::shared_ptr<Worker> sleeper;
+  {
+    Worker& worker = *mWorker;
+    std::lock_guard<ParkingLock> lock(worker.queueLock);
+    if (worker.held) {
+      worker.work.queuedHeldBack();
+      worker.queue.emplace_back(std::move(function), std::move(action), isAction);
+      return;
+    }
+    // Counted before it is queued, so that a waiter never sees the process
+    // quiet while this item is pending.
+    worker.work.queuedInTurn();
     worker.queue.emplace_back(std::move(function), std::move(action), isAction);
-    return;
+    sleeper = claimSleeper(mWorker);
   }
-  // Counted before it is queued, so that a waiter never sees the process
-  // quiet while this item is pending.
-  worker.work.queuedInTurn();
-  worker.queue.emplace_back(std::move(function), std::move(action), isAction);
-  wakeSleeping(worker);
+  if (sleeper) sleeper->parking.wake();
 }
 
-void ActiveObject::wakeSleeping(Worker& worker) {
-  if (!worker.sleeping) return;
-  worker.sleeping = false;
-  std::lock_guard<std::mutex> lock(worker.parkMutex);
-  worker.woken = true;
-  worker.wake.notify_one();
+std::shared_ptr<ActiveObject::Worker> ActiveObject::claimSleeper(const std::shared_ptr<Worker>& worker) {
+  if (!worker->sleeping) return nullptr;
+  worker->sleeping = false;
+  return worker;
 }
 
 void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
@@ -163,9 +143,7 @@ void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
 // items taken so far: while the queued count equals it, the queue is empty.
 bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken) {
   if (worker.work.queuedCount() == taken) {
-    const bool found = lookForWork(worker.work, taken, worker.lookRounds);
-    worker.lookRounds =
-        found ? std::min(2 * worker.lookRounds, kMaxLookRounds) : std::max(worker.lookRounds / 2, kMinLookRounds);
+    worker.lookout.look([&worker, taken] { return worker.work.queuedCount() != taken; });
   }
   for (;;) {
     {
@@ -177,9 +155,7 @@ bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint
       if (worker.stopping) return false;
       worker.sleeping = true;
     }
-    std::unique_lock<std::mutex> park(worker.parkMutex);
-    worker.wake.wait(park, [&worker] { return worker.woken; });
-    worker.woken = false;
+    worker.parking.sleep();
   }
 }
 

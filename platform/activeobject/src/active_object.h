@@ -4,15 +4,17 @@
 //
 // Threads: post and onThread from any thread; items run on the worker.
 // Locks: the queue lock guards the queue and the worker's sleeping and
-// stopping flags and is never held while an item runs; the park mutex
-// guards the wake-up flag the worker sleeps on; the item lock (re-entrant)
-// is held by the worker around each item and is the lock behind scoped_lock.
+// stopping flags and is never held while an item runs; the item lock
+// (re-entrant) is held by the worker around each item and is the lock
+// behind scoped_lock. A sleeping worker waits on its parking spot, which
+// only the thread that cleared the sleeping flag wakes.
 //
 // Cost: a post is one short hold of a lock that costs two atomic
 // operations when free and a move into a vector whose capacity is reused;
-// the worker is signalled only when it has said that it sleeps, and it
-// looks for more work for a while before it does. Idle accounting is this
-// object's own WorkCounter.
+// the worker is woken only when it has said that it sleeps, by one system
+// call after the lock is given back, and while posts keep coming it looks
+// for more work for a while before it sleeps (WorkLookout). Idle accounting
+// is this object's own WorkCounter.
 //
 // A gate (activeobject/control.h): while the object is held its worker
 // starts no item, so that posted items queue and its item lock stays free;
@@ -20,20 +22,20 @@
 // holds its own object is the last one that runs.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "activeobject/IActiveObject.h"
 #include "parking_lock.h"
+#include "parking_spot.h"
 #include "reentrant_lock.h"
 #include "simcore/work_tracker.h"
+#include "work_lookout.h"
 
 namespace activeobject {
 
@@ -89,17 +91,16 @@ private:
     // batch; the worker also reads the queued count to look for work
     // without the lock.
     simcore::WorkCounter work;
-    std::mutex parkMutex;
-    std::condition_variable wake;
-    bool woken = false;  // guarded by parkMutex
+    ParkingSpot parking;  // woken only by whoever cleared sleeping
     ReentrantLock itemLock;
-    int lookRounds;  // only the worker: how long it looks for work before it sleeps
+    WorkLookout lookout;  // only the worker
   };
 
   static void run(const std::shared_ptr<Worker>& worker);
   static bool takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken);
-  // Called under the queue lock, which keeps the worker from ending meanwhile.
-  static void wakeSleeping(Worker& worker);
+  // Called under the queue lock: when the worker sleeps, clears its flag
+  // and gives a reference for waking it once the lock is given back.
+  static std::shared_ptr<Worker> claimSleeper(const std::shared_ptr<Worker>& worker);
   // Runs the batch's items while the object is not held; the items left
   // go back to the front of the queue. The number of items run.
   static std::size_t runBatch(Worker& worker, std::vector<Item>& batch);

@@ -79,6 +79,35 @@ TEST(IdleWait, SeveralWaitersAllReturnOnceEverythingIsDone) {
   EXPECT_EQ(returned.load(), 3);
 }
 
+// The waiter watches one busy object at a time: whichever order the objects
+// finish in, it returns once, and only once, the last one is done.
+class IdleWaitOrder : public ::testing::TestWithParam<std::vector<std::size_t>> {};
+
+TEST_P(IdleWaitOrder, ReturnsAfterTheLastObjectWhateverOrderTheyFinishIn) {
+  const std::vector<std::size_t>& order = GetParam();
+  const auto objects = newActiveObjects(order.size());
+  std::vector<Gate> gates(order.size());
+  std::atomic<std::size_t> ran{0};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    objects[i]->postFunction([&gates, i] { gates[i].wait(); });
+    for (int item = 0; item < 10; ++item) objects[i]->postFunction([&ran] { ++ran; });
+  }
+  std::size_t ranWhenIdle = 0;
+  std::thread waiter([&] {
+    activeobject::waitAllIdle();
+    ranWhenIdle = ran.load();
+  });
+  for (std::size_t index : order) gates[index].open();
+  waiter.join();
+  EXPECT_EQ(ranWhenIdle, objects.size() * 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, IdleWaitOrder,
+                         ::testing::Values(std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7},
+                                           std::vector<std::size_t>{7, 6, 5, 4, 3, 2, 1, 0},
+                                           std::vector<std::size_t>{3, 4, 2, 5, 1, 6, 0, 7},
+                                           std::vector<std::size_t>{0}));
+
 // Posts that each find the worker between items, looking for work or asleep:
 // the wake-up must never be lost, whichever it is doing.
 TEST(WakeUp, EveryPostIsRunWhateverTheWorkerIsDoing) {

@@ -11,9 +11,8 @@ namespace {
 // Every live counter, and the waiters of waitQuiet.
 struct Registry {
   std::mutex mutex;
-  std::condition_variable changed;           // signalled after a counter finished items
-  std::vector<const WorkCounter*> counters;  // guarded by mutex
-  std::atomic<int> waiters{0};
+  std::condition_variable changed;     // signalled when a watched counter went quiet, or a queue held or went away
+  std::vector<WorkCounter*> counters;  // guarded by mutex
 };
 
 Registry& registry() {
@@ -30,7 +29,7 @@ Registry& registry() {
 // that queues another before it finishes therefore never lets the process
 // look quiet. A queued item that is kept back moves its counts under this
 // mutex, so no pass sees one count move without the other.
-bool allQuiet(const std::vector<const WorkCounter*>& counters, std::vector<std::uint64_t>& seen) {
+bool allQuiet(const std::vector<WorkCounter*>& counters, std::vector<std::uint64_t>& seen) {
   for (;;) {
     seen.clear();
     for (const WorkCounter* counter : counters) {
@@ -45,6 +44,12 @@ bool allQuiet(const std::vector<const WorkCounter*>& counters, std::vector<std::
   }
 }
 
+// The first counter from FROM on that has work pending, or the end.
+std::size_t firstBusy(const std::vector<WorkCounter*>& counters, std::size_t from) {
+  while (from < counters.size() && counters[from]->quiet()) ++from;
+  return from;
+}
+
 }  // namespace
 
 WorkCounter::WorkCounter() {
@@ -57,14 +62,19 @@ WorkCounter::~WorkCounter() {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.counters.erase(std::find(r.counters.begin(), r.counters.end(), this));
+  // A waiter may be watching this counter; it looks again at the others.
+  r.changed.notify_all();
 }
+
+bool WorkCounter::quiet() const { return finishedCount() + heldBackCount() == queuedCount(); }
 
 void WorkCounter::finished(std::uint64_t count) {
   mFinished.fetch_add(count);
-  // Both this count and the waiters' count are sequentially consistent: a
-  // waiter that registered too late to be seen here sees this count instead.
-  Registry& r = registry();
-  if (r.waiters.load() > 0) {
+  // The finished count and the watch are both sequentially consistent: a
+  // waiter that set the watch too late to be seen here sees this count
+  // instead. Only the finish that leaves the counter quiet wakes.
+  if (mWatched.load() && quiet() && mWatched.exchange(false)) {
+    Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.changed.notify_all();
   }
@@ -78,11 +88,15 @@ void WorkCounter::holdBack(std::uint64_t items) {
   r.changed.notify_all();
 }
 
+// The waiters look again too: a finish that read the queued count before
+// this and the kept-back count after it may have missed that its counter
+// went quiet.
 void WorkCounter::queuedHeldBack() {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   mHeldBack.store(mHeldBack.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   mQueued.fetch_add(1);
+  r.changed.notify_all();
 }
 
 void WorkCounter::releaseHeldBack(std::uint64_t items) {
@@ -91,15 +105,26 @@ void WorkCounter::releaseHeldBack(std::uint64_t items) {
   mHeldBack.store(mHeldBack.load(std::memory_order_relaxed) - items, std::memory_order_relaxed);
 }
 
+// The waiter watches one busy counter at a time and sleeps until that one
+// goes quiet, then moves on to the next busy one; only when it finds none
+// does it make the full look of allQuiet. Queues that finish in any order
+// thus wake it a few times per round of work, not once per item.
 void waitQuiet() {
   Registry& r = registry();
-  r.waiters.fetch_add(1);
-  {
-    std::vector<std::uint64_t> seen;
-    std::unique_lock<std::mutex> lock(r.mutex);
-    r.changed.wait(lock, [&] { return allQuiet(r.counters, seen); });
+  std::vector<std::uint64_t> seen;
+  std::unique_lock<std::mutex> lock(r.mutex);
+  std::size_t from = 0;
+  for (;;) {
+    from = firstBusy(r.counters, std::min(from, r.counters.size()));
+    if (from == r.counters.size()) {
+      if (allQuiet(r.counters, seen)) return;
+      from = 0;
+      continue;
+    }
+    WorkCounter& busy = *r.counters[from];
+    busy.watch();
+    if (!busy.quiet()) r.changed.wait(lock);
   }
-  r.waiters.fetch_sub(1);
 }
 
 bool isQuiet() {

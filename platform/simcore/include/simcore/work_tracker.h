@@ -33,7 +33,8 @@ public:
   // queue's mutex): a plain store, no read-modify-write.
   void queuedInTurn() { mQueued.store(mQueued.load(std::memory_order_relaxed) + 1); }
   // Called when COUNT items have finished running (or were dropped), their
-  // captures destroyed; wakes waitQuiet when it waits.
+  // captures destroyed; wakes waitQuiet when it watches this counter and the
+  // counter is quiet now.
   void finished(std::uint64_t count);
 
   // ITEMS more of the items already counted queued are kept back.
@@ -48,6 +49,11 @@ public:
   // Written and read under the process-wide registry's mutex only, so that
   // waitQuiet sees it and the queued count move together.
   std::uint64_t heldBackCount() const { return mHeldBack.load(std::memory_order_relaxed); }
+  // As many finished or kept back as queued. Exact under the registry's
+  // mutex; elsewhere the kept-back count may lag.
+  bool quiet() const;
+  // waitQuiet, under the registry's mutex: wake me when you go quiet.
+  void watch() { mWatched.store(true); }
 
 private:
   // Apart, so that the queueing threads and the running thread do not write
@@ -55,6 +61,8 @@ private:
   alignas(64) std::atomic<std::uint64_t> mQueued{0};
   alignas(64) std::atomic<std::uint64_t> mFinished{0};
   std::atomic<std::uint64_t> mHeldBack{0};
+  // With the running thread's count, which reads it after every batch.
+  std::atomic<bool> mWatched{false};
 };
 
 // Blocks until no queued item is pending or running anywhere in the process.

@@ -1,0 +1,51 @@
+#include "parking_spot.h"
+
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace activeobject {
+
+#if defined(__linux__)
+
+namespace {
+
+// The futex calls on the flag; private, since the flag is never shared
+// with another process. A sleep that finds the flag already set returns at
+// once, and every sleep may also return for no reason: sleep() looks again.
+long futex(std::atomic<int>& word, int operation, int value) {
+  static_assert(sizeof(std::atomic<int>) == sizeof(int), "a futex is a plain int");
+  return syscall(SYS_futex, reinterpret_cast<int*>(&word), operation, value, nullptr, nullptr, 0);
+}
+
+}  // namespace
+
+void ParkingSpot::sleep() {
+  while (mWoken.exchange(0, std::memory_order_acquire) == 0) futex(mWoken, FUTEX_WAIT_PRIVATE, 0);
+}
+
+void ParkingSpot::wake() {
+  mWoken.store(1, std::memory_order_release);
+  futex(mWoken, FUTEX_WAKE_PRIVATE, 1);
+}
+
+#else
+
+void ParkingSpot::sleep() {
+  std::unique_lock<std::mutex> lock(mMutex);
+  mWakeUp.wait(lock, [this] { return mWoken.exchange(0, std::memory_order_acquire) != 0; });
+}
+
+void ParkingSpot::wake() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWoken.store(1, std::memory_order_release);
+  }
+  mWakeUp.notify_one();
+}
+
+#endif
+
+}  // namespace activeobject
