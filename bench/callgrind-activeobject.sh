@@ -6,13 +6,11 @@
 #
 # Usage: bench/callgrind-activeobject.sh [BUILD_DIR] [COUNT]
 # Prints a table, then ratio rows (bench_ratios.h) for bench/run-benchmarks.
-set -euo pipefail
-
 build=${1:-build}
 count=${2:-20000}
 bench=$build/bin/bench_activeobject
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# shellcheck source=callgrind-common.bash
+. "$(dirname "$0")/callgrind-common.bash"
 
 # Instructions of one run of SUBJECT with N items.
 total() {
@@ -39,16 +37,8 @@ for item in module string; do
   printf '%-10s %14d %10d %10d\n' "$item" "${ir[activeobject/$item]}" "${ir[strand/$item]}" "${ir[context/$item]}"
 done
 
-# ratio|row|subject|reference|unit|ratio|goal|verdict; lower is better.
-row() {
-  local name=$1 subject=$2 reference=$3 goal=$4
-  awk -v n="$name" -v s="$subject" -v r="$reference" -v g="$goal" 'BEGIN {
-    ratio = s / r
-    verdict = "-"; goaltext = "-"
-    if (g != "") { goaltext = "<= " g; verdict = (ratio <= g) ? "met" : "MISSED" }
-    printf "ratio|%s|%d|%d|instr/item|%.3f|%s|%s\n", n, s, r, ratio, goaltext, verdict
-  }'
-}
+# Lower is better.
+row() { ratio_row "$1" "$2" "$3" instr/item "$4"; }
 row "callgrind module item: activeobject / strand" "${ir[activeobject/module]}" "${ir[strand/module]}" 1.00
 row "callgrind module item: activeobject / 700 instructions" "${ir[activeobject/module]}" 700 1.00
 row "callgrind module item: activeobject / context" "${ir[activeobject/module]}" "${ir[context/module]}" ""

@@ -9,13 +9,11 @@
 # setSetting runs and off again inside the stand-ins it calls (the data
 # repository and the simulated engine's item calls), so the count is the
 # module's own. The raw baseline is collected inside its get and set.
-set -euo pipefail
-
 build=${1:-build}
 count=${2:-20000}
 bench=$build/bin/bench_settings
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# shellcheck source=callgrind-common.bash
+. "$(dirname "$0")/callgrind-common.bash"
 
 # Instructions per run of SUBJECT, collected inside the functions named.
 instructions() {
@@ -49,17 +47,9 @@ for op in get set; do
   done
 done
 
-# ratio|row|subject|reference|unit|ratio|goal|verdict; lower is better. The
-# goal is for the keys of the table (protocols method and setting).
-row() {
-  local name=$1 subject=$2 reference=$3 goal=$4
-  awk -v n="$name" -v s="$subject" -v r="$reference" -v g="$goal" 'BEGIN {
-    ratio = s / r
-    verdict = "-"; goaltext = "-"
-    if (g != "") { goaltext = "<= " g; verdict = (ratio <= g) ? "met" : "MISSED" }
-    printf "ratio|%s|%d|%d|instr/key|%.3f|%s|%s\n", n, s, r, ratio, goaltext, verdict
-  }'
-}
+# Lower is better. The goal is for the keys of the table (protocols method
+# and setting).
+row() { ratio_row "$1" "$2" "$3" instr/key "$4"; }
 for op in get set; do
   row "callgrind settings $op engine item: module's own / raw table" "${own[$op/method]}" "${raw[$op]}" 3
   row "callgrind settings $op mapped key: module's own / raw table" "${own[$op/setting]}" "${raw[$op]}" 3

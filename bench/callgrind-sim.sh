@@ -16,16 +16,14 @@
 #                fan-out and the recording clients
 #   parse        the parser's preparation of one scenario line
 # Prints a table, then a ratio row (bench_ratios.h) for bench/run-benchmarks.
-set -euo pipefail
-
 build=${1:-build}
 clients=${2:-16}
 events=${3:-500}
 format=${4:-counts}
 root=$(cd "$(dirname "$0")/.." && pwd)
 sim=$build/bin/zelk-sim
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# shellcheck source=callgrind-common.bash
+. "$(dirname "$0")/callgrind-common.bash"
 
 # Runs the flood with EVENTS_OF events under callgrind; leaves its
 # inclusive profile in $out/NAME.txt.
@@ -73,10 +71,6 @@ echo "$clients clients x $events events, --format $format: instructions per deli
 printf '  %-12s %10d\n' total $((total / deliveries)) "module + AO" $((module_ao / deliveries)) \
   simulator $((simulator / deliveries)) "parse/line" $((parse / events))
 
-# ratio|row|subject|reference|unit|ratio|goal|verdict (bench_ratios.h); lower
-# is better.
-awk -v n="callgrind flood $clients clients ($format): simulator / (module + AO)" \
-  -v s=$((simulator / deliveries)) -v r=$((module_ao / deliveries)) 'BEGIN {
-    ratio = s / r
-    printf "ratio|%s|%d|%d|instr/event|%.3f|<= 2|%s\n", n, s, r, ratio, (ratio <= 2) ? "met" : "MISSED"
-  }'
+# Lower is better.
+ratio_row "callgrind flood $clients clients ($format): simulator / (module + AO)" $((simulator / deliveries)) \
+  $((module_ao / deliveries)) instr/event 2
