@@ -85,8 +85,9 @@ private:
     bool sleeping = false;    // guarded by queueLock: the worker waits for a wake-up
     bool stopping = false;    // guarded by queueLock
     // Written under queueLock; the worker also reads it between the items
-    // of a batch without the lock.
-    std::atomic<bool> held{false};
+    // of a batch without the lock. On a cache line of its own, apart from
+    // the queue that every post writes, so that those reads stay hits.
+    alignas(64) std::atomic<bool> held{false};
     // Counted queued under queueLock, finished by the worker after each
     // batch; the worker also reads the queued count to look for work
     // without the lock.
