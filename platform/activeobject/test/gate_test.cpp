@@ -30,12 +30,16 @@ std::vector<int> numbers(int first, int last) {
 TEST(Gate, HeldObjectQueuesWorkCountsAsIdleAndRunsItInOrderOnRelease) {
   auto object = newActiveObject();
   std::vector<int> ran;
+  Gate firstItem;  // keeps the released items pending until the test has looked
   ASSERT_EQ(activeobject::hold(*object), GateChange::Done);
+  object->postFunction([&firstItem] { firstItem.wait(); });
   postNumbers(*object, ran, 1, 50);
   activeobject::waitAllIdle();
   EXPECT_TRUE(simcore::isQuiet());
   EXPECT_TRUE(ran.empty());
   ASSERT_EQ(activeobject::release(*object), GateChange::Done);
+  EXPECT_FALSE(simcore::isQuiet());
+  firstItem.open();
   activeobject::waitAllIdle();
   EXPECT_EQ(ran, numbers(1, 50));
 }
