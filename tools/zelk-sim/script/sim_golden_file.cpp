@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "sim_command_line.h"
@@ -58,6 +59,9 @@ size_t uuidEnd(const std::string& line, size_t at) {
 }
 
 const char kIdentifierPattern[] = "\\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,data4=-?\\d+\\}";
+// The line a failed expectation writes.
+constexpr std::string_view kFailedPrefix = "expect-failed ";
+
 const char kUuidPattern[] = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
 
 // A quoted type name as the compiler spells it, in the mangled form of a
@@ -162,6 +166,12 @@ GoldenFile::GoldenFile(std::string text) {
 
 void GoldenFile::record(const ScenarioRunner::StepRecord& step) {
   if (!step.check) {
+    // An expectation joined to the step's commands with " ; " failed: its
+    // line is among the step's own.
+    const bool failed = std::any_of(step.output.begin(), step.output.end(), [](const std::string& line) {
+      return line.compare(0, kFailedPrefix.size(), kFailedPrefix) == 0;
+    });
+    if (failed) mFailed.push_back(step.line);
     mSteps.push_back({step, {}});
     return;
   }

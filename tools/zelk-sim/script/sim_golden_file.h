@@ -43,8 +43,9 @@ public:
   // The runner's step observer.
   void record(const ScenarioRunner::StepRecord& step);
 
-  // The line numbers of checks that did not hold in the recorded run; a
-  // file with any is not to be written back.
+  // The line numbers of checks that did not hold in the recorded run (and of
+  // steps with an expectation joined to their commands that failed); a file
+  // with any is not to be written back.
   std::vector<int> failedChecks() const;
   // The text with the expectations added, and how many were added.
   std::string blessed() const;

@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(GoldenFile, Blessing, ::testing::ValuesIn(kBlessCases),
                          });
 
 TEST(GoldenFile, NamesTheChecksThatDidNotHold) {
-  const GoldenFile golden = blessedRun("emit a\nexpect a\nexpect b\nemit c\nexpect-not c\n");
-  EXPECT_EQ(golden.failedChecks(), (std::vector<int>{3, 5}));
+  const GoldenFile golden = blessedRun("emit a\nexpect a\nexpect b\nemit c\nexpect-not c\nemit d ; expect e\n");
+  EXPECT_EQ(golden.failedChecks(), (std::vector<int>{3, 5, 6}));
 }
 
 struct ExpectationCase {
