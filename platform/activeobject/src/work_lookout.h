@@ -13,7 +13,10 @@
 // - The yield lets a producer that shares the core post the next item
 //   (many objects fed by one producer on few cores live on it). Only one: a
 //   worker that has yielded is neither running nor asleep, and a post then
-//   reaches it only when the scheduler comes back to it.
+//   reaches it only when the scheduler comes back to it. Where yields keep
+//   finding nothing (objects that each get one item per round, all waiting
+//   for the same next round) the worker yields only now and then, since a
+//   yield there only hands the core to another such worker.
 //
 // Threads: only the worker uses it.
 
@@ -38,6 +41,10 @@ private:
   static constexpr int kMinRounds = 32;
   static constexpr int kMaxRounds = 1024;
   static constexpr int kLongestGap = 64;
+  // Fruitless yields in a row after which the worker yields only at every
+  // kYieldEvery-th look.
+  static constexpr int kFruitlessYields = 8;
+  static constexpr unsigned kYieldEvery = 4;
 
   template <class Arrived>
   bool spin(const Arrived& arrived) const {
@@ -49,12 +56,17 @@ private:
   }
 
   template <class Arrived>
-  static bool yieldAndLook(const Arrived& arrived) {
+  bool yieldAndLook(const Arrived& arrived) {
+    if (mFruitless >= kFruitlessYields && ++mSkipped % kYieldEvery != 0) return false;
     std::this_thread::yield();
-    return arrived();
+    const bool found = arrived();
+    mFruitless = found ? 0 : mFruitless + 1;
+    return found;
   }
 
   int mRounds = kMinRounds;
+  int mFruitless = 0;
+  unsigned mSkipped = 0;
 };
 
 }  // namespace activeobject
