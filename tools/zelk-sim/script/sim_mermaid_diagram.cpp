@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 
 #include "sim_scenario_parser.h"
 #include "simcore/notation.h"
@@ -60,6 +61,38 @@ std::vector<std::string> tokensOf(const std::string& text) {
 
 bool isReference(const std::string& token) { return token.size() > 2 && token.front() == '<' && token.back() == '>'; }
 
+// A byte that continues a UTF-8 character: a line never breaks before one,
+// and it does not count as a character of its own.
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+
+// Where the line of TEXT that starts at START ends (the position after its
+// last byte) for lines of at most WIDTH characters.
+size_t lineEnd(const std::string& text, size_t start, size_t width) {
+  size_t characters = 0;
+  size_t lastBreak = std::string::npos;
+  for (size_t i = start; i < text.size(); ++i) {
+    if (isContinuation(text[i])) continue;
+    if (characters == width) {
+      if (text[i] == ' ') return i;
+      return lastBreak == std::string::npos ? i : lastBreak;
+    }
+    ++characters;
+    if (text[i] == ',') lastBreak = i + 1;
+    if (text[i] == ' ' && i > start) lastBreak = i;
+  }
+  return text.size();
+}
+
+// Mermaid takes a text that starts with "wrap:" or "nowrap:" (after blanks
+// and an optional ':') for a switch of its own line wrapping and drops the
+// word; written as its entity code, the first character keeps it text.
+std::string withoutWrapSwitch(std::string text) {
+  static const std::regex kSwitch("^ *:?(no)?wrap:");
+  if (!std::regex_search(text, kSwitch)) return text;
+  const size_t first = text.find_first_not_of(' ');
+  return text.replace(first, 1, "#" + std::to_string(static_cast<unsigned char>(text[first])) + ";");
+}
+
 }  // namespace
 
 MermaidDiagram::MermaidDiagram() {
@@ -83,7 +116,8 @@ std::vector<std::string> MermaidDiagram::line(const std::string& text) {
 // The note with the step as written, then an arrow for each of its commands
 // that calls the module or makes a library call back into it.
 std::vector<std::string> MermaidDiagram::echo(const std::string& text) {
-  std::vector<std::string> out{"  Note over " + mNamed["host"].id + "," + mNamed["module"].id + ": " + escape(text)};
+  std::vector<std::string> out{"  Note over " + mNamed["host"].id + "," + mNamed["module"].id + ": " +
+                               label(text, kSpanLineWidth)};
   const std::string commands(ScenarioParser::withoutComment(text.substr(2)));
   for (const std::string& command : ScenarioParser::splitCommands(commands)) {
     const std::vector<std::string> arrow = stimulus(tokensOf(command));
@@ -180,14 +214,14 @@ std::vector<std::string> MermaidDiagram::arrow(const Participant& from, const ch
   std::vector<std::string> out;
   const std::string fromId = use(from, out);
   const std::string toId = use(to, out);
-  out.push_back("  " + fromId + style + toId + ": " + escape(text));
+  out.push_back("  " + fromId + style + toId + ": " + label(text));
   return out;
 }
 
 std::vector<std::string> MermaidDiagram::note(const Participant& over, const std::string& text) {
   std::vector<std::string> out;
   const std::string id = use(over, out);
-  out.push_back("  Note over " + id + ": " + escape(text));
+  out.push_back("  Note over " + id + ": " + label(text));
   return out;
 }
 
@@ -260,6 +294,19 @@ std::string MermaidDiagram::escape(const std::string& text) {
     }
   }
   return out;
+}
+
+std::string MermaidDiagram::label(const std::string& text, size_t width) {
+  std::string out;
+  size_t start = 0;
+  do {
+    const size_t end = lineEnd(text, start, width);
+    if (start != 0) out += "<br/>";
+    out += escape(text.substr(start, end - start));
+    // A blank the line ends at is replaced by the break.
+    start = end < text.size() && text[end] == ' ' ? end + 1 : end;
+  } while (start < text.size());
+  return withoutWrapSwitch(out);
 }
 
 }  // namespace zelksim

@@ -28,7 +28,14 @@
 //
 // Every text is escaped with Mermaid's entity codes (#59; for ';', #35; for
 // '#', #lt; and #gt; for '<' and '>', ...), so that no transcript text can end
-// a statement, start a comment or be read as markup.
+// a statement, start a comment or be read as markup. The text of an arrow or
+// a note is broken into lines (Mermaid's "<br/>") of at most kLineWidth
+// characters, kSpanLineWidth for the note over the host and the module:
+// Mermaid sizes an arrow between distant participants not at all to its
+// text, and a note over two participants only by half of it, so that a
+// longer line runs out of its box and off the picture's edge. A text that
+// would start with one of Mermaid's wrapping switches ("wrap:", "nowrap:")
+// has its first character as a code.
 //
 // Threads: not synchronised; the transcript calls it under its own lock.
 
@@ -42,6 +49,11 @@ namespace zelksim {
 
 class MermaidDiagram {
 public:
+  // The most characters of one line of an arrow's or a note's text, and of
+  // one of a note over two participants.
+  static constexpr size_t kLineWidth = 64;
+  static constexpr size_t kSpanLineWidth = 40;
+
   MermaidDiagram();
 
   // The first statements: "sequenceDiagram" and the host's and the module's
@@ -54,6 +66,10 @@ public:
   // A text with every character that Mermaid would read as syntax written
   // as its entity code.
   static std::string escape(const std::string& text);
+  // TEXT escaped and broken into lines of at most WIDTH characters: after
+  // the last ',' or at the last blank (which the break replaces) that leaves
+  // the line no longer, else after WIDTH characters.
+  static std::string label(const std::string& text, size_t width = kLineWidth);
 
 private:
   struct Participant {

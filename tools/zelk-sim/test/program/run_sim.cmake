@@ -163,7 +163,10 @@ endif()
 # participant declarations (identifiers of letters, digits and '_', each
 # declared once), arrows and notes between declared participants, and blocks
 # closed by "end"; no text holds a character that Mermaid reads as syntax
-# (';', '#' other than in an entity code, '<', '>', '"', '%').
+# (';', '#' other than in an entity code, '<', '>' other than in the line
+# break "<br/>", '"', '%'), and no line of a text is longer than 64
+# characters (an entity code counts as one; bytes, as the demo's texts are
+# ASCII), since a renderer lets a longer one run out of its box.
 function(mermaid_check text out)
   set(_problems)
   # Square brackets would keep cmake from splitting the lines; they mean
@@ -215,9 +218,18 @@ function(mermaid_check text out)
       endif()
     endforeach()
     string(REGEX REPLACE "#[A-Za-z0-9]+;" "" _bare "${_text}")
+    string(REPLACE "<br/>" "" _bare "${_bare}")
     if(_bare MATCHES "[;#<>\"%]")
       list(APPEND _problems "unescaped text: ${_statement}")
     endif()
+    string(REGEX REPLACE "#[A-Za-z0-9]+;" "_" _shown "${_text}")
+    string(REPLACE "<br/>" ";" _shown_lines "${_shown}")
+    foreach(_shown_line IN LISTS _shown_lines)
+      string(LENGTH "${_shown_line}" _length)
+      if(_length GREATER 64)
+        list(APPEND _problems "over-long text line: ${_statement}")
+      endif()
+    endforeach()
   endforeach()
   if(NOT _depth EQUAL 0)
     list(APPEND _problems "${_depth} block(s) without end")

@@ -49,8 +49,8 @@ const DiagramCase kDiagramCases[] = {
      {"  Note over host,module: #gt; client A call session releaseServers", "  client_A->>module: releaseServers"}},
     {"ClientGetSubscribeRelease",
      {"> client B get printer ; client B subscribe sessionid ; client B release ; client B drop"},
-     {"  Note over host,module: #gt; client B get printer #59; client B subscribe sessionid #59; client B release #59; "
-      "client B drop",
+     {"  Note over host,module: #gt; client B get printer #59; client B<br/>subscribe sessionid #59; client B release "
+      "#59;<br/>client B drop",
       "  participant client_B as client B", "  client_B->>module: get printer",
       "  client_B->>module: subscribe sessionid", "  client_B->>module: release"}},
     {"SettingsCommandsComeFromTheSettingsClient",
@@ -59,20 +59,21 @@ const DiagramCase kDiagramCases[] = {
       "  settings->>module: get #quot;a#quot;"}},
     {"EngineEventsAndBusyReportsComeFromTheConfigConnector",
      {"> engine event printerValueAChanged 3 ; engine swdlBusy true ; engine item \"/p\" \"i\" 1"},
-     {"  Note over host,module: #gt; engine event printerValueAChanged 3 #59; engine swdlBusy true #59; engine item "
-      "#quot;/p#quot; #quot;i#quot; 1",
+     {"  Note over host,module: #gt; engine event printerValueAChanged 3 #59;<br/>engine swdlBusy true #59; engine "
+      "item #quot;/p#quot;<br/>#quot;i#quot; 1",
       "  participant engine as config connector", "  engine->>module: printerValueAChanged 3",
       "  engine->>module: swdlBusy true"}},
     {"CrossEventComesFromThePrinterCrossConnector",
      {"> cross event moduleOfflineChanged \"s\" true ; cross scanner absent"},
-     {"  Note over host,module: #gt; cross event moduleOfflineChanged #quot;s#quot; true #59; cross scanner absent",
+     {"  Note over host,module: #gt; cross event moduleOfflineChanged #quot;s#quot;<br/>true #59; cross scanner "
+      "absent",
       "  participant crossPrinter as printer cross connector",
       "  crossPrinter->>module: moduleOfflineChanged #quot;s#quot; true"}},
     {"ManagersNotifyTheModule",
      {"> power 1 10 ; power second 1 3 ; power request ; power refuse ; system mode 2 ; system request ; system "
       "absent"},
-     {"  Note over host,module: #gt; power 1 10 #59; power second 1 3 #59; power request #59; power refuse #59; "
-      "system mode 2 #59; system request #59; system absent",
+     {"  Note over host,module: #gt; power 1 10 #59; power second 1 3 #59; power<br/>request #59; power refuse "
+      "#59; system mode 2 #59;<br/>system request #59; system absent",
       "  participant power as power control manager", "  power->>module: power 1 10",
       "  power->>module: power second 1 3", "  power->>module: power request",
       "  participant system as system state manager", "  system->>module: system mode 2",
@@ -113,7 +114,8 @@ const DiagramCase kDiagramCases[] = {
     {"CallbackWithoutAKnownServerComesFromTheModule",
      {"client B sessionid engineSessionIdentifierChanged {data1=1,data2=2,data3=3,data4=4} [on caller]"},
      {"  participant client_B as client B",
-      "  module->>client_B: sessionid engineSessionIdentifierChanged {data1=1,data2=2,data3=3,data4=4} [on caller]"}},
+      "  module->>client_B: sessionid engineSessionIdentifierChanged {data1=1,data2=2,<br/>data3=3,data4=4} [on "
+      "caller]"}},
     {"ResultComesBackFromTheServer",
      {"got A ei <ZelkEi>", "result A ei getEiItem -> 4"},
      {"  participant server_ZelkEi as ZelkEi", "  server_ZelkEi-->>client_A: getEiItem -#gt; 4"}},
@@ -147,6 +149,19 @@ const DiagramCase kDiagramCases[] = {
      {"expect-failed \"expect x\""},
      {"  Note over host: expect-failed #quot;expect x#quot;"}},
     {"LineThatDoesNotSplitOverTheHost", {"gate \"open"}, {"  Note over host: gate #quot;open"}},
+    {"LongResultIsBrokenIntoLines",
+     {"engine getCombinedCounters -> {billing=[{id=4,value=100,billableMeterName=\"\",userVisible=false},{id=5,"
+      "value=10,billableMeterName=\"\",userVisible=false}],day=[]}"},
+     {"  participant engine as config connector", "  module->>engine: getCombinedCounters",
+      "  engine-->>module: {billing=[{id=4,value=100,billableMeterName=#quot;#quot;,<br/>userVisible=false},{id=5,"
+      "value=10,billableMeterName=#quot;#quot;,<br/>userVisible=false}],day=[]}"}},
+    {"LongStepEchoIsBrokenIntoLines",
+     {"> engine answer getKestroCounterMappings [{kestroId=101,counterId=200},{kestroId=102,counterId=201}]"},
+     {"  Note over host,module: #gt; engine answer getKestroCounterMappings<br/>[{kestroId=101,counterId=200},<br/>{"
+      "kestroId=102,counterId=201}]"}},
+    {"ArrowTextThatStartsWithAWrapSwitchStaysText",
+     {"> host wrap:up"},
+     {"  Note over host,module: #gt; host wrap:up", "  host->>module: #119;rap:up"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mermaid, MermaidLines, ::testing::ValuesIn(kDiagramCases),
@@ -177,6 +192,53 @@ const EscapeCase kEscapeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Mermaid, MermaidEscape, ::testing::ValuesIn(kEscapeCases));
+
+// The text of an arrow or a note: escaped, in lines of at most kLineWidth
+// (64) characters unless a width is given.
+struct LabelCase {
+  const char* name;
+  std::string text;
+  std::string label;
+  size_t width = MermaidDiagram::kLineWidth;
+};
+
+std::ostream& operator<<(std::ostream& out, const LabelCase& labelCase) { return out << labelCase.name; }
+
+class MermaidLabel : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(MermaidLabel, IsEscapedInShortLines) {
+  EXPECT_EQ(MermaidDiagram::label(GetParam().text, GetParam().width), GetParam().label);
+}
+
+const std::string k64(64, 'a');
+
+const LabelCase kLabelCases[] = {
+    {"ShortTextIsOneLine", "a ; b", "a #59; b"},
+    {"TextOfTheWidthIsOneLine", k64, k64},
+    {"BreaksAfterTheLastComma", "{a=" + std::string(56, 'b') + ",c=1,d=2}",
+     "{a=" + std::string(56, 'b') + ",c=1,<br/>d=2}"},
+    {"BlankAtTheBreakIsDropped", k64.substr(0, 60) + " bcd efg", k64.substr(0, 60) + " bcd<br/>efg"},
+    {"BlankJustAfterTheWidth", k64 + " b", k64 + "<br/>b"},
+    {"LastCommaOrBlankWhicheverComesLater", std::string(50, 'a') + ", b c=1,dddddddddd",
+     std::string(50, 'a') + ", b c=1,<br/>dddddddddd"},
+    {"WithoutCommaOrBlankAfterTheWidth", k64 + k64 + "b", k64 + "<br/>" + k64 + "<br/>b"},
+    {"LeadingBlankIsNoBreak", " " + k64, " " + k64.substr(0, 63) + "<br/>a"},
+    {"EscapesInEveryLine", std::string(62, 'a') + "#; <x>", std::string(62, 'a') + "#35;#59;<br/>#lt;x#gt;"},
+    {"MultiByteCharacterCountsOnceAndIsNotSplit", std::string(63, 'a') + "\xc3\xa9\xc3\xa9",
+     std::string(63, 'a') + "\xc3\xa9<br/>\xc3\xa9"},
+    {"WrapSwitch", "wrap:up", "#119;rap:up"},
+    {"NoWrapSwitch", "nowrap:up", "#110;owrap:up"},
+    {"WrapSwitchAfterAColon", ":wrap:up", "#58;wrap:up"},
+    {"WrapSwitchAfterBlanks", "  wrap:up", "  #119;rap:up"},
+    {"WordThatOnlyBeginsLikeTheSwitch", "wrapped: up", "wrapped: up"},
+    {"Empty", "", ""},
+    {"GivenWidth", "ab,cd ef", "ab,<br/>cd<br/>ef", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mermaid, MermaidLabel, ::testing::ValuesIn(kLabelCases),
+                         [](const ::testing::TestParamInfo<LabelCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(MermaidTranscript, StartsWithTheHeaderAndLeavesOutTheEchoOfChecks) {
   std::ostringstream out;
