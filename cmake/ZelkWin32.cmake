@@ -20,31 +20,24 @@ endif()
 set(Boost_INCLUDE_DIR ${_zelk_host_boost} CACHE PATH "Boost headers for the target" FORCE)
 set(Boost_NO_BOOST_CMAKE ON)
 
-# nlohmann-json, header-only too, from the same folder. The project's
-# find_package(nlohmann_json) is answered by the config file below, which
-# defines the target the package's own config file defines.
-if(NOT EXISTS ${_zelk_host_boost}/nlohmann)
-  file(CREATE_LINK /usr/include/nlohmann ${_zelk_host_boost}/nlohmann SYMBOLIC)
-endif()
-if(NOT EXISTS /usr/include/nlohmann/json.hpp)
-  message(FATAL_ERROR "No nlohmann-json headers in /usr/include/nlohmann: run scripts/install-win32-deps")
-endif()
-file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/nlohmann_json-config.cmake
-  "# nlohmann-json's host headers serve the target (cmake/ZelkWin32.cmake).\n"
-  "add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
-  "set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_zelk_host_boost})\n")
-
-# CLI11, header-only as well, the same way.
-if(NOT EXISTS ${_zelk_host_boost}/CLI)
-  file(CREATE_LINK /usr/include/CLI ${_zelk_host_boost}/CLI SYMBOLIC)
-endif()
-if(NOT EXISTS /usr/include/CLI/CLI.hpp)
-  message(FATAL_ERROR "No CLI11 headers in /usr/include/CLI: run scripts/install-win32-deps")
-endif()
-file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/cli11-config.cmake
-  "# CLI11's host headers serve the target (cmake/ZelkWin32.cmake).\n"
-  "add_library(CLI11::CLI11 INTERFACE IMPORTED)\n"
-  "set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_zelk_host_boost})\n")
+# Header-only libraries from the same folder: the host's headers (FOLDER under
+# /usr/include, checked by HEADER) linked in, and the project's
+# find_package(PACKAGE) answered by a config file that defines TARGET, the
+# target the package's own config file defines.
+function(zelk_host_header_package PACKAGE TARGET FOLDER HEADER)
+  if(NOT EXISTS ${_zelk_host_boost}/${FOLDER})
+    file(CREATE_LINK /usr/include/${FOLDER} ${_zelk_host_boost}/${FOLDER} SYMBOLIC)
+  endif()
+  if(NOT EXISTS /usr/include/${FOLDER}/${HEADER})
+    message(FATAL_ERROR "No ${PACKAGE} headers in /usr/include/${FOLDER}: run scripts/install-win32-deps")
+  endif()
+  file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/${PACKAGE}-config.cmake
+    "# ${PACKAGE}'s host headers serve the target (cmake/ZelkWin32.cmake).\n"
+    "add_library(${TARGET} INTERFACE IMPORTED)\n"
+    "set_target_properties(${TARGET} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_zelk_host_boost})\n")
+endfunction()
+zelk_host_header_package(nlohmann_json nlohmann_json::nlohmann_json nlohmann json.hpp)
+zelk_host_header_package(cli11 CLI11::CLI11 CLI CLI.hpp)
 
 # GoogleTest and GoogleMock: built for the target from the sources that
 # Debian's googletest package ships. The folder is SYSTEM so that our strict
