@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
 #include "sim_scenario_parser.h"
 #include "simcore/notation.h"
@@ -86,9 +85,16 @@ size_t lineEnd(const std::string& text, size_t start, size_t width) {
 // Mermaid takes a text that starts with "wrap:" or "nowrap:" (after blanks
 // and an optional ':') for a switch of its own line wrapping and drops the
 // word; written as its entity code, the first character keeps it text.
+bool startsWithWrapSwitch(const std::string& text) {
+  size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos) return false;
+  if (text[at] == ':') ++at;
+  if (text.compare(at, 2, "no") == 0) at += 2;
+  return text.compare(at, 5, "wrap:") == 0;
+}
+
 std::string withoutWrapSwitch(std::string text) {
-  static const std::regex kSwitch("^ *:?(no)?wrap:");
-  if (!std::regex_search(text, kSwitch)) return text;
+  if (!startsWithWrapSwitch(text)) return text;
   const size_t first = text.find_first_not_of(' ');
   return text.replace(first, 1, "#" + std::to_string(static_cast<unsigned char>(text[first])) + ";");
 }
