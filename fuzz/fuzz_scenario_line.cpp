@@ -16,14 +16,7 @@
 namespace {
 
 // The simulator's commands; no module is loaded, since nothing runs.
-const zelksim::CommandRegistry& commands() {
-  static const zelksim::CommandRegistry registry = [] {
-    zelksim::CommandRegistry r;
-    zelksim::registerAllCommands(r);
-    return r;
-  }();
-  return registry;
-}
+const zelksim::CommandRegistry& commands() { return zelksim::allCommands(); }
 
 }  // namespace
 

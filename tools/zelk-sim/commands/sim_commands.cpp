@@ -12,4 +12,13 @@ void registerAllCommands(CommandRegistry& registry) {
   registerControlCommands(registry);
 }
 
+const CommandRegistry& allCommands() {
+  static const CommandRegistry registry = [] {
+    CommandRegistry all;
+    registerAllCommands(all);
+    return all;
+  }();
+  return registry;
+}
+
 }  // namespace zelksim

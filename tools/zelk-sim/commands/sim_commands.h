@@ -9,6 +9,9 @@
 namespace zelksim {
 
 void registerAllCommands(CommandRegistry& registry);
+// Every command, registered once for the process (for the tools and tests
+// that only prepare or look up commands).
+const CommandRegistry& allCommands();
 
 void registerHostCommands(CommandRegistry& registry);      // sim_host_commands.cpp
 void registerControlCommands(CommandRegistry& registry);   // sim_control_commands.cpp

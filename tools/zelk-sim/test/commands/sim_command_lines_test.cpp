@@ -13,14 +13,7 @@
 
 namespace {
 
-zelksim::CommandRegistry& registry() {
-  static zelksim::CommandRegistry commands = [] {
-    zelksim::CommandRegistry r;
-    zelksim::registerAllCommands(r);
-    return r;
-  }();
-  return commands;
-}
+const zelksim::CommandRegistry& registry() { return zelksim::allCommands(); }
 
 // Prepares the line (without running it); the usage error's message, or ""
 // when it was accepted.

@@ -16,14 +16,7 @@
 
 namespace {
 
-const zelksim::CommandRegistry& registry() {
-  static const zelksim::CommandRegistry commands = [] {
-    zelksim::CommandRegistry r;
-    zelksim::registerAllCommands(r);
-    return r;
-  }();
-  return commands;
-}
+const zelksim::CommandRegistry& registry() { return zelksim::allCommands(); }
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

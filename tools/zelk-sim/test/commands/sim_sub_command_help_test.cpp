@@ -13,14 +13,7 @@
 
 namespace {
 
-const zelksim::CommandRegistry& registry() {
-  static const zelksim::CommandRegistry commands = [] {
-    zelksim::CommandRegistry r;
-    zelksim::registerAllCommands(r);
-    return r;
-  }();
-  return commands;
-}
+const zelksim::CommandRegistry& registry() { return zelksim::allCommands(); }
 
 // The usage error of preparing TEXT, or "" when it was accepted.
 std::string prepareError(const zelksim::Command& command, const std::string& text) {

@@ -11,6 +11,7 @@
 
 namespace {
 
+using zelksim::allCommands;
 using zelksim::ScenarioParser;
 
 // ---- comments ---------------------------------------------------------------------
@@ -61,15 +62,6 @@ TEST(ScenarioParser, RemovesAByteOrderMarkOnlyAtTheStart) {
 }
 
 // ---- whole texts ------------------------------------------------------------------
-
-const zelksim::CommandRegistry& allCommands() {
-  static const zelksim::CommandRegistry registry = [] {
-    zelksim::CommandRegistry r;
-    zelksim::registerAllCommands(r);
-    return r;
-  }();
-  return registry;
-}
 
 zelksim::ParsedScenario parse(const std::string& text) {
   std::istringstream in(text);
