@@ -30,14 +30,14 @@ ActiveObject::ActiveObject()
     : mWorker(std::make_shared<Worker>()), mThread([worker = mWorker] { run(worker); }), mThreadId(mThread.get_id()) {}
 
 ActiveObject::~ActiveObject() {
-  std::shared_ptr<Worker> sleeper;
+  std::shared_ptr<ParkingSpot> sleeper;
   {
     std::lock_guard<ParkingLock> lock(mWorker->queueLock);
     mWorker->stopping = true;
     releaseHeld(*mWorker);
     sleeper = claimSleeper(mWorker);
   }
-  if (sleeper) sleeper->parking.wake();
+  if (sleeper) WakeRelay::wake(std::move(sleeper));
   if (onThread()) {
     mThread.detach();
   } else {
@@ -68,14 +68,14 @@ bool ActiveObject::hold() {
 }
 
 bool ActiveObject::release() {
-  std::shared_ptr<Worker> sleeper;
+  std::shared_ptr<ParkingSpot> sleeper;
   {
     std::lock_guard<ParkingLock> lock(mWorker->queueLock);
     if (!mWorker->held) return false;
     releaseHeld(*mWorker);
     sleeper = claimSleeper(mWorker);
   }
-  if (sleeper) sleeper->parking.wake();
+  if (sleeper) WakeRelay::wake(std::move(sleeper));
   return true;
 }
 
@@ -95,7 +95,7 @@ void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IActio
   // queue lock is given back (whose unlock is made safe for exactly that).
   // A sleeping worker is woken after the lock, through a reference of our
   // own to what it shares, so that it never wakes only to wait for the lock.
-  std::shared_ptr<Worker> sleeper;
+  std::shared_ptr<ParkingSpot> sleeper;
   {
     Worker& worker = *mWorker;
     std::lock_guard<ParkingLock> lock(worker.queueLock);
@@ -110,13 +110,13 @@ void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IActio
     worker.queue.emplace_back(std::move(function), std::move(action), isAction);
     sleeper = claimSleeper(mWorker);
   }
-  if (sleeper) sleeper->parking.wake();
+  if (sleeper) WakeRelay::wake(std::move(sleeper));
 }
 
-std::shared_ptr<ActiveObject::Worker> ActiveObject::claimSleeper(const std::shared_ptr<Worker>& worker) {
+std::shared_ptr<ParkingSpot> ActiveObject::claimSleeper(const std::shared_ptr<Worker>& worker) {
   if (!worker->sleeping) return nullptr;
   worker->sleeping = false;
-  return worker;
+  return std::shared_ptr<ParkingSpot>(worker, &worker->parking);
 }
 
 void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
@@ -156,6 +156,7 @@ bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint
       worker.sleeping = true;
     }
     worker.parking.sleep();
+    WakeRelay::serve();
   }
 }
 

@@ -7,12 +7,13 @@
 // stopping flags and is never held while an item runs; the item lock
 // (re-entrant) is held by the worker around each item and is the lock
 // behind scoped_lock. A sleeping worker waits on its parking spot, which
-// only the thread that cleared the sleeping flag wakes.
+// only the thread that cleared the sleeping flag wakes (through WakeRelay).
 //
 // Cost: a post is one short hold of a lock that costs two atomic
 // operations when free and a move into a vector whose capacity is reused;
 // the worker is woken only when it has said that it sleeps, by one system
-// call after the lock is given back, and while posts keep coming it looks
+// call after the lock is given back (made by a worker that relays wake-ups
+// when there is one, WakeRelay), and while posts keep coming it looks
 // for more work for a while before it sleeps (WorkLookout). Idle accounting
 // is this object's own WorkCounter.
 //
@@ -35,6 +36,7 @@
 #include "parking_spot.h"
 #include "reentrant_lock.h"
 #include "simcore/work_tracker.h"
+#include "wake_relay.h"
 #include "work_lookout.h"
 
 namespace activeobject {
@@ -92,7 +94,7 @@ private:
     // batch; the worker also reads the queued count to look for work
     // without the lock.
     simcore::WorkCounter work;
-    ParkingSpot parking;  // woken only by whoever cleared sleeping
+    ParkingSpot parking;  // woken only for whoever cleared sleeping
     ReentrantLock itemLock;
     WorkLookout lookout;  // only the worker
   };
@@ -100,8 +102,9 @@ private:
   static void run(const std::shared_ptr<Worker>& worker);
   static bool takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken);
   // Called under the queue lock: when the worker sleeps, clears its flag
-  // and gives a reference for waking it once the lock is given back.
-  static std::shared_ptr<Worker> claimSleeper(const std::shared_ptr<Worker>& worker);
+  // and gives a reference to its parking spot for waking it (WakeRelay)
+  // once the lock is given back.
+  static std::shared_ptr<ParkingSpot> claimSleeper(const std::shared_ptr<Worker>& worker);
   // Runs the batch's items while the object is not held; the items left
   // go back to the front of the queue. The number of items run.
   static std::size_t runBatch(Worker& worker, std::vector<Item>& batch);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -108,6 +110,29 @@ TEST(Posting, OrderHoldsPerPosterWhenManyThreadsPost) {
   for (int p = 0; p < kPosters; ++p) {
     ASSERT_EQ(seen[p].size(), static_cast<size_t>(kEach));
     for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[p][i], i);
+  }
+}
+
+// Posts that find many workers asleep are woken partly by the workers woken
+// before them; a wake-up lost on the way would hang the wait. Each round one
+// thread posts to every object and every item posts once more to its
+// neighbour, so that workers post to sleepers while they relay.
+TEST(Posting, EveryObjectRunsWhenOnePosterWakesManySleepers) {
+  constexpr std::size_t kObjects = 64;
+  constexpr int kRounds = 100;
+  std::vector<std::shared_ptr<IActiveObject>> objects;
+  for (std::size_t i = 0; i < kObjects; ++i) objects.push_back(newActiveObject());
+  std::vector<std::atomic<int>> runs(kObjects);
+  for (int round = 1; round <= kRounds; ++round) {
+    for (std::size_t i = 0; i < kObjects; ++i) {
+      objects[i]->postFunction([&, i] {
+        ++runs[i];
+        const std::size_t next = (i + 1) % kObjects;
+        objects[next]->postFunction([&runs, next] { ++runs[next]; });
+      });
+    }
+    activeobject::waitAllIdle();
+    for (std::size_t i = 0; i < kObjects; ++i) ASSERT_EQ(runs[i].load(), 2 * round) << "object " << i;
   }
 }
 

@@ -1,0 +1,58 @@
+#include "wake_relay.h"
+
+#include <deque>
+#include <utility>
+
+#include "threadsafety/mutex.h"
+
+namespace activeobject {
+namespace {
+
+struct Relay {
+  threadsafety::Mutex mutex;
+  std::deque<std::shared_ptr<ParkingSpot>> queued ZELK_GUARDED_BY(mutex);  // woken in this order
+  // Workers woken through the relay that have not yet found the queue empty.
+  int relaying ZELK_GUARDED_BY(mutex) = 0;
+};
+
+Relay& relay() {
+  // Never destroyed: workers may still wake others while statics are torn
+  // down.
+  static Relay* const instance = new Relay;
+  return *instance;
+}
+
+}  // namespace
+
+void WakeRelay::wake(std::shared_ptr<ParkingSpot> spot) {
+  Relay& state = relay();
+  {
+    threadsafety::MutexLock lock(state.mutex);
+    if (state.relaying > 0) {
+      state.queued.push_back(std::move(spot));
+      return;
+    }
+    ++state.relaying;
+  }
+  spot->wake();
+}
+
+void WakeRelay::serve() {
+  Relay& state = relay();
+  for (;;) {
+    std::shared_ptr<ParkingSpot> sleeper;
+    {
+      threadsafety::MutexLock lock(state.mutex);
+      if (state.queued.empty()) {
+        --state.relaying;
+        return;
+      }
+      sleeper = std::move(state.queued.front());
+      state.queued.pop_front();
+      ++state.relaying;
+    }
+    sleeper->wake();
+  }
+}
+
+}  // namespace activeobject
