@@ -1,6 +1,7 @@
 #include "wake_relay.h"
 
 #include <deque>
+#include <new>
 #include <utility>
 
 #include "threadsafety/mutex.h"
@@ -22,16 +23,24 @@ Relay& relay() {
   return *instance;
 }
 
+// False when there is no room to queue the sleeper: its waker then wakes it
+// itself, since nobody else would (its sleeping flag is cleared already).
+bool queueForRelay(Relay& state, std::shared_ptr<ParkingSpot>& spot) ZELK_REQUIRES(state.mutex) {
+  try {
+    state.queued.push_back(std::move(spot));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void WakeRelay::wake(std::shared_ptr<ParkingSpot> spot) {
   Relay& state = relay();
   {
     threadsafety::MutexLock lock(state.mutex);
-    if (state.relaying > 0) {
-      state.queued.push_back(std::move(spot));
-      return;
-    }
+    if (state.relaying > 0 && queueForRelay(state, spot)) return;
     ++state.relaying;
   }
   spot->wake();
