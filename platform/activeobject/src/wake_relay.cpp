@@ -9,10 +9,14 @@
 namespace activeobject {
 namespace {
 
+// Wake-ups a worker makes before it turns to its own items while another
+// worker relays: enough that the relays double with each round.
+constexpr int kWakesPerServe = 2;
+
 struct Relay {
   threadsafety::Mutex mutex;
   std::deque<std::shared_ptr<ParkingSpot>> queued ZELK_GUARDED_BY(mutex);  // woken in this order
-  // Workers woken through the relay that have not yet found the queue empty.
+  // Workers woken through the relay that have not yet left serve().
   int relaying ZELK_GUARDED_BY(mutex) = 0;
 };
 
@@ -46,13 +50,15 @@ void WakeRelay::wake(std::shared_ptr<ParkingSpot> spot) {
   spot->wake();
 }
 
+// A relay leaves with sleepers still queued only while another worker is
+// counted as relaying: that one looks at the queue before it leaves.
 void WakeRelay::serve() {
   Relay& state = relay();
-  for (;;) {
+  for (int woken = 0;; ++woken) {
     std::shared_ptr<ParkingSpot> sleeper;
     {
       threadsafety::MutexLock lock(state.mutex);
-      if (state.queued.empty()) {
+      if (state.queued.empty() || (woken >= kWakesPerServe && state.relaying > 1)) {
         --state.relaying;
         return;
       }

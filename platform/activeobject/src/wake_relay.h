@@ -11,10 +11,11 @@
 // no worker is relaying.
 //
 // Every wake through the relay makes its sleeper a relaying worker, which
-// calls serve() once after each return from its parking spot. serve() stops
-// relaying only when it finds the queue empty, and a waker queues only while
-// some worker relays, both under the relay's lock, so a queued sleeper always
-// has a relaying worker that will wake it.
+// calls serve() once after each return from its parking spot. A waker queues
+// only while some worker relays; a relay stops when it finds the queue empty,
+// or after a couple of wake-ups (so that its own items wait for no more) when
+// another worker still relays; all under the relay's lock, so a queued
+// sleeper always has a relaying worker that will wake it.
 //
 // Threads: any thread wakes; each worker serves on its own thread.
 
