@@ -1,8 +1,6 @@
 #include "active_object.h"
 
-#include <algorithm>
 #include <exception>
-#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -12,11 +10,63 @@
 namespace activeobject {
 namespace {
 
-// Room kept in each of the two queue vectors: enough for the bursts a
-// server sees without growing; a larger burst grows them, and the worker
-// lets the room go again once it has run such a batch.
-constexpr std::size_t kReservedItems = 32;
-constexpr std::size_t kKeptItems = 4096;
+// The flags in the low bits of the queue's word, beside its top node.
+constexpr std::uintptr_t kSleeping = 1;  // the worker waits on its parking spot
+constexpr std::uintptr_t kHeld = 2;      // no item starts; pushes take the gate lock
+constexpr std::uintptr_t kStopping = 4;  // the worker ends once the queue is empty
+constexpr std::uintptr_t kFlags = kSleeping | kHeld | kStopping;
+
+// The spares' word: the top node's index below, the count of nodes taken
+// above. The count would have to come round to the same value while one
+// poster waits between reading the word and swapping it to fool it.
+constexpr unsigned kTakenShift = 32;
+constexpr std::uint64_t kIndexMask = 0xffffffffu;
+
+// The spent nodes go back to the spares after so many, and after each batch.
+constexpr unsigned kGiveBackEvery = 32;
+
+template <class Node>
+Node* topOf(std::uintptr_t word) {
+  return reinterpret_cast<Node*>(word & ~kFlags);
+}
+
+template <class Node>
+std::uintptr_t wordOf(Node* node) {
+  return reinterpret_cast<std::uintptr_t>(node);
+}
+
+// The stack's newest-first chain in the opposite order.
+template <class Node>
+Node* reversed(Node* chain) {
+  Node* out = nullptr;
+  while (chain != nullptr) {
+    Node* const next = chain->next;
+    chain->next = out;
+    out = chain;
+    chain = next;
+  }
+  return out;
+}
+
+// Sets the queue's word to CHANGE(word) and returns the word it replaced.
+template <class Change>
+std::uintptr_t changeWord(std::atomic<std::uintptr_t>& queue, const Change& change) {
+  std::uintptr_t word = queue.load(std::memory_order_relaxed);
+  while (!queue.compare_exchange_weak(word, change(word))) {
+  }
+  return word;
+}
+
+// Pushes the chain FIRST..LAST (linked by nextSpare) onto the spares. A
+// push leaves the taken count alone: only a take can fool another take.
+template <class Node>
+void pushSpares(std::atomic<std::uint64_t>& spares, Node* first, Node* last) {
+  std::uint64_t word = spares.load(std::memory_order_relaxed);
+  do {
+    last->nextSpare.store(static_cast<std::uint32_t>(word & kIndexMask), std::memory_order_relaxed);
+  } while (!spares.compare_exchange_weak(word, (word & ~kIndexMask) | first->index, std::memory_order_release,
+                                         std::memory_order_relaxed));
+}
 
 void reportEscapedException(const char* what) {
   pell_sds_log(__FILE__, __LINE__, __PRETTY_FUNCTION__, "ZELK", pell_sds_fatal(1, 11504, "%s", what));
@@ -24,20 +74,57 @@ void reportEscapedException(const char* what) {
 
 }  // namespace
 
-ActiveObject::Worker::Worker() { queue.reserve(kReservedItems); }
+class ActiveObject::SpentNodes {
+public:
+  explicit SpentNodes(Worker& worker) : mWorker(worker) {}
+  SpentNodes(const SpentNodes&) = delete;
+  SpentNodes& operator=(const SpentNodes&) = delete;
+
+  void add(Node* node) {
+    if (node->index == 0) {
+      delete node;
+      return;
+    }
+    if (mFirst == nullptr) mLast = node;
+    node->nextSpare.store(mFirst == nullptr ? 0 : mFirst->index, std::memory_order_relaxed);
+    mFirst = node;
+    if (++mCount == kGiveBackEvery) giveBack();
+  }
+
+  void giveBack() {
+    if (mFirst == nullptr) return;
+    pushSpares(mWorker.spares, mFirst, mLast);
+    mFirst = nullptr;
+    mLast = nullptr;
+    mCount = 0;
+  }
+
+private:
+  Worker& mWorker;
+  Node* mFirst = nullptr;
+  Node* mLast = nullptr;
+  unsigned mCount = 0;
+};
+
+ActiveObject::Worker::~Worker() {
+  const std::uint32_t count = slabCount.load(std::memory_order_relaxed);
+  for (std::uint32_t slab = 0; slab < count; ++slab) delete slabs[slab].load(std::memory_order_relaxed);
+}
 
 ActiveObject::ActiveObject()
     : mWorker(std::make_shared<Worker>()), mThread([worker = mWorker] { run(worker); }), mThreadId(mThread.get_id()) {}
 
+// Released first, so that the worker runs what it holds back; the worker is
+// woken to see the stop whether or not there is work.
 ActiveObject::~ActiveObject() {
-  std::shared_ptr<ParkingSpot> sleeper;
+  std::uintptr_t replaced = 0;
   {
-    std::lock_guard<ParkingLock> lock(mWorker->queueLock);
-    mWorker->stopping = true;
-    releaseHeld(*mWorker);
-    sleeper = claimSleeper(mWorker);
+    Worker& worker = *mWorker;
+    std::lock_guard<ParkingLock> lock(worker.gateLock);
+    if ((worker.queue.load(std::memory_order_relaxed) & kHeld) != 0) countHeldAsPending(worker);
+    replaced = changeWord(worker.queue, [](std::uintptr_t word) { return (word & ~(kHeld | kSleeping)) | kStopping; });
   }
-  if (sleeper) WakeRelay::wake(std::move(sleeper));
+  if ((replaced & kSleeping) != 0) wakeSleeper();
   if (onThread()) {
     mThread.detach();
   } else {
@@ -57,32 +144,53 @@ void ActiveObject::postMovedFunction(std::function<void()>&& function) { post(st
 
 bool ActiveObject::onThread() const { return std::this_thread::get_id() == mThreadId; }
 
-// While held, every queued item is a held one.
+// Posts against the gate: hold, release and held pushes all take the gate
+// lock, and hold sets kHeld in the same word a push swaps, so each push is
+// either before the hold (its node is in the stack that hold counts) or
+// after it (its swap fails on kHeld and it pushes under the gate lock,
+// counting its item kept back itself). A push that loses its swap to a
+// release pushes once more without the flag. While kHeld is set only the
+// gate lock's holder changes the stack's nodes, so hold, release and the
+// worker putting a batch back count them exactly.
 bool ActiveObject::hold() {
   Worker& worker = *mWorker;
-  std::lock_guard<ParkingLock> lock(worker.queueLock);
-  if (worker.held) return false;
-  worker.held = true;
-  worker.work.holdBack(worker.queue.size());
+  std::lock_guard<ParkingLock> lock(worker.gateLock);
+  std::uintptr_t word = worker.queue.load(std::memory_order_relaxed);
+  do {
+    if ((word & kHeld) != 0) return false;
+  } while (!worker.queue.compare_exchange_weak(word, word | kHeld, std::memory_order_acquire,
+                                               std::memory_order_relaxed));
+  worker.held.store(true, std::memory_order_relaxed);
+  std::uint64_t queued = 0;
+  for (const Node* node = topOf<Node>(word); node != nullptr; node = node->next) ++queued;
+  worker.heldItems = queued;
+  worker.work.holdBack(queued);
   return true;
 }
 
+// The worker is woken only when there is something to run.
 bool ActiveObject::release() {
-  std::shared_ptr<ParkingSpot> sleeper;
+  std::uintptr_t replaced = 0;
   {
-    std::lock_guard<ParkingLock> lock(mWorker->queueLock);
-    if (!mWorker->held) return false;
-    releaseHeld(*mWorker);
-    sleeper = claimSleeper(mWorker);
+    Worker& worker = *mWorker;
+    std::lock_guard<ParkingLock> lock(worker.gateLock);
+    if ((worker.queue.load(std::memory_order_relaxed) & kHeld) == 0) return false;
+    countHeldAsPending(worker);
+    replaced = changeWord(worker.queue, [](std::uintptr_t word) {
+      const std::uintptr_t released = word & ~kHeld;
+      return topOf<Node>(word) != nullptr ? released & ~kSleeping : released;
+    });
   }
-  if (sleeper) WakeRelay::wake(std::move(sleeper));
+  if ((replaced & kSleeping) != 0 && topOf<Node>(replaced) != nullptr) wakeSleeper();
   return true;
 }
 
-void ActiveObject::releaseHeld(Worker& worker) {
-  if (!worker.held) return;
-  worker.held = false;
-  worker.work.releaseHeldBack(worker.queue.size());
+// Before the flag goes, so that the items count as pending before they can
+// run.
+void ActiveObject::countHeldAsPending(Worker& worker) {
+  worker.work.releaseHeldBack(worker.heldItems);
+  worker.heldItems = 0;
+  worker.held.store(false, std::memory_order_relaxed);
 }
 
 void ActiveObject::lock() { mWorker->itemLock.lock(); }
@@ -90,96 +198,157 @@ void ActiveObject::lock() { mWorker->itemLock.lock(); }
 void ActiveObject::unlock() { mWorker->itemLock.unlock(); }
 
 void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction) {
-  // The item may drop the last reference to this active object as soon as
-  // the worker can take it, so nothing of this object is touched once the
-  // queue lock is given back (whose unlock is made safe for exactly that).
-  // A sleeping worker is woken after the lock, through a reference of our
-  // own to what it shares, so that it never wakes only to wait for the lock.
-  std::shared_ptr<ParkingSpot> sleeper;
-  {
-    Worker& worker = *mWorker;
-    std::lock_guard<ParkingLock> lock(worker.queueLock);
-    if (worker.held) {
-      worker.work.queuedHeldBack();
-      worker.queue.emplace_back(std::move(function), std::move(action), isAction);
-      return;
-    }
-    // Counted before it is queued, so that a waiter never sees the process
-    // quiet while this item is pending.
-    worker.work.queuedInTurn();
-    worker.queue.emplace_back(std::move(function), std::move(action), isAction);
-    sleeper = claimSleeper(mWorker);
-  }
-  if (sleeper) WakeRelay::wake(std::move(sleeper));
+  Worker& worker = *mWorker;
+  Node* const node = takeNode(worker);
+  node->function = std::move(function);
+  node->action = std::move(action);
+  node->isAction = isAction;
+  // Counted before it is pushed, so that a waiter never sees the process
+  // quiet while this item is pending.
+  worker.work.queued();
+  if (!pushUnlessHeld(node)) pushHeld(node);
 }
 
-std::shared_ptr<ParkingSpot> ActiveObject::claimSleeper(const std::shared_ptr<Worker>& worker) {
-  if (!worker->sleeping) return nullptr;
-  worker->sleeping = false;
-  return std::shared_ptr<ParkingSpot>(worker, &worker->parking);
+ActiveObject::Node* ActiveObject::takeNode(Worker& worker) {
+  std::uint64_t word = worker.spares.load(std::memory_order_acquire);
+  while (const auto index = static_cast<std::uint32_t>(word & kIndexMask)) {
+    Node& node = worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_acquire)->nodes[(index - 1) % kSlabNodes];
+    const std::uint64_t taken = ((word >> kTakenShift) + 1) << kTakenShift;
+    if (worker.spares.compare_exchange_weak(word, taken | node.nextSpare.load(std::memory_order_relaxed),
+                                            std::memory_order_acquire, std::memory_order_acquire)) {
+      return &node;
+    }
+  }
+  return takeNewSlab(worker);
 }
+
+// Once all slabs are there, a node on its own, which the worker deletes
+// when it is spent.
+ActiveObject::Node* ActiveObject::takeNewSlab(Worker& worker) {
+  std::uint32_t slab = worker.slabCount.load(std::memory_order_relaxed);
+  do {
+    if (slab == kMaxSlabs) return new Node;
+  } while (!worker.slabCount.compare_exchange_weak(slab, slab + 1, std::memory_order_relaxed));
+  auto* const fresh = new Slab;
+  for (std::uint32_t i = 0; i < kSlabNodes; ++i) {
+    fresh->nodes[i].index = slab * kSlabNodes + i + 1;
+    if (i > 1) fresh->nodes[i - 1].nextSpare.store(fresh->nodes[i].index, std::memory_order_relaxed);
+  }
+  worker.slabs[slab].store(fresh, std::memory_order_release);
+  pushSpares(worker.spares, &fresh->nodes[1], &fresh->nodes[kSlabNodes - 1]);
+  return &fresh->nodes[0];
+}
+
+// Once the swap has succeeded the item may run and end this object, so
+// nothing of it is touched after that, unless the swap cleared kSleeping:
+// then the worker runs nothing until this thread has woken it.
+bool ActiveObject::pushUnlessHeld(Node* node) {
+  Worker& worker = *mWorker;
+  std::uintptr_t word = worker.queue.load(std::memory_order_relaxed);
+  do {
+    if ((word & kHeld) != 0) return false;
+    node->next = topOf<Node>(word);
+  } while (!worker.queue.compare_exchange_weak(word, wordOf(node) | (word & kStopping), std::memory_order_release,
+                                               std::memory_order_relaxed));
+  if ((word & kSleeping) != 0) wakeSleeper();
+  return true;
+}
+
+// While held, only the worker may change the word (setting kSleeping), so
+// the swap keeps every flag; the worker stays asleep, as it has nothing to
+// run. The item is counted kept back before it is pushed.
+void ActiveObject::pushHeld(Node* node) {
+  Worker& worker = *mWorker;
+  std::lock_guard<ParkingLock> lock(worker.gateLock);
+  if (pushUnlessHeld(node)) return;
+  ++worker.heldItems;
+  worker.work.holdBack(1);
+  std::uintptr_t word = worker.queue.load(std::memory_order_relaxed);
+  do {
+    node->next = topOf<Node>(word);
+  } while (!worker.queue.compare_exchange_weak(word, wordOf(node) | (word & kFlags), std::memory_order_release,
+                                               std::memory_order_relaxed));
+}
+
+void ActiveObject::wakeSleeper() { WakeRelay::wake(std::shared_ptr<ParkingSpot>(mWorker, &mWorker->parking)); }
 
 void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
-  // The worker takes the whole queue at once and hands back an empty vector
-  // that keeps its capacity, so posting allocates nothing once both have
-  // the room a burst needs.
-  std::vector<Item> batch;
-  batch.reserve(kReservedItems);
-  std::uint64_t taken = 0;
-  while (takeBatch(*worker, batch, taken)) {
-    const std::size_t ran = runBatch(*worker, batch);
-    taken += ran;
-    batch.clear();
-    if (batch.capacity() > kKeptItems) {
-      std::vector<Item>().swap(batch);
-      batch.reserve(kReservedItems);
-    }
+  SpentNodes spent(*worker);
+  while (Node* const batch = takeBatch(*worker)) {
+    const std::size_t ran = runBatch(*worker, batch, spent);
+    spent.giveBack();
     worker->work.finished(ran);
   }
 }
 
-// Waits for work and swaps it into BATCH (empty on entry); false when the
-// active object is stopping and nothing is left. TAKEN is the number of
-// items taken so far: while the queued count equals it, the queue is empty.
-bool ActiveObject::takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken) {
-  if (worker.work.queuedCount() == taken) {
-    worker.lookout.look([&worker, taken] { return worker.work.queuedCount() != taken; });
-  }
+// The worker sets kSleeping only while there is nothing it may run, in the
+// same word that a push swaps, so a post either finds the flag (and wakes
+// it) or comes before the flag (and the worker takes its item instead).
+ActiveObject::Node* ActiveObject::takeBatch(Worker& worker) {
+  const auto runnable = [&worker] {
+    const std::uintptr_t word = worker.queue.load(std::memory_order_relaxed);
+    return (topOf<Node>(word) != nullptr && (word & kHeld) == 0) || (word & kStopping) != 0;
+  };
+  if (!runnable()) worker.lookout.look(runnable);
+  std::uintptr_t word = worker.queue.load(std::memory_order_relaxed);
   for (;;) {
-    {
-      std::lock_guard<ParkingLock> lock(worker.queueLock);
-      if (!worker.queue.empty() && !worker.held) {
-        batch.swap(worker.queue);
-        return true;
+    if (topOf<Node>(word) != nullptr && (word & kHeld) == 0) {
+      if (worker.queue.compare_exchange_weak(word, word & kStopping, std::memory_order_acquire,
+                                             std::memory_order_relaxed)) {
+        return reversed(topOf<Node>(word));
       }
-      if (worker.stopping) return false;
-      worker.sleeping = true;
+      continue;
     }
-    worker.parking.sleep();
-    WakeRelay::serve();
+    if ((word & kStopping) != 0) return nullptr;
+    if (worker.queue.compare_exchange_weak(word, word | kSleeping, std::memory_order_relaxed)) {
+      worker.parking.sleep();
+      WakeRelay::serve();
+      word = worker.queue.load(std::memory_order_relaxed);
+    }
   }
 }
 
 // The items left are counted back before the ones run are counted finished,
 // so that the idle accounting never sees them as neither pending nor held.
-std::size_t ActiveObject::runBatch(Worker& worker, std::vector<Item>& batch) {
+std::size_t ActiveObject::runBatch(Worker& worker, Node* batch, SpentNodes& spent) {
   std::size_t ran = 0;
-  while (ran < batch.size() && !worker.held.load(std::memory_order_relaxed)) runItem(worker, batch[ran++]);
-  if (ran == batch.size()) return ran;
-  std::lock_guard<ParkingLock> lock(worker.queueLock);
-  const std::size_t left = batch.size() - ran;
-  worker.queue.insert(worker.queue.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(ran)),
-                      std::make_move_iterator(batch.end()));
-  // Released meanwhile: the items go back as pending ones.
-  if (worker.held) worker.work.holdBack(left);
+  while (batch != nullptr) {
+    if (worker.held.load(std::memory_order_relaxed) && putBackIfHeld(worker, batch)) break;
+    Node* const next = batch->next;
+    runItem(worker, *batch);
+    spent.add(batch);
+    ++ran;
+    batch = next;
+  }
   return ran;
 }
 
-void ActiveObject::runItem(Worker& worker, Item& item) {
+// The rest are older than everything pushed since, so they go under the
+// stack's bottom, newest first.
+bool ActiveObject::putBackIfHeld(Worker& worker, Node* rest) {
+  std::lock_guard<ParkingLock> lock(worker.gateLock);
+  std::uintptr_t word = worker.queue.load(std::memory_order_acquire);
+  if ((word & kHeld) == 0) return false;
+  std::uint64_t left = 0;
+  for (const Node* node = rest; node != nullptr; node = node->next) ++left;
+  Node* const under = reversed(rest);
+  if (Node* bottom = topOf<Node>(word)) {
+    while (bottom->next != nullptr) bottom = bottom->next;
+    bottom->next = under;
+  } else {
+    while (!worker.queue.compare_exchange_weak(word, word | wordOf(under))) {
+    }
+  }
+  worker.heldItems += left;
+  worker.work.holdBack(left);
+  return true;
+}
+
+void ActiveObject::runItem(Worker& worker, Node& node) {
   {
     std::lock_guard<ReentrantLock> lock(worker.itemLock);
     try {
-      execute(item);
+      execute(node);
     } catch (const std::exception& e) {
       reportEscapedException(e.what());
     } catch (...) {
@@ -188,15 +357,15 @@ void ActiveObject::runItem(Worker& worker, Item& item) {
   }
   // The captures go outside the item lock: their destructors may release the
   // last reference to another active object and join its thread.
-  item.function = nullptr;
-  item.action.reset();
+  node.function = nullptr;
+  node.action.reset();
 }
 
-void ActiveObject::execute(Item& item) {
-  if (!item.isAction) {
-    item.function();  // an empty function throws std::bad_function_call
-  } else if (item.action) {
-    item.action->execute();
+void ActiveObject::execute(Node& node) {
+  if (!node.isAction) {
+    node.function();  // an empty function throws std::bad_function_call
+  } else if (node.action) {
+    node.action->execute();
   } else {
     throw std::invalid_argument("empty action posted");
   }

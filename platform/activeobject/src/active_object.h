@@ -3,24 +3,27 @@
 // at a time in posting order.
 //
 // Threads: post and onThread from any thread; items run on the worker.
-// Locks: the queue lock guards the queue and the worker's sleeping and
-// stopping flags and is never held while an item runs; the item lock
-// (re-entrant) is held by the worker around each item and is the lock
-// behind scoped_lock. A sleeping worker waits on its parking spot, which
-// only the thread that cleared the sleeping flag wakes (through WakeRelay).
+// The queue is a stack of item nodes in one atomic word, together with the
+// worker's sleeping flag and the object's held and stopping flags: a post
+// pushes its node with one compare-and-swap, and the worker takes the whole
+// stack at once and reverses it, so that items run in the order of the
+// pushes that succeeded. A post that finds the sleeping flag clears it in
+// the same swap and so is the one that wakes the worker (through WakeRelay);
+// the worker sets the flag only while the stack is empty or held, and then
+// waits on its parking spot. The item lock (re-entrant) is held by the
+// worker around each item and is the lock behind scoped_lock.
 //
-// Cost: a post is one short hold of a lock that costs two atomic
-// operations when free and a move into a vector whose capacity is reused;
-// the worker is woken only when it has said that it sleeps, by one system
-// call after the lock is given back (made by a worker that relays wake-ups
-// when there is one, WakeRelay), and while posts keep coming it looks
-// for more work for a while before it sleeps (WorkLookout). Idle accounting
-// is this object's own WorkCounter.
+// Cost: a post takes a spare node, counts the item queued and pushes it,
+// three atomic operations on one cache line; nothing of it takes a lock or
+// allocates once the object has the nodes its bursts need. While posts keep
+// coming the worker looks for more work for a while before it sleeps
+// (WorkLookout). Idle accounting is this object's own WorkCounter.
 //
 // A gate (activeobject/control.h): while the object is held its worker
 // starts no item, so that posted items queue and its item lock stays free;
 // the queued items are kept back from the idle accounting. An item that
-// holds its own object is the last one that runs.
+// holds its own object is the last one that runs. Holding, releasing,
+// stopping and posting to a held object take the gate lock.
 
 #include <atomic>
 #include <cstddef>
@@ -28,8 +31,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "activeobject/IActiveObject.h"
 #include "parking_lock.h"
@@ -66,53 +67,86 @@ protected:
   void unlock() override;
 
 private:
-  // One queued piece of work: an action, or a function when isAction is
-  // false.
-  struct Item {
-    Item(std::function<void()>&& f, std::shared_ptr<IAction>&& a, bool actionItem)
-        : function(std::move(f)), action(std::move(a)), isAction(actionItem) {}
-
+  // One queued piece of work (an action, or a function when isAction is
+  // false), linked into the queue's stack or a batch by next, and into the
+  // spare nodes by nextSpare. Aligned so that the stack's word has room for
+  // its three flags.
+  struct alignas(8) Node {
+    Node* next = nullptr;
+    // Read by a poster that may lose its node to another one meanwhile.
+    std::atomic<std::uint32_t> nextSpare{0};
+    std::uint32_t index = 0;  // 1 + its place in the slabs; 0: allocated alone
     std::function<void()> function;
     std::shared_ptr<IAction> action;
-    bool isAction;
+    bool isAction = false;
+  };
+
+  static constexpr std::uint32_t kSlabNodes = 64;
+  static constexpr std::uint32_t kMaxSlabs = 128;
+  struct Slab {
+    Node nodes[kSlabNodes];
   };
 
   // What the worker thread needs; shared with it, so that it outlives the
   // active object when the worker detaches.
   struct Worker {
-    Worker();
+    Worker() = default;
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
 
-    ParkingLock queueLock;
-    std::vector<Item> queue;  // guarded by queueLock
-    bool sleeping = false;    // guarded by queueLock: the worker waits for a wake-up
-    bool stopping = false;    // guarded by queueLock
-    // Written under queueLock; the worker also reads it between the items
-    // of a batch without the lock. On a cache line of its own, apart from
-    // the queue that every post writes, so that those reads stay hits.
+    // The line every post writes: the stack of queued nodes with the flags
+    // (kSleeping, kHeld, kStopping), the spare nodes' stack (the index of
+    // its top node, and above it a count of the nodes taken, so that a
+    // poster whose top node was taken and given back meanwhile fails its
+    // swap), and the queued count of the idle accounting.
+    alignas(64) std::atomic<std::uintptr_t> queue{0};
+    std::atomic<std::uint64_t> spares{0};
+    std::atomic<std::uint64_t> queued{0};
+    // Read by the worker between the items of a batch; mirrors kHeld.
     alignas(64) std::atomic<bool> held{false};
-    // Counted queued under queueLock, finished by the worker after each
-    // batch; the worker also reads the queued count to look for work
-    // without the lock.
-    simcore::WorkCounter work;
-    ParkingSpot parking;  // woken only for whoever cleared sleeping
+    // The nodes, allocated a slab at a time as posts need them and kept
+    // until the object goes; beyond them a node is allocated alone.
+    std::atomic<Slab*> slabs[kMaxSlabs] = {};
+    std::atomic<std::uint32_t> slabCount{0};
+    ParkingLock gateLock;
+    std::uint64_t heldItems = 0;  // guarded by gateLock: the items kept back
+    simcore::WorkCounter work{queued};
+    ParkingSpot parking;  // woken only for whoever cleared kSleeping
     ReentrantLock itemLock;
     WorkLookout lookout;  // only the worker
   };
 
+  // The spent nodes of the worker's batch, until they go back to the spares
+  // in one swap. Only the worker.
+  class SpentNodes;
+
   static void run(const std::shared_ptr<Worker>& worker);
-  static bool takeBatch(Worker& worker, std::vector<Item>& batch, std::uint64_t taken);
-  // Called under the queue lock: when the worker sleeps, clears its flag
-  // and gives a reference to its parking spot for waking it (WakeRelay)
-  // once the lock is given back.
-  static std::shared_ptr<ParkingSpot> claimSleeper(const std::shared_ptr<Worker>& worker);
-  // Runs the batch's items while the object is not held; the items left
-  // go back to the front of the queue. The number of items run.
-  static std::size_t runBatch(Worker& worker, std::vector<Item>& batch);
-  // Called under the queue lock.
-  static void releaseHeld(Worker& worker);
-  static void runItem(Worker& worker, Item& item);
-  static void execute(Item& item);
+  // Waits for work and returns it in posting order; null when the object is
+  // stopping and nothing is left.
+  static Node* takeBatch(Worker& worker);
+  // Runs the batch's items while the object is not held; the items left go
+  // back to the front of the queue. The number of items run.
+  static std::size_t runBatch(Worker& worker, Node* batch, SpentNodes& spent);
+  // Takes the gate lock: puts REST back under the held queue and keeps it
+  // back; false when the object is not held any more.
+  static bool putBackIfHeld(Worker& worker, Node* rest);
+  // Called with the gate lock while held: the kept-back items count as
+  // pending again.
+  static void countHeldAsPending(Worker& worker);
+  static void runItem(Worker& worker, Node& node);
+  static void execute(Node& node);
+
   void post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction);
+  static Node* takeNode(Worker& worker);
+  // A node of a new slab, whose others become spares.
+  static Node* takeNewSlab(Worker& worker);
+  // Pushes NODE unless the object is held; false when it is held.
+  bool pushUnlessHeld(Node* node);
+  void pushHeld(Node* node);
+  // Called when this thread cleared kSleeping: wakes the worker (through
+  // WakeRelay, which keeps its parking spot alive until then).
+  void wakeSleeper();
 
   const std::shared_ptr<Worker> mWorker;
   std::thread mThread;

@@ -1,6 +1,6 @@
 #pragma once
 // How a worker looks for more work before it sleeps: it spins for a while,
-// reading a count that a post changes, and may then yield the processor once
+// reading a word that a post changes, and may then yield the processor once
 // and look a last time. Both adapt to what looking has been finding.
 //
 // - The spin, in processor pauses (some tens of nanoseconds each), doubles

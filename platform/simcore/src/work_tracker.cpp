@@ -52,7 +52,9 @@ std::size_t firstBusy(const std::vector<WorkCounter*>& counters, std::size_t fro
 
 }  // namespace
 
-WorkCounter::WorkCounter() {
+WorkCounter::WorkCounter() : WorkCounter(mOwnQueued) {}
+
+WorkCounter::WorkCounter(std::atomic<std::uint64_t>& queued) : mQueued(queued) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.counters.push_back(this);

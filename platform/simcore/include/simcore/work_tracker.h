@@ -23,15 +23,15 @@ namespace simcore {
 class WorkCounter {
 public:
   WorkCounter();
+  // For a queue that keeps the queued count itself, beside what its posts
+  // write anyway; QUEUED starts at zero and outlives this counter.
+  explicit WorkCounter(std::atomic<std::uint64_t>& queued);
   ~WorkCounter();
   WorkCounter(const WorkCounter&) = delete;
   WorkCounter& operator=(const WorkCounter&) = delete;
 
   // Called when an item is queued, before the queueing call returns.
   void queued() { mQueued.fetch_add(1); }
-  // The same for a queue whose queueing threads take turns (under the
-  // queue's mutex): a plain store, no read-modify-write.
-  void queuedInTurn() { mQueued.store(mQueued.load(std::memory_order_relaxed) + 1); }
   // Called when COUNT items have finished running (or were dropped), their
   // captures destroyed; wakes waitQuiet when it watches this counter and the
   // counter is quiet now.
@@ -58,7 +58,8 @@ public:
 private:
   // Apart, so that the queueing threads and the running thread do not write
   // to the same cache line.
-  alignas(64) std::atomic<std::uint64_t> mQueued{0};
+  alignas(64) std::atomic<std::uint64_t> mOwnQueued{0};
+  std::atomic<std::uint64_t>& mQueued;
   alignas(64) std::atomic<std::uint64_t> mFinished{0};
   std::atomic<std::uint64_t> mHeldBack{0};
   // With the running thread's count, which reads it after every batch.
