@@ -132,15 +132,20 @@ ActiveObject::~ActiveObject() {
   }
 }
 
+// An empty action stands in for a function that says so when it runs.
 void ActiveObject::postAction(const std::shared_ptr<IAction>& action) {
-  post(std::function<void()>(), std::shared_ptr<IAction>(action), true);
+  if (action) {
+    post(std::function<void()>(), std::shared_ptr<IAction>(action));
+  } else {
+    post([] { throw std::invalid_argument("empty action posted"); }, nullptr);
+  }
 }
 
 void ActiveObject::postFunction(const std::function<void()>& function) {
-  post(std::function<void()>(function), nullptr, false);
+  post(std::function<void()>(function), nullptr);
 }
 
-void ActiveObject::postMovedFunction(std::function<void()>&& function) { post(std::move(function), nullptr, false); }
+void ActiveObject::postMovedFunction(std::function<void()>&& function) { post(std::move(function), nullptr); }
 
 bool ActiveObject::onThread() const { return std::this_thread::get_id() == mThreadId; }
 
@@ -197,12 +202,11 @@ void ActiveObject::lock() { mWorker->itemLock.lock(); }
 
 void ActiveObject::unlock() { mWorker->itemLock.unlock(); }
 
-void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction) {
+void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IAction>&& action) {
   Worker& worker = *mWorker;
   Node* const node = takeNode(worker);
   node->function = std::move(function);
   node->action = std::move(action);
-  node->isAction = isAction;
   // Counted before it is pushed, so that a waiter never sees the process
   // quiet while this item is pending.
   worker.work.queued();
@@ -362,12 +366,10 @@ void ActiveObject::runItem(Worker& worker, Node& node) {
 }
 
 void ActiveObject::execute(Node& node) {
-  if (!node.isAction) {
-    node.function();  // an empty function throws std::bad_function_call
-  } else if (node.action) {
+  if (node.action) {
     node.action->execute();
   } else {
-    throw std::invalid_argument("empty action posted");
+    node.function();  // an empty function throws std::bad_function_call
   }
 }
 

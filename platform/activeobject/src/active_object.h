@@ -67,18 +67,17 @@ protected:
   void unlock() override;
 
 private:
-  // One queued piece of work (an action, or a function when isAction is
-  // false), linked into the queue's stack or a batch by next, and into the
-  // spare nodes by nextSpare. Aligned so that the stack's word has room for
-  // its three flags.
-  struct alignas(8) Node {
+  // One queued piece of work: an action, or else a function. Linked into
+  // the queue's stack or a batch by next, and into the spare nodes by
+  // nextSpare. One cache line, which also leaves room for the queue word's
+  // three flags.
+  struct alignas(64) Node {
     Node* next = nullptr;
     // Read by a poster that may lose its node to another one meanwhile.
     std::atomic<std::uint32_t> nextSpare{0};
     std::uint32_t index = 0;  // 1 + its place in the slabs; 0: allocated alone
     std::function<void()> function;
     std::shared_ptr<IAction> action;
-    bool isAction = false;
   };
 
   static constexpr std::uint32_t kSlabNodes = 64;
@@ -137,7 +136,7 @@ private:
   static void runItem(Worker& worker, Node& node);
   static void execute(Node& node);
 
-  void post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, bool isAction);
+  void post(std::function<void()>&& function, std::shared_ptr<IAction>&& action);
   static Node* takeNode(Worker& worker);
   // A node of a new slab, whose others become spares.
   static Node* takeNewSlab(Worker& worker);
