@@ -136,6 +136,21 @@ TEST(Posting, EveryObjectRunsWhenOnePosterWakesManySleepers) {
   }
 }
 
+// A burst far larger than the object keeps nodes for, queued while the
+// worker is busy, still runs whole and in order.
+TEST(Posting, AHugeBurstRunsInPostingOrder) {
+  auto ao = newActiveObject();
+  constexpr int kItems = 50000;
+  std::vector<int> log;  // touched only by the worker
+  Gate queued;
+  ao->postFunction([&queued] { queued.wait(); });
+  for (int i = 0; i < kItems; ++i) ao->postFunction([&log, i] { log.push_back(i); });
+  queued.open();
+  activeobject::waitAllIdle();
+  ASSERT_EQ(log.size(), static_cast<size_t>(kItems));
+  for (int i = 0; i < kItems; ++i) ASSERT_EQ(log[i], i);
+}
+
 TEST(Posting, PostFunctionKeepsItsOwnCopy) {
   auto ao = newActiveObject();
   std::string seen;

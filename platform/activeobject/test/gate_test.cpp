@@ -131,4 +131,28 @@ TEST(Gate, HoldsAndReleasesWhilePostingLoseAndReorderNothing) {
   EXPECT_EQ(ran, numbers(1, kItems));
 }
 
+// Several posters race holds and releases, and the object is left held
+// while they finish: the idle wait must then return at once (every item
+// still queued is kept back, none counted twice), and after the release
+// every item runs once, each poster's in its order.
+TEST(Gate, PostsRacingHoldsAndReleasesAreKeptBackExactly) {
+  constexpr int kPosters = 4;
+  constexpr int kItems = 2000;
+  auto object = newActiveObject();
+  std::vector<std::vector<int>> ran(kPosters);
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p) posters.emplace_back([&, p] { postNumbers(*object, ran[p], 1, kItems); });
+  for (int i = 0; i < 200; ++i) {
+    activeobject::hold(*object);
+    activeobject::release(*object);
+  }
+  activeobject::hold(*object);
+  for (auto& poster : posters) poster.join();
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(simcore::isQuiet());
+  activeobject::release(*object);
+  activeobject::waitAllIdle();
+  for (int p = 0; p < kPosters; ++p) ASSERT_EQ(ran[p], numbers(1, kItems)) << "poster " << p;
+}
+
 }  // namespace
