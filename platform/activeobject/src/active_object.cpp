@@ -163,8 +163,8 @@ bool ActiveObject::hold() {
   std::uintptr_t word = worker.queue.load(std::memory_order_relaxed);
   do {
     if ((word & kHeld) != 0) return false;
-  } while (!worker.queue.compare_exchange_weak(word, word | kHeld, std::memory_order_acquire,
-                                               std::memory_order_relaxed));
+  } while (
+      !worker.queue.compare_exchange_weak(word, word | kHeld, std::memory_order_acquire, std::memory_order_relaxed));
   worker.held.store(true, std::memory_order_relaxed);
   std::uint64_t queued = 0;
   for (const Node* node = topOf<Node>(word); node != nullptr; node = node->next) ++queued;
@@ -216,7 +216,8 @@ void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IActio
 ActiveObject::Node* ActiveObject::takeNode(Worker& worker) {
   std::uint64_t word = worker.spares.load(std::memory_order_acquire);
   while (const auto index = static_cast<std::uint32_t>(word & kIndexMask)) {
-    Node& node = worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_acquire)->nodes[(index - 1) % kSlabNodes];
+    Node& node =
+        worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_acquire)->nodes[(index - 1) % kSlabNodes];
     const std::uint64_t taken = ((word >> kTakenShift) + 1) << kTakenShift;
     if (worker.spares.compare_exchange_weak(word, taken | node.nextSpare.load(std::memory_order_relaxed),
                                             std::memory_order_acquire, std::memory_order_acquire)) {
