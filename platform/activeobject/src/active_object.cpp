@@ -57,17 +57,6 @@ std::uintptr_t changeWord(std::atomic<std::uintptr_t>& queue, const Change& chan
   return word;
 }
 
-// Pushes the chain FIRST..LAST (linked by nextSpare) onto the spares. A
-// push leaves the taken count alone: only a take can fool another take.
-template <class Node>
-void pushSpares(std::atomic<std::uint64_t>& spares, Node* first, Node* last) {
-  std::uint64_t word = spares.load(std::memory_order_relaxed);
-  do {
-    last->nextSpare.store(static_cast<std::uint32_t>(word & kIndexMask), std::memory_order_relaxed);
-  } while (!spares.compare_exchange_weak(word, (word & ~kIndexMask) | first->index, std::memory_order_release,
-                                         std::memory_order_relaxed));
-}
-
 void reportEscapedException(const char* what) {
   pell_sds_log(__FILE__, __LINE__, __PRETTY_FUNCTION__, "ZELK", pell_sds_fatal(1, 11504, "%s", what));
 }
@@ -86,14 +75,14 @@ public:
       return;
     }
     if (mFirst == nullptr) mLast = node;
-    node->nextSpare.store(mFirst == nullptr ? 0 : mFirst->index, std::memory_order_relaxed);
+    nextSpareOf(mWorker, node->index).store(mFirst == nullptr ? 0 : mFirst->index, std::memory_order_relaxed);
     mFirst = node;
     if (++mCount == kGiveBackEvery) giveBack();
   }
 
   void giveBack() {
     if (mFirst == nullptr) return;
-    pushSpares(mWorker.spares, mFirst, mLast);
+    pushSpares(mWorker, mFirst, mLast);
     mFirst = nullptr;
     mLast = nullptr;
     mCount = 0;
@@ -216,15 +205,28 @@ void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IActio
 ActiveObject::Node* ActiveObject::takeNode(Worker& worker) {
   std::uint64_t word = worker.spares.load(std::memory_order_acquire);
   while (const auto index = static_cast<std::uint32_t>(word & kIndexMask)) {
-    Node& node =
-        worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_acquire)->nodes[(index - 1) % kSlabNodes];
     const std::uint64_t taken = ((word >> kTakenShift) + 1) << kTakenShift;
-    if (worker.spares.compare_exchange_weak(word, taken | node.nextSpare.load(std::memory_order_relaxed),
-                                            std::memory_order_acquire, std::memory_order_acquire)) {
-      return &node;
+    const std::uint32_t next = nextSpareOf(worker, index).load(std::memory_order_relaxed);
+    if (worker.spares.compare_exchange_weak(word, taken | next, std::memory_order_acquire,
+                                            std::memory_order_acquire)) {
+      return &worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_relaxed)->nodes[(index - 1) % kSlabNodes];
     }
   }
   return takeNewSlab(worker);
+}
+
+std::atomic<std::uint32_t>& ActiveObject::nextSpareOf(Worker& worker, std::uint32_t index) {
+  return worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_acquire)->nextSpare[(index - 1) % kSlabNodes];
+}
+
+// A push leaves the taken count alone: only a take can fool another take.
+void ActiveObject::pushSpares(Worker& worker, Node* first, Node* last) {
+  std::atomic<std::uint32_t>& link = nextSpareOf(worker, last->index);
+  std::uint64_t word = worker.spares.load(std::memory_order_relaxed);
+  do {
+    link.store(static_cast<std::uint32_t>(word & kIndexMask), std::memory_order_relaxed);
+  } while (!worker.spares.compare_exchange_weak(word, (word & ~kIndexMask) | first->index, std::memory_order_release,
+                                                std::memory_order_relaxed));
 }
 
 // Once all slabs are there, a node on its own, which the worker deletes
@@ -237,10 +239,10 @@ ActiveObject::Node* ActiveObject::takeNewSlab(Worker& worker) {
   auto* const fresh = new Slab;
   for (std::uint32_t i = 0; i < kSlabNodes; ++i) {
     fresh->nodes[i].index = slab * kSlabNodes + i + 1;
-    if (i > 1) fresh->nodes[i - 1].nextSpare.store(fresh->nodes[i].index, std::memory_order_relaxed);
+    if (i > 1) fresh->nextSpare[i - 1].store(fresh->nodes[i].index, std::memory_order_relaxed);
   }
   worker.slabs[slab].store(fresh, std::memory_order_release);
-  pushSpares(worker.spares, &fresh->nodes[1], &fresh->nodes[kSlabNodes - 1]);
+  pushSpares(worker, &fresh->nodes[1], &fresh->nodes[kSlabNodes - 1]);
   return &fresh->nodes[0];
 }
 

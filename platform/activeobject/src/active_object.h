@@ -68,13 +68,10 @@ protected:
 
 private:
   // One queued piece of work: an action, or else a function. Linked into
-  // the queue's stack or a batch by next, and into the spare nodes by
-  // nextSpare. One cache line, which also leaves room for the queue word's
-  // three flags.
+  // the queue's stack or a batch by next. One cache line, which also leaves
+  // room for the queue word's three flags.
   struct alignas(64) Node {
     Node* next = nullptr;
-    // Read by a poster that may lose its node to another one meanwhile.
-    std::atomic<std::uint32_t> nextSpare{0};
     std::uint32_t index = 0;  // 1 + its place in the slabs; 0: allocated alone
     std::function<void()> function;
     std::shared_ptr<IAction> action;
@@ -82,8 +79,13 @@ private:
 
   static constexpr std::uint32_t kSlabNodes = 64;
   static constexpr std::uint32_t kMaxSlabs = 128;
+  // The links of the spare nodes sit apart from the nodes, so that a poster
+  // taking one reads a line that the worker wrote for many of them at once
+  // and not the node itself; it may read a link that is being rewritten
+  // when it loses its node to another poster.
   struct Slab {
     Node nodes[kSlabNodes];
+    std::atomic<std::uint32_t> nextSpare[kSlabNodes] = {};
   };
 
   // What the worker thread needs; shared with it, so that it outlives the
@@ -138,6 +140,9 @@ private:
 
   void post(std::function<void()>&& function, std::shared_ptr<IAction>&& action);
   static Node* takeNode(Worker& worker);
+  static std::atomic<std::uint32_t>& nextSpareOf(Worker& worker, std::uint32_t index);
+  // Pushes the chain FIRST..LAST, linked already, onto the spares.
+  static void pushSpares(Worker& worker, Node* first, Node* last);
   // A node of a new slab, whose others become spares.
   static Node* takeNewSlab(Worker& worker);
   // Pushes NODE unless the object is held; false when it is held.
