@@ -25,6 +25,15 @@ constexpr std::uint64_t kIndexMask = 0xffffffffu;
 // The spent nodes go back to the spares after so many, and after each batch.
 constexpr unsigned kGiveBackEvery = 32;
 
+// A hint to fetch the line at ADDRESS for a write that follows soon.
+inline void prefetchForWriting(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address, 1);
+#else
+  static_cast<void>(address);
+#endif
+}
+
 template <class Node>
 Node* topOf(std::uintptr_t word) {
   return reinterpret_cast<Node*>(word & ~kFlags);
@@ -194,11 +203,12 @@ void ActiveObject::unlock() { mWorker->itemLock.unlock(); }
 void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IAction>&& action) {
   Worker& worker = *mWorker;
   Node* const node = takeNode(worker);
+  // Counted before it is pushed, so that a waiter never sees the process
+  // quiet while this item is pending; and before the node is filled, so
+  // that the count does not wait for the node's line.
+  worker.work.queued();
   node->function = std::move(function);
   node->action = std::move(action);
-  // Counted before it is pushed, so that a waiter never sees the process
-  // quiet while this item is pending.
-  worker.work.queued();
   if (!pushUnlessHeld(node)) pushHeld(node);
 }
 
@@ -207,9 +217,13 @@ ActiveObject::Node* ActiveObject::takeNode(Worker& worker) {
   while (const auto index = static_cast<std::uint32_t>(word & kIndexMask)) {
     const std::uint64_t taken = ((word >> kTakenShift) + 1) << kTakenShift;
     const std::uint32_t next = nextSpareOf(worker, index).load(std::memory_order_relaxed);
-    if (worker.spares.compare_exchange_weak(word, taken | next, std::memory_order_acquire,
-                                            std::memory_order_acquire)) {
-      return &worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_relaxed)->nodes[(index - 1) % kSlabNodes];
+    Node* const node =
+        &worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_relaxed)->nodes[(index - 1) % kSlabNodes];
+    // Its line, last written by the worker, is on its way while the swap
+    // waits for the spares' line.
+    prefetchForWriting(node);
+    if (worker.spares.compare_exchange_weak(word, taken | next, std::memory_order_acquire, std::memory_order_acquire)) {
+      return node;
     }
   }
   return takeNewSlab(worker);
