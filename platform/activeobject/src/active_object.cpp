@@ -212,7 +212,9 @@ void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IActio
   if (!pushUnlessHeld(node)) pushHeld(node);
 }
 
-ActiveObject::Node* ActiveObject::takeNode(Worker& worker) {
+// The helpers of the posting and running paths are inline, so that the
+// library's calls to them bind directly and not through its symbol table.
+inline ActiveObject::Node* ActiveObject::takeNode(Worker& worker) {
   std::uint64_t word = worker.spares.load(std::memory_order_acquire);
   while (const auto index = static_cast<std::uint32_t>(word & kIndexMask)) {
     const std::uint64_t taken = ((word >> kTakenShift) + 1) << kTakenShift;
@@ -229,7 +231,7 @@ ActiveObject::Node* ActiveObject::takeNode(Worker& worker) {
   return takeNewSlab(worker);
 }
 
-std::atomic<std::uint32_t>& ActiveObject::nextSpareOf(Worker& worker, std::uint32_t index) {
+inline std::atomic<std::uint32_t>& ActiveObject::nextSpareOf(Worker& worker, std::uint32_t index) {
   return worker.slabs[(index - 1) / kSlabNodes].load(std::memory_order_acquire)->nextSpare[(index - 1) % kSlabNodes];
 }
 
@@ -263,7 +265,7 @@ ActiveObject::Node* ActiveObject::takeNewSlab(Worker& worker) {
 // Once the swap has succeeded the item may run and end this object, so
 // nothing of it is touched after that, unless the swap cleared kSleeping:
 // then the worker runs nothing until this thread has woken it.
-bool ActiveObject::pushUnlessHeld(Node* node) {
+inline bool ActiveObject::pushUnlessHeld(Node* node) {
   Worker& worker = *mWorker;
   std::uintptr_t word = worker.queue.load(std::memory_order_relaxed);
   do {
@@ -365,7 +367,7 @@ bool ActiveObject::putBackIfHeld(Worker& worker, Node* rest) {
   return true;
 }
 
-void ActiveObject::runItem(Worker& worker, Node& node) {
+inline void ActiveObject::runItem(Worker& worker, Node& node) {
   {
     std::lock_guard<ReentrantLock> lock(worker.itemLock);
     try {
@@ -382,7 +384,7 @@ void ActiveObject::runItem(Worker& worker, Node& node) {
   node.action.reset();
 }
 
-void ActiveObject::execute(Node& node) {
+inline void ActiveObject::execute(Node& node) {
   if (node.action) {
     node.action->execute();
   } else {
