@@ -91,6 +91,29 @@ TEST(Gate, ObjectDestroyedWhileHeldRunsWhatItQueued) {
   EXPECT_EQ(ran, numbers(1, 3));
 }
 
+// The item holds the object's last reference: once released it runs and
+// ends the object on the object's own thread, while the releasing thread
+// may still be on its way out of the release.
+TEST(Gate, ReleasedItemThatDropsTheLastReferenceEndsTheObject) {
+  for (int round = 0; round < 200; ++round) {
+    auto object = newActiveObject();
+    IActiveObject& raw = *object;
+    const std::weak_ptr<IActiveObject> watch = object;
+    bool ran = false;  // written by the item, read after the idle wait
+    activeobject::hold(raw);
+    auto holder = std::make_shared<std::shared_ptr<IActiveObject>>(std::move(object));
+    raw.postFunction([holder, &ran] {
+      ran = true;
+      holder->reset();
+    });
+    holder.reset();
+    activeobject::release(raw);
+    activeobject::waitAllIdle();
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(watch.expired());
+  }
+}
+
 class ForeignObject final : public IActiveObject {
 public:
   void postAction(const std::shared_ptr<IAction>&) override {}
