@@ -37,14 +37,16 @@ profile() {
 
 # The inclusive count of the functions whose names match the awk pattern
 # (the largest entry of each name, summed over the names).
+# The pattern reaches awk through the environment: -v would take its
+# backslashes as escapes (gawk then warns and drops them).
 inclusive() {
-  awk -v pattern="$2" '
+  pattern="$2" awk '
     /PROGRAM TOTALS/ { next }
     {
       ir = $1; gsub(",", "", ir)
       line = $0; sub(/^ *[0-9,]+ +(\([ 0-9.]+%\) +)?/, "", line)
       name = line; sub(/^[^:]*:/, "", name); sub(/ \[[^]]*\]$/, "", name)
-      if (name ~ pattern && ir + 0 > best[name]) best[name] = ir + 0
+      if (name ~ ENVIRON["pattern"] && ir + 0 > best[name]) best[name] = ir + 0
     }
     END { for (n in best) total += best[n]; printf "%d", total }' "$out/$1.txt"
 }
