@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "pell/trace.h"
+#include "wake_relay.h"
 
 namespace activeobject {
 namespace {

@@ -37,7 +37,6 @@
 #include "parking_spot.h"
 #include "reentrant_lock.h"
 #include "simcore/work_tracker.h"
-#include "wake_relay.h"
 #include "work_lookout.h"
 
 namespace activeobject {
