@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "threadsafety/mutex.h"
+#include "spin_lock.h"
 
 namespace activeobject {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 constexpr int kWakesPerServe = 2;
 
 struct Relay {
-  threadsafety::Mutex mutex;
+  SpinLock mutex;
   std::deque<std::shared_ptr<ParkingSpot>> queued ZELK_GUARDED_BY(mutex);  // woken in this order
   // Workers woken through the relay that have not yet left serve().
   int relaying ZELK_GUARDED_BY(mutex) = 0;
@@ -43,7 +43,7 @@ bool queueForRelay(Relay& state, std::shared_ptr<ParkingSpot>& spot) ZELK_REQUIR
 void WakeRelay::wake(std::shared_ptr<ParkingSpot> spot) {
   Relay& state = relay();
   {
-    threadsafety::MutexLock lock(state.mutex);
+    SpinLock::Guard lock(state.mutex);
     if (state.relaying > 0 && queueForRelay(state, spot)) return;
     ++state.relaying;
   }
@@ -57,7 +57,7 @@ void WakeRelay::serve() {
   for (int woken = 0;; ++woken) {
     std::shared_ptr<ParkingSpot> sleeper;
     {
-      threadsafety::MutexLock lock(state.mutex);
+      SpinLock::Guard lock(state.mutex);
       if (state.queued.empty() || (woken >= kWakesPerServe && state.relaying > 1)) {
         --state.relaying;
         return;

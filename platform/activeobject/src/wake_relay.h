@@ -15,7 +15,9 @@
 // only while some worker relays; a relay stops when it finds the queue empty,
 // or after a couple of wake-ups (so that its own items wait for no more) when
 // another worker still relays; all under the relay's lock, so a queued
-// sleeper always has a relaying worker that will wake it.
+// sleeper always has a relaying worker that will wake it. The lock is a
+// SpinLock: its sections are a few pointer moves, taken in bursts by the
+// poster and the workers it woke.
 //
 // Threads: any thread wakes; each worker serves on its own thread.
 
