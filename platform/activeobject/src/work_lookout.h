@@ -38,7 +38,7 @@ public:
   }
 
 private:
-  static constexpr int kMinRounds = 32;
+  static constexpr int kMinRounds = 4;
   static constexpr int kMaxRounds = 1024;
   static constexpr int kLongestGap = 64;
   // Fruitless yields in a row after which the worker yields only at every
