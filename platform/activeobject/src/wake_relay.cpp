@@ -9,8 +9,8 @@
 namespace activeobject {
 namespace {
 
-// Wake-ups a worker makes before it turns to its own items while another
-// worker relays: enough that the relays double with each round.
+// Wake-ups a worker makes before it turns to its own items: enough that the
+// relays double with each round.
 constexpr int kWakesPerServe = 2;
 
 struct Relay {
@@ -50,24 +50,24 @@ void WakeRelay::wake(std::shared_ptr<ParkingSpot> spot) {
   spot->wake();
 }
 
-// A relay leaves with sleepers still queued only while another worker is
-// counted as relaying: that one looks at the queue before it leaves.
+// The sleepers a relay takes count as relaying from then on, under the same
+// lock, so a relay may leave with sleepers still queued: the ones it is about
+// to wake look at the queue before they leave. One section per relay, so
+// that the poster filling the queue meets the relays' takes as seldom as
+// possible.
 void WakeRelay::serve() {
   Relay& state = relay();
-  for (int woken = 0;; ++woken) {
-    std::shared_ptr<ParkingSpot> sleeper;
-    {
-      SpinLock::Guard lock(state.mutex);
-      if (state.queued.empty() || (woken >= kWakesPerServe && state.relaying > 1)) {
-        --state.relaying;
-        return;
-      }
-      sleeper = std::move(state.queued.front());
+  std::shared_ptr<ParkingSpot> taken[kWakesPerServe];
+  int count = 0;
+  {
+    SpinLock::Guard lock(state.mutex);
+    for (; count < kWakesPerServe && !state.queued.empty(); ++count) {
+      taken[count] = std::move(state.queued.front());
       state.queued.pop_front();
-      ++state.relaying;
     }
-    sleeper->wake();
+    state.relaying += count - 1;
   }
+  for (int i = 0; i < count; ++i) taken[i]->wake();
 }
 
 }  // namespace activeobject

@@ -12,10 +12,10 @@
 //
 // Every wake through the relay makes its sleeper a relaying worker, which
 // calls serve() once after each return from its parking spot. A waker queues
-// only while some worker relays; a relay stops when it finds the queue empty,
-// or after a couple of wake-ups (so that its own items wait for no more) when
-// another worker still relays; all under the relay's lock, so a queued
-// sleeper always has a relaying worker that will wake it. The lock is a
+// only while some worker relays. A relay takes a couple of the queued
+// sleepers (so that its own items wait for no more), counts them as relaying
+// and leaves; all under the relay's lock, so a queued sleeper always has a
+// relaying worker that will wake it or look at the queue. The lock is a
 // SpinLock: its sections are a few pointer moves, taken in bursts by the
 // poster and the workers it woke.
 //
