@@ -114,6 +114,37 @@ TEST(Gate, ReleasedItemThatDropsTheLastReferenceEndsTheObject) {
   }
 }
 
+// The holding item sits just before, at and just after the ends of the
+// queue's segments, where the worker moves on to the next one: the items
+// after it wait, counted as idle, and run in order once released.
+class HoldAtSegmentEdge : public ::testing::TestWithParam<int> {};
+
+TEST_P(HoldAtSegmentEdge, ItemThatHoldsItsObjectIsTheLastToRun) {
+  const int at = GetParam();
+  auto object = newActiveObject();
+  std::vector<int> ran;
+  Gate started;
+  object->postFunction([&started] { started.wait(); });
+  postNumbers(*object, ran, 1, at - 1);
+  object->postFunction([&object, &ran, at] {
+    activeobject::hold(*object);
+    ran.push_back(at);
+  });
+  postNumbers(*object, ran, at + 1, at + 70);
+  started.open();
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(simcore::isQuiet());
+  ASSERT_EQ(ran, numbers(1, at));
+  postNumbers(*object, ran, at + 71, at + 140);
+  activeobject::waitAllIdle();
+  ASSERT_EQ(ran, numbers(1, at));
+  activeobject::release(*object);
+  activeobject::waitAllIdle();
+  EXPECT_EQ(ran, numbers(1, at + 140));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, HoldAtSegmentEdge, ::testing::Values(62, 63, 64, 65, 127, 128, 129));
+
 class ForeignObject final : public IActiveObject {
 public:
   void postAction(const std::shared_ptr<IAction>&) override {}
