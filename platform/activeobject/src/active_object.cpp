@@ -12,9 +12,22 @@
 namespace activeobject {
 namespace {
 
+using activeobject_detail::CallableOps;
+using activeobject_detail::kCallableOps;
+
 void reportEscapedException(const char* what) {
   pell_sds_log(__FILE__, __LINE__, __PRETTY_FUNCTION__, "ZELK", pell_sds_fatal(1, 11504, "%s", what));
 }
+
+// A posted action, as the callable that runs it.
+struct ActionRunner {
+  std::shared_ptr<IAction> action;
+  void operator()() const { action->execute(); }
+};
+
+using Function = std::function<void()>;
+static_assert(activeobject_detail::fitsSlot<Function> && activeobject_detail::fitsSlot<ActionRunner>,
+              "a slot holds a std::function and an action");
 
 }  // namespace
 
@@ -30,7 +43,7 @@ ActiveObject::~ActiveObject() {
     if (mWorker->held.load(std::memory_order_relaxed)) wake = letGo();
   }
   if (wake) wakeSleeper();
-  post(std::function<void()>(), nullptr, ItemRing::kStop);
+  post(nullptr, nullptr);
   if (onThread()) {
     mThread.detach();
   } else {
@@ -41,19 +54,21 @@ ActiveObject::~ActiveObject() {
 // An empty action stands in for a function that says so when it runs.
 void ActiveObject::postAction(const std::shared_ptr<IAction>& action) {
   if (action) {
-    post(std::function<void()>(), std::shared_ptr<IAction>(action), ItemRing::kAction);
+    ActionRunner runner{action};
+    post(&kCallableOps<ActionRunner>, &runner);
   } else {
-    post([] { throw std::invalid_argument("empty action posted"); }, nullptr, ItemRing::kFunction);
+    postFunction([] { throw std::invalid_argument("empty action posted"); });
   }
 }
 
 void ActiveObject::postFunction(const std::function<void()>& function) {
-  post(std::function<void()>(function), nullptr, ItemRing::kFunction);
+  Function copy(function);
+  post(&kCallableOps<Function>, &copy);
 }
 
-void ActiveObject::postMovedFunction(std::function<void()>&& function) {
-  post(std::move(function), nullptr, ItemRing::kFunction);
-}
+void ActiveObject::postMovedFunction(std::function<void()>&& function) { post(&kCallableOps<Function>, &function); }
+
+void ActiveObject::postCallable(const CallableOps& ops, void* callable) { post(&ops, callable); }
 
 bool ActiveObject::onThread() const { return std::this_thread::get_id() == mThreadId; }
 
@@ -116,14 +131,16 @@ void ActiveObject::unlock() { mWorker->itemLock.unlock(); }
 // is published its item may run and end this object, so nothing of it is
 // touched after that, unless the worker was waiting for this very slot:
 // then it runs nothing until this thread has woken it.
-inline void ActiveObject::post(std::function<void()>&& function, std::shared_ptr<IAction>&& action,
-                               ItemRing::Kind kind) {
+inline void ActiveObject::post(const CallableOps* ops, void* callable) {
   Worker& worker = *mWorker;
   const std::uint64_t number = worker.ring.claim();
   if (worker.held.load()) keepBack(number);
   ItemRing::Slot& slot = worker.ring.slot(number);
-  if (kind == ItemRing::kFunction) new (slot.functionBytes) std::function<void()>(std::move(function));
-  if (kind == ItemRing::kAction) new (slot.actionBytes) std::shared_ptr<IAction>(std::move(action));
+  if (ops != nullptr) {
+    ops->moveTo(callable, slot.callable);
+    slot.ops = ops;
+  }
+  const ItemRing::Kind kind = ops != nullptr ? ItemRing::kItem : ItemRing::kStop;
   const std::uint64_t replaced = slot.state.exchange(ItemRing::stateOf(number, kind), std::memory_order_release);
   if (replaced == ItemRing::stateOf(number, ItemRing::kWaiting)) wakeSleeper();
 }
@@ -139,7 +156,7 @@ void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
     ItemRing::Slot& slot = w.ring.headSlot();
     const std::uint64_t number = w.ring.head();
     std::uint64_t state = slot.state.load(std::memory_order_acquire);
-    if (state < ItemRing::stateOf(number, ItemRing::kFunction)) {
+    if (state < ItemRing::stateOf(number, ItemRing::kItem)) {
       reportFinished(w, ran);
       state = waitFor(w, slot, number);
     }
@@ -151,7 +168,7 @@ void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
       continue;
     }
     if (ItemRing::kindOf(state) == ItemRing::kStop) break;
-    runItem(w, slot, ItemRing::kindOf(state));
+    runItem(w, slot);
     w.ring.moveOn();
     ++ran;
   }
@@ -168,7 +185,7 @@ inline void ActiveObject::reportFinished(Worker& worker, std::uint64_t& ran) {
 // the mark fails, or it finds the mark and wakes the worker.
 std::uint64_t ActiveObject::waitFor(Worker& worker, ItemRing::Slot& slot, std::uint64_t number) {
   worker.ring.recycle();
-  const std::uint64_t published = ItemRing::stateOf(number, ItemRing::kFunction);
+  const std::uint64_t published = ItemRing::stateOf(number, ItemRing::kItem);
   const std::uint64_t waiting = ItemRing::stateOf(number, ItemRing::kWaiting);
   std::uint64_t state = 0;
   const auto arrived = [&] { return (state = slot.state.load(std::memory_order_relaxed)) >= published; };
@@ -197,11 +214,11 @@ void ActiveObject::parkWhileHeld(Worker& worker) {
   WakeRelay::serve();
 }
 
-inline void ActiveObject::runItem(Worker& worker, ItemRing::Slot& slot, ItemRing::Kind kind) {
+inline void ActiveObject::runItem(Worker& worker, ItemRing::Slot& slot) {
   {
     std::lock_guard<ReentrantLock> lock(worker.itemLock);
     try {
-      execute(slot, kind);
+      slot.ops->run(slot.callable);  // an empty std::function throws std::bad_function_call
     } catch (const std::exception& e) {
       reportEscapedException(e.what());
     } catch (...) {
@@ -210,19 +227,7 @@ inline void ActiveObject::runItem(Worker& worker, ItemRing::Slot& slot, ItemRing
   }
   // The captures go outside the item lock: their destructors may release the
   // last reference to another active object and join its thread.
-  if (kind == ItemRing::kAction) {
-    slot.action().~shared_ptr();
-  } else {
-    slot.function().~function();
-  }
-}
-
-inline void ActiveObject::execute(ItemRing::Slot& slot, ItemRing::Kind kind) {
-  if (kind == ItemRing::kAction) {
-    slot.action()->execute();
-  } else {
-    slot.function()();  // an empty function throws std::bad_function_call
-  }
+  slot.ops->destroy(slot.callable);
 }
 
 }  // namespace activeobject

@@ -4,8 +4,8 @@
 //
 // Threads: post and onThread from any thread; items run on the worker.
 // The queue is an ItemRing: a post claims a slot with one fetch_add (which
-// also counts the item queued for the idle accounting), fills it and
-// publishes it; the worker runs the slots in number order. When the slot it
+// also counts the item queued for the idle accounting), moves its callable
+// into it and publishes it; the worker runs the slots in number order. When the slot it
 // needs next is not published yet (nothing posted, or its post is still
 // filling it) the worker looks for it for a while (WorkLookout), then marks
 // the slot waiting and sleeps on its parking spot; the post that publishes
@@ -16,7 +16,8 @@
 // Cost: a post writes the claim count's line and its slot's line, and reads
 // lines that change once per segment or only when the object is held;
 // nothing of it takes a lock or allocates once the object has the segments
-// its bursts need.
+// its bursts need. A callable posted as itself and small enough for a slot
+// is not allocated at all.
 //
 // A gate (activeobject/control.h): while the object is held its worker
 // starts no item, so that posted items queue and its item lock stays free;
@@ -65,6 +66,7 @@ public:
 
 protected:
   void postMovedFunction(std::function<void()>&& function) override;
+  void postCallable(const activeobject_detail::CallableOps& ops, void* callable) override;
   void lock() override;
   void unlock() override;
 
@@ -95,12 +97,12 @@ private:
   // from the worker's place on as kept back and sleeps until the release.
   static void parkWhileHeld(Worker& worker);
   // Runs the slot's item, then destroys it.
-  static void runItem(Worker& worker, ItemRing::Slot& slot, ItemRing::Kind kind);
-  static void execute(ItemRing::Slot& slot, ItemRing::Kind kind);
+  static void runItem(Worker& worker, ItemRing::Slot& slot);
   static void reportFinished(Worker& worker, std::uint64_t& ran);
 
-  // Posts FUNCTION (kFunction), ACTION (kAction) or the stop mark (kStop).
-  void post(std::function<void()>&& function, std::shared_ptr<IAction>&& action, ItemRing::Kind kind);
+  // Posts the callable at CALLABLE, which OPS moves into the slot, or
+  // without one (OPS null) the stop mark.
+  void post(const activeobject_detail::CallableOps* ops, void* callable);
   // Takes the gate lock: counts the item of NUMBER, posted while held, as
   // kept back unless the worker has counted it.
   void keepBack(std::uint64_t number);

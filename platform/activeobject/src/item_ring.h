@@ -43,7 +43,7 @@
 // A slot's state, for the number of its current use: not published yet
 // (what its last use left, or nothing); waiting (the worker sleeps until it
 // is published; set by the worker with a compare-and-swap from what it
-// read); or published (a function, an action, or the stop mark), set by
+// read); or published (an item, or the stop mark), set by
 // the post with an exchange, which tells the post whether it has to wake
 // the worker. One word, so that the worker going to sleep and the post
 // publishing cannot miss each other, and only the post of that very slot
@@ -59,7 +59,7 @@
 #include <memory>
 #include <new>
 
-#include "activeobject/IAction.h"
+#include "activeobject/IActiveObject.h"
 
 namespace activeobject {
 
@@ -68,24 +68,19 @@ public:
   // What a slot's state says, beside the number it says it for.
   enum Kind : std::uint64_t {
     kEmpty,
-    kWaiting,   // the worker sleeps until this slot is published
-    kFunction,  // published: a function
-    kAction,    // published: an action
-    kStop,      // published: the worker ends here
+    kWaiting,  // the worker sleeps until this slot is published
+    kItem,     // published: a callable
+    kStop,     // published: the worker ends here
   };
 
-  // One queued piece of work, one cache line. The post constructs the
-  // function or the action in place, and the worker destroys it in place,
-  // so that the worker writes nothing to the slot's line and the next post
-  // to it takes the line without waiting for the worker's writes.
+  // One queued piece of work, one cache line: a callable that the post
+  // moves in (a std::function, an action's runner, or the poster's own
+  // callable) and that the worker runs and destroys in place, so that the
+  // worker writes nothing to the slot's line and the next post to it takes
+  // the line without waiting for the worker's writes.
   struct alignas(64) Slot {
-    std::function<void()>& function() { return *std::launder(reinterpret_cast<std::function<void()>*>(functionBytes)); }
-    std::shared_ptr<IAction>& action() {
-      return *std::launder(reinterpret_cast<std::shared_ptr<IAction>*>(actionBytes));
-    }
-
-    alignas(std::function<void()>) unsigned char functionBytes[sizeof(std::function<void()>)];
-    alignas(std::shared_ptr<IAction>) unsigned char actionBytes[sizeof(std::shared_ptr<IAction>)];
+    alignas(activeobject_detail::kSlotCallableAlign) unsigned char callable[activeobject_detail::kSlotCallableBytes];
+    const activeobject_detail::CallableOps* ops = nullptr;
     // stateOf(number, kind): the state of the slot's latest use; older
     // uses, of smaller numbers, read as smaller.
     std::atomic<std::uint64_t> state{stateOf(0, kEmpty)};
