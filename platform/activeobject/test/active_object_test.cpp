@@ -175,6 +175,37 @@ struct CopyCounting {
   void operator()() const { *ran = true; }
 };
 
+// The same, too large for a queue slot.
+struct LargeCopyCounting : CopyCounting {
+  using CopyCounting::CopyCounting;
+  char payload[128] = {};
+};
+
+// A callable posted as itself, small or large, is moved when it is a
+// temporary and copied once when it is not; either way it runs.
+template <class Callable>
+void expectMovedWhenTemporaryCopiedOtherwise() {
+  auto ao = newActiveObject();
+  int copies = 0;
+  bool ran = false;
+  ao->postFunction(Callable(&copies, &ran));
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(copies, 0);
+
+  ran = false;
+  const Callable kept(&copies, &ran);
+  ao->postFunction(kept);
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(copies, 1);
+}
+
+TEST(Posting, ACallablePostedAsItselfIsMovedWhenItIsATemporary) {
+  expectMovedWhenTemporaryCopiedOtherwise<CopyCounting>();
+  expectMovedWhenTemporaryCopiedOtherwise<LargeCopyCounting>();
+}
+
 TEST(Posting, ATemporaryFunctionIsMovedNotCopied) {
   auto ao = newActiveObject();
   int copies = 0;
@@ -217,6 +248,13 @@ TEST(Posting, AnImplementationWithoutTheMovingPostReceivesTemporaries) {
   std::function<void()> function(CopyCounting(&copies, &ran));
   copies = 0;
   object.postFunction(std::move(function));
+  EXPECT_EQ(copies, 1);
+  copyOnly.kept();
+  EXPECT_TRUE(ran);
+
+  ran = false;
+  copies = 0;
+  object.postFunction(CopyCounting(&copies, &ran));
   EXPECT_EQ(copies, 1);
   copyOnly.kept();
   EXPECT_TRUE(ran);
@@ -288,6 +326,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"NotAnException", [] { throw 42; }, "unknown exception"},
                       EscapeCase{"EmptyFunction", std::function<void()>(), "bad_function_call"}),
     [](const ::testing::TestParamInfo<EscapeCase>& param) { return std::string(param.param.name); });
+
+// A callable posted as itself runs outside std::function; a null function
+// pointer still counts as an empty function.
+TEST(EscapingException, FromACallablePostedAsItselfIsReportedAndANullFunctionPointerToo) {
+  pell::Capture capture;
+  auto ao = newActiveObject();
+  bool nextRan = false;
+  ao->postFunction([] { throw std::runtime_error("lambda failed"); });
+  void (*nothing)() = nullptr;
+  ao->postFunction(nothing);
+  ao->postFunction([&] { nextRan = true; });
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(nextRan);
+  const auto diags = capture.diags();
+  ASSERT_EQ(diags.size(), 2u);
+  EXPECT_THAT(diags[0], IsFatal(11504, "lambda failed"));
+  EXPECT_THAT(diags[1], IsFatal(11504, "bad_function_call"));
+}
 
 TEST(EscapingException, FromAnActionIsReportedAndAnEmptyActionToo) {
   pell::Capture capture;
