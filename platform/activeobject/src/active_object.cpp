@@ -1,10 +1,10 @@
 #include "active_object.h"
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <new>
 #include <stdexcept>
-#include <utility>
 
 #include "pell/trace.h"
 #include "wake_relay.h"

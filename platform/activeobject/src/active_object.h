@@ -5,13 +5,13 @@
 // Threads: post and onThread from any thread; items run on the worker.
 // The queue is an ItemRing: a post claims a slot with one fetch_add (which
 // also counts the item queued for the idle accounting), moves its callable
-// into it and publishes it; the worker runs the slots in number order. When the slot it
-// needs next is not published yet (nothing posted, or its post is still
-// filling it) the worker looks for it for a while (WorkLookout), then marks
-// the slot waiting and sleeps on its parking spot; the post that publishes
-// that slot finds the mark and wakes it (through WakeRelay). The item lock
-// (re-entrant) is held by the worker around each item and is the lock
-// behind scoped_lock.
+// into it and publishes it; the worker runs the slots in number order. When
+// the slot it needs next is not published yet (nothing posted, or its post
+// is still filling it) the worker looks for it for a while (WorkLookout),
+// then marks the slot waiting and sleeps on its parking spot; the post that
+// publishes that slot finds the mark and wakes it (through WakeRelay). The
+// item lock (re-entrant) is held by the worker around each item and is the
+// lock behind scoped_lock.
 //
 // Cost: a post writes the claim count's line and its slot's line, and reads
 // lines that change once per segment or only when the object is held;

@@ -55,9 +55,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <new>
 
 #include "activeobject/IActiveObject.h"
 
@@ -167,5 +164,7 @@ private:
   Segment* mFirstLeft = nullptr;       // the segments left behind, oldest first
   Segment* mLastLeft = nullptr;
 };
+
+static_assert(sizeof(ItemRing::Slot) == 64, "a slot is one cache line");
 
 }  // namespace activeobject
