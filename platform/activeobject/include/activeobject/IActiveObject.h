@@ -62,7 +62,7 @@ inline constexpr bool isPlainCallable =
 template <class Callable>
 inline constexpr bool fitsSlot =
     sizeof(Callable) <= kSlotCallableBytes &&
-    alignof(Callable) <= kSlotCallableAlign&& std::is_nothrow_move_constructible<Callable>::value;
+    (alignof(Callable) <= kSlotCallableAlign) && std::is_nothrow_move_constructible<Callable>::value;
 
 }  // namespace activeobject_detail
 
@@ -78,8 +78,8 @@ public:
   void postFunction(std::function<void()>&& function) { postMovedFunction(std::move(function)); }
   // Queues a callable (a lambda, a function object) without wrapping it in
   // a std::function first: a temporary is moved into the queue and an
-  // lvalue copied. One small enough for a queue slot
-  // (kSlotCallableBytes) needs no allocation at all; a larger one goes through std::function.
+  // lvalue copied. One small enough for a queue slot (kSlotCallableBytes)
+  // needs no allocation at all; a larger one goes through std::function.
   // Takes what the copying post takes, and no more.
   template <class F, std::enable_if_t<activeobject_detail::isPlainCallable<F>, int> = 0>
   void postFunction(F&& function) {
