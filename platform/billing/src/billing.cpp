@@ -20,27 +20,26 @@ namespace {
 class SimBillingControl : public billing::IBillingControl {
 public:
   tovi::SerialBilling getSerialAndBillingInfo() override {
-    const std::string call = "billing getSerialAndBillingInfo";
+    simcore::Record call = simcore::Record::call("billing", {}, "getSerialAndBillingInfo");
     threadsafety::MutexLock lock(mMutex);
-    mFailures.throwIfSet("getSerialAndBillingInfo", call);
-    simcore::record(call + " -> " + tovisim::format(mAnswer));
+    mFailures.throwIfSet(call.operation, call);
+    simcore::record(std::move(call.returning(tovisim::format(mAnswer))));
     return mAnswer;
   }
 
   void resetSerial(tovi::Units unit) override {
-    const std::string call = "billing resetSerial " + tovisim::format(unit);
+    simcore::Record call = simcore::Record::call("billing", {}, "resetSerial", {tovisim::format(unit)});
     threadsafety::MutexLock lock(mMutex);
-    mFailures.throwIfSet("resetSerial", call);
-    simcore::record(call);
+    mFailures.recordOrThrow(std::move(call));
   }
 
   // The number set is what later reads report, as in the machine.
   void setSerial(std::int32_t serial) override {
-    const std::string call = "billing setSerial " + tovisim::format(serial);
+    simcore::Record call = simcore::Record::call("billing", {}, "setSerial", {tovisim::format(serial)});
     threadsafety::MutexLock lock(mMutex);
-    mFailures.throwIfSet("setSerial", call);
+    mFailures.throwIfSet(call.operation, call);
     mAnswer.setSerial(serial);
-    simcore::record(call);
+    simcore::record(std::move(call));
   }
 
   void setAnswer(const tovi::SerialBilling& answer) {

@@ -3,15 +3,13 @@
 #include "brundi/control.h"
 
 #include "brundi/brundi.h"
-#include "simcore/recorder.h"
 #include "system_manager.h"
 
 namespace brundi {
 
 std::shared_ptr<IBrunManager> IBrunManager::Connect() {
   const auto& manager = brundisim::SystemManager::instance();
-  manager->failures().throwIfSet("connect", "system connect");
-  simcore::record("system connect");
+  manager->failures().recordOrThrow(simcore::Record::call("system", {}, "connect"));
   if (manager->mode() == brundisim::Mode::Absent) return nullptr;
   return manager;
 }

@@ -4,7 +4,6 @@
 
 #include "simcore/notation.h"
 #include "simcore/object_name.h"
-#include "simcore/recorder.h"
 
 namespace brundisim {
 namespace {
@@ -14,8 +13,7 @@ public:
   explicit SystemModeRegistration(std::shared_ptr<SystemManager> manager) : mManager(std::move(manager)) {}
 
   void answerSystemModeRequest() override {
-    mManager->failures().throwIfSet("answer", "system answer");
-    simcore::record("system answer");
+    mManager->failures().recordOrThrow(simcore::Record::call("system", {}, "answer"));
   }
 
 private:
@@ -29,16 +27,14 @@ public:
 
   std::shared_ptr<brundi::ISystemModeServer> registerSystemModeClient(
       std::shared_ptr<brundi::ISystemModeClient> client) override {
-    const std::string line = "system registerClient " + simcore::objectRef(client);
-    mManager->failures().throwIfSet("registerClient", line);
-    simcore::record(line);
+    mManager->failures().recordOrThrow(
+        simcore::Record::call("system", {}, "registerClient", {simcore::objectRef(client)}));
     if (!mManager->registerClient(mId, std::move(client))) return nullptr;
     return std::make_shared<SystemModeRegistration>(mManager);
   }
 
   void closeSession() override {
-    mManager->failures().throwIfSet("closeSession", "system closeSession");
-    simcore::record("system closeSession");
+    mManager->failures().recordOrThrow(simcore::Record::call("system", {}, "closeSession"));
     mManager->closeSession(mId);
   }
 
@@ -55,9 +51,7 @@ const std::shared_ptr<SystemManager>& SystemManager::instance() {
 }
 
 std::shared_ptr<brundi::IBrunSession> SystemManager::openSession(const std::string& clientName) {
-  const std::string line = "system openSession " + simcore::formatText(clientName);
-  mFailures.throwIfSet("openSession", line);
-  simcore::record(line);
+  mFailures.recordOrThrow(simcore::Record::call("system", {}, "openSession", {simcore::formatText(clientName)}));
   SessionId id = 0;
   {
     threadsafety::MutexLock lock(mMutex);

@@ -9,9 +9,10 @@ namespace {
 // Records "connector OPERATION[ ARG]", or throws the failure set for
 // OPERATION after recording it with the failure.
 void recordCall(const std::string& operation, const std::string& argText = std::string()) {
-  const std::string line = "connector " + operation + (argText.empty() ? "" : " " + argText);
-  SimulatedConfigServer::instance()->connectorFailures().throwIfSet(operation, line);
-  simcore::record(line);
+  simcore::Record call = simcore::Record::call("connector", {}, operation);
+  if (!argText.empty()) call.arguments.push_back(argText);
+  SimulatedConfigServer::instance()->connectorFailures().throwIfSet(operation, call);
+  simcore::record(std::move(call));
 }
 
 }  // namespace

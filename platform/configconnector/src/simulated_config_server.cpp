@@ -17,10 +17,8 @@ std::vector<std::string> texts(const A&... args) {
   return {format(args)...};
 }
 
-std::string lineOf(const std::string& operation, const std::vector<std::string>& argTexts) {
-  std::string line = "engine " + operation;
-  for (const std::string& text : argTexts) line += " " + text;
-  return line;
+simcore::Record callOf(const std::string& operation, const std::vector<std::string>& argTexts) {
+  return simcore::Record::call("engine", {}, operation, argTexts);
 }
 
 }  // namespace
@@ -132,22 +130,22 @@ void SimulatedConfigServer::setRestoreServer(std::shared_ptr<IRestoreServer> ser
 void SimulatedConfigServer::perform(const std::string& operation, const std::vector<std::string>& argTexts,
                                     const std::function<void()>& effect) {
   CallInProgress call(*this, operation);
-  const std::string line = lineOf(operation, argTexts);
+  simcore::Record record = callOf(operation, argTexts);
   threadsafety::MutexLock lock(mStateMutex);
-  mFailures.throwIfSet(operation, line);
+  mFailures.throwIfSet(operation, record);
   if (effect) effect();
-  simcore::record(line);
+  simcore::record(std::move(record));
 }
 
 template <class R>
 R SimulatedConfigServer::query(const std::string& operation, const std::vector<std::string>& argTexts) {
   CallInProgress call(*this, operation);
-  const std::string line = lineOf(operation, argTexts);
+  simcore::Record record = callOf(operation, argTexts);
   threadsafety::MutexLock lock(mStateMutex);
-  mFailures.throwIfSet(operation, line);
+  mFailures.throwIfSet(operation, record);
   const auto answer = mAnswers.find(operation, argTexts);
   const R result = answer ? tovisim::parse<R>(*answer) : R{};
-  simcore::record(line + " -> " + format(result));
+  simcore::record(std::move(record.returning(format(result))));
   return result;
 }
 

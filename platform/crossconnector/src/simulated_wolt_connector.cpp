@@ -1,7 +1,6 @@
 #include "simulated_wolt_connector.h"
 
 #include "simcore/object_name.h"
-#include "simcore/recorder.h"
 #include "tovi/notation.h"
 
 namespace wolt {
@@ -14,9 +13,9 @@ SimulatedWoltConnector::SimulatedWoltConnector(std::string engine)
                                                "crossRequestB", "registerObserver", "unregisterObserver"}) {}
 
 void SimulatedWoltConnector::recordCall(const std::string& operation, const std::string& argText) {
-  const std::string line = "cross " + mEngine + " " + operation + (argText.empty() ? "" : " " + argText);
-  mFailures.throwIfSet(operation, line);
-  simcore::record(line);
+  simcore::Record call = simcore::Record::call("cross", {mEngine}, operation);
+  if (!argText.empty()) call.arguments.push_back(argText);
+  mFailures.recordOrThrow(std::move(call));
 }
 
 void SimulatedWoltConnector::connect() { recordCall("connect"); }

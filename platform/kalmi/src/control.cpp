@@ -4,14 +4,12 @@
 
 #include "kalmi/kalmi.h"
 #include "power_manager.h"
-#include "simcore/recorder.h"
 
 namespace Kalmi {
 
 std::shared_ptr<IEnginePowerControlManager> IEnginePowerControlManager::Connect() {
   const auto& manager = kalmisim::PowerManager::instance();
-  manager->failures().throwIfSet("connect", "power connect");
-  simcore::record("power connect");
+  manager->failures().recordOrThrow(simcore::Record::call("power", {}, "connect"));
   if (manager->mode() == kalmisim::Mode::Absent) return nullptr;
   return manager;
 }

@@ -4,7 +4,6 @@
 
 #include "simcore/notation.h"
 #include "simcore/object_name.h"
-#include "simcore/recorder.h"
 
 namespace kalmisim {
 namespace {
@@ -17,15 +16,11 @@ public:
       : mManager(std::move(manager)), mRegistration(registration) {}
 
   void unregisterListener() override {
-    mManager->failures().throwIfSet("unregister", "power unregister");
-    simcore::record("power unregister");
+    mManager->failures().recordOrThrow(simcore::Record::call("power", {}, "unregister"));
     mManager->unregister(mRegistration);
   }
 
-  void answerRequest() override {
-    mManager->failures().throwIfSet("answer", "power answer");
-    simcore::record("power answer");
-  }
+  void answerRequest() override { mManager->failures().recordOrThrow(simcore::Record::call("power", {}, "answer")); }
 
 private:
   const std::shared_ptr<PowerManager> mManager;
@@ -41,9 +36,8 @@ const std::shared_ptr<PowerManager>& PowerManager::instance() {
 
 std::shared_ptr<Kalmi::IEnginePowerListenerServer> PowerManager::registerListener(const std::string& clientName,
                                                                                   std::shared_ptr<Listener> listener) {
-  const std::string line = "power register " + simcore::formatText(clientName) + " " + simcore::objectRef(listener);
-  mFailures.throwIfSet("register", line);
-  simcore::record(line);
+  mFailures.recordOrThrow(
+      simcore::Record::call("power", {}, "register", {simcore::formatText(clientName), simcore::objectRef(listener)}));
   if (mMode == Mode::Refuse) return nullptr;
   return std::make_shared<ListenerHandle>(shared_from_this(), mListeners.add(std::move(listener)));
 }

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "simcore/notation.h"
 #include "simcore/recorder.h"
 
 namespace simcore {
@@ -30,6 +29,10 @@ void FailureBook::clearAll() {
 }
 
 void FailureBook::throwIfSet(const std::string& operation, const std::string& line) {
+  throwIfSet(operation, Record::ofLine(line));
+}
+
+void FailureBook::throwIfSet(const std::string& operation, const Record& call) {
   if (!known(operation)) throw std::logic_error(mLibrary + " has no failure for " + operation);
   std::string message;
   {
@@ -39,8 +42,14 @@ void FailureBook::throwIfSet(const std::string& operation, const std::string& li
     message = found->second.message;
     if (found->second.failing == Failing::Once) mFailures.erase(found);
   }
-  record(line + " -> throw " + formatText(message));
+  Record thrown = call;
+  record(std::move(thrown.throwing(message)));
   throw std::runtime_error(message);
+}
+
+void FailureBook::recordOrThrow(Record call) {
+  throwIfSet(call.operation, call);
+  record(std::move(call));
 }
 
 bool FailureBook::known(const std::string& operation) const {

@@ -2,19 +2,35 @@
 
 #include <algorithm>
 #include <deque>
-#include <mutex>
+
+#include "simcore/thread_label.h"
 
 namespace simcore {
 namespace {
 
-std::mutex& sinkMutex() {
-  static std::mutex m;
-  return m;
+struct Subscriber {
+  long long id;
+  RecordSink sink;
+};
+
+// Where records go, and the numbers record() fills in.
+struct Sinks {
+  threadsafety::Mutex mutex;
+  RecordSink lineSink ZELK_GUARDED_BY(mutex);
+  std::vector<Subscriber> subscribers ZELK_GUARDED_BY(mutex);
+  long long nextId ZELK_GUARDED_BY(mutex) = 0;
+  long long sequence ZELK_GUARDED_BY(mutex) = 0;
+};
+
+Sinks& sinks() {
+  // Never destroyed: threads may still record while statics are torn down.
+  static auto* s = new Sinks;
+  return *s;
 }
 
-LineSink& sink() {
-  static LineSink s;
-  return s;
+std::atomic<long long>& currentStep() {
+  static std::atomic<long long> step{0};
+  return step;
 }
 
 std::atomic<bool>& countingOn() {
@@ -36,20 +52,70 @@ LineCounts& lineCountTable() {
 
 }  // namespace
 
-void setRecorder(LineSink newSink) {
-  std::lock_guard<std::mutex> lock(sinkMutex());
-  sink() = std::move(newSink);
-}
-
-void record(const std::string& line) {
-  if (counting()) {
-    countLine(line);
+void setRecorder(LineSink sink) {
+  if (!sink) {
+    setRecordSink(nullptr);
     return;
   }
-  // Held while the sink runs, so that lines from different threads are never
-  // interleaved and keep the order in which they happened.
-  std::lock_guard<std::mutex> lock(sinkMutex());
-  if (sink()) sink()(line);
+  setRecordSink([lineSink = std::move(sink)](const Record& record) { lineSink(record.text()); });
+}
+
+void setRecordSink(RecordSink sink) {
+  Sinks& s = sinks();
+  threadsafety::MutexLock lock(s.mutex);
+  s.lineSink = std::move(sink);
+}
+
+void record(Record record) {
+  if (counting()) {
+    lineCount(record.kind).add();
+    return;
+  }
+  record.thread = threadLabel();
+  record.step = currentStep().load(std::memory_order_relaxed);
+  Sinks& s = sinks();
+  // Held while the sinks run, so that records from different threads are
+  // never interleaved and keep the order in which they happened.
+  threadsafety::MutexLock lock(s.mutex);
+  record.sequence = ++s.sequence;
+  if (s.lineSink) s.lineSink(record);
+  for (const Subscriber& subscriber : s.subscribers) subscriber.sink(record);
+}
+
+void record(const std::string& line) { record(Record::ofLine(line)); }
+
+void setStep(long long step) { currentStep().store(step, std::memory_order_relaxed); }
+
+RecordSubscription subscribe(RecordSink sink) {
+  Sinks& s = sinks();
+  threadsafety::MutexLock lock(s.mutex);
+  const long long id = ++s.nextId;
+  s.subscribers.push_back({id, std::move(sink)});
+  return RecordSubscription(id);
+}
+
+RecordSubscription& RecordSubscription::operator=(RecordSubscription&& other) noexcept {
+  if (this != &other) {
+    reset();
+    mId = std::exchange(other.mId, 0);
+  }
+  return *this;
+}
+
+void RecordSubscription::reset() {
+  if (mId == 0) return;
+  RecordSink released;
+  {
+    Sinks& s = sinks();
+    threadsafety::MutexLock lock(s.mutex);
+    const auto found = std::find_if(s.subscribers.begin(), s.subscribers.end(),
+                                    [this](const Subscriber& subscriber) { return subscriber.id == mId; });
+    if (found != s.subscribers.end()) {
+      released = std::move(found->sink);
+      s.subscribers.erase(found);
+    }
+  }
+  mId = 0;
 }
 
 void setCounting(bool on) { countingOn().store(on, std::memory_order_relaxed); }
@@ -78,17 +144,23 @@ std::vector<std::pair<std::string, long long>> lineCounts() {
 }
 
 RecordCapture::RecordCapture() {
-  setRecorder([this](const std::string& line) {
+  setRecordSink([this](const Record& record) {
     threadsafety::MutexLock lock(mMutex);
-    mLines.push_back(line);
+    mRecords.push_back(record);
   });
 }
 
 RecordCapture::~RecordCapture() { setRecorder(nullptr); }
 
-std::vector<std::string> RecordCapture::lines() const {
+std::vector<Record> RecordCapture::records() const {
   threadsafety::MutexLock lock(mMutex);
-  return mLines;
+  return mRecords;
+}
+
+std::vector<std::string> RecordCapture::lines() const {
+  std::vector<std::string> out;
+  for (const Record& record : records()) out.push_back(record.text());
+  return out;
 }
 
 std::vector<std::string> RecordCapture::linesStartingWith(const std::string& prefix) const {
@@ -106,7 +178,7 @@ bool RecordCapture::contains(const std::string& line) const {
 
 void RecordCapture::clear() {
   threadsafety::MutexLock lock(mMutex);
-  mLines.clear();
+  mRecords.clear();
 }
 
 }  // namespace simcore

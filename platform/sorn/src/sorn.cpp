@@ -45,40 +45,39 @@ namespace sorn {
 
 std::string keyType(const std::string& key) {
   Repository& repo = repository();
-  const std::string call = "repo keyType " + simcore::formatText(key);
+  simcore::Record call = simcore::Record::call("repo", {}, "keyType", {simcore::formatText(key)});
   threadsafety::MutexLock lock(repo.mutex);
-  repo.failures.throwIfSet("keyType", call);
+  repo.failures.throwIfSet(call.operation, call);
   std::string protocol = protocolOf(repo, key);
-  simcore::record(call + " -> " + simcore::formatText(protocol));
+  simcore::record(std::move(call.returning(simcore::formatText(protocol))));
   return protocol;
 }
 
 std::string read(const std::string& key) {
   Repository& repo = repository();
-  const std::string call = "repo read " + simcore::formatText(key);
+  simcore::Record call = simcore::Record::call("repo", {}, "read", {simcore::formatText(key)});
   threadsafety::MutexLock lock(repo.mutex);
-  repo.failures.throwIfSet("read", call);
+  repo.failures.throwIfSet(call.operation, call);
   const auto stored = repo.values.find(key);
   std::string value = stored == repo.values.end() ? std::string() : stored->second;
-  simcore::record(call + " -> " + simcore::formatText(value));
+  simcore::record(std::move(call.returning(simcore::formatText(value))));
   return value;
 }
 
 void write(const std::string& key, const std::string& value) {
   Repository& repo = repository();
-  const std::string call = "repo write " + simcore::formatText(key) + " " + simcore::formatText(value);
+  simcore::Record call =
+      simcore::Record::call("repo", {}, "write", {simcore::formatText(key), simcore::formatText(value)});
   threadsafety::MutexLock lock(repo.mutex);
-  repo.failures.throwIfSet("write", call);
+  repo.failures.throwIfSet(call.operation, call);
   repo.values[key] = value;
-  simcore::record(call);
+  simcore::record(std::move(call));
 }
 
 void disconnect() {
   Repository& repo = repository();
-  const std::string call = "repo disconnect";
   threadsafety::MutexLock lock(repo.mutex);
-  repo.failures.throwIfSet("disconnect", call);
-  simcore::record(call);
+  repo.failures.recordOrThrow(simcore::Record::call("repo", {}, "disconnect"));
 }
 
 }  // namespace sorn

@@ -112,9 +112,11 @@ const std::shared_ptr<StandIn>& standIn() {
 // result; the caller holds the registry's mutex.
 void recordCall(const std::string& library, const std::string& operation, const std::string& argText,
                 const std::string& resultText = std::string()) {
-  const std::string line = "tovi " + library + " " + operation + (argText.empty() ? "" : " " + argText);
-  registry().failuresOf(library).throwIfSet(operation, line);
-  simcore::record(resultText.empty() ? line : line + " -> " + resultText);
+  simcore::Record call = simcore::Record::call("tovi", {library}, operation);
+  if (!argText.empty()) call.arguments.push_back(argText);
+  registry().failuresOf(library).throwIfSet(operation, call);
+  if (!resultText.empty()) call.returning(resultText);
+  simcore::record(std::move(call));
 }
 
 void recordCall(Library library, const std::string& operation, const std::string& argText,

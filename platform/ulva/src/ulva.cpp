@@ -1,7 +1,6 @@
 #include "ulva/ulva.h"
 
 #include "simcore/failure_book.h"
-#include "simcore/recorder.h"
 #include "ulva/control.h"
 
 namespace {
@@ -14,9 +13,7 @@ simcore::FailureBook& failures() {
 }
 
 int call(const std::string& operation) {
-  const std::string line = "ulva " + operation;
-  failures().throwIfSet(operation, line);
-  simcore::record(line);
+  failures().recordOrThrow(simcore::Record::call("ulva", {}, operation));
   return 0;
 }
 

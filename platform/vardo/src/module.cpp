@@ -20,7 +20,7 @@ Registry& registry() {
   return *instance;
 }
 
-void confirm(const char* step) { simcore::record(std::string("host confirm ") + step); }
+void confirm(const char* step) { simcore::record(simcore::Record::call("host", {}, "confirm", {step})); }
 
 }  // namespace
 

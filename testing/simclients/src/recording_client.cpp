@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "simcore/recorder.h"
-#include "simcore/thread_label.h"
 
 namespace simclients {
 
@@ -37,13 +36,7 @@ void RecordingClient::clearReaction(const std::string& operation) {
 }
 
 void RecordingClient::record(const char* operation, std::initializer_list<std::string> argTexts) const {
-  std::string line;
-  line.reserve(96);
-  line.append("client ").append(mHandle).append(" ").append(mRole).append(" ").append(operation);
-  for (const std::string& arg : argTexts) line.append(" ").append(arg);
-  const std::string& thread = simcore::threadLabel();
-  if (!thread.empty()) line.append(" [on ").append(thread).append("]");
-  simcore::record(line);
+  simcore::record(simcore::Record::call("client", {mHandle, mRole}, operation, argTexts));
 }
 
 void RecordingClient::check(const std::string& operation) const {

@@ -17,18 +17,18 @@ thread_local bool tContractPending = false;
 }  // namespace
 
 PlatformSinks::PlatformSinks(Transcript& transcript) {
-  simcore::setRecorder([&transcript](const std::string& line) { transcript.write(line); });
-  pell::setTraceSink([&transcript](const pell::TraceRecord& record) { transcript.write(traceLine(record)); });
-  pell::setDiagSink([&transcript](const pell::DiagRecord& record) { transcript.write(diagLine(record)); });
-  Assertion::setFatalHandler([&transcript](const ContractRecord& record) {
+  simcore::setRecordSink([&transcript](const simcore::Record& record) { transcript.write(record); });
+  pell::setTraceSink([](const pell::TraceRecord& record) { simcore::record(traceRecord(record)); });
+  pell::setDiagSink([](const pell::DiagRecord& record) { simcore::record(diagRecord(record)); });
+  Assertion::setFatalHandler([](const ContractRecord& record) {
     tUnreportedContract = record.message;
     tContractPending = true;
-    transcript.write(contractLine(record));
+    simcore::record(contractRecord(record));
   });
-  simcore::setCallbackErrorSink([&transcript](const std::string& what) {
+  simcore::setCallbackErrorSink([](const std::string& what) {
     const bool isContract = tContractPending && what == tUnreportedContract;
     tContractPending = false;
-    if (!isContract) transcript.write(errorLine(what));
+    if (!isContract) simcore::record(errorRecord(what));
   });
 }
 
@@ -40,20 +40,22 @@ PlatformSinks::~PlatformSinks() {
   simcore::setRecorder(nullptr);
 }
 
-std::string PlatformSinks::traceLine(const pell::TraceRecord& record) {
-  return "trace " + simcore::formatInt(record.level) + " " + pell::shortFunctionName(record.function) + " " +
-         simcore::formatText(record.message);
+simcore::Record PlatformSinks::traceRecord(const pell::TraceRecord& record) {
+  return simcore::Record::of("trace", {simcore::formatInt(record.level), pell::shortFunctionName(record.function),
+                                       simcore::formatText(record.message)});
 }
 
-std::string PlatformSinks::diagLine(const pell::DiagRecord& record) {
-  return "diag " + simcore::formatInt(record.severity) + " " + simcore::formatInt(record.code) + " " +
-         simcore::formatText(record.text);
+simcore::Record PlatformSinks::diagRecord(const pell::DiagRecord& record) {
+  return simcore::Record::of("diag", {simcore::formatInt(record.severity), simcore::formatInt(record.code),
+                                      simcore::formatText(record.text)});
 }
 
-std::string PlatformSinks::contractLine(const ContractRecord& record) {
-  return "contract " + simcore::formatText(record.message);
+simcore::Record PlatformSinks::contractRecord(const ContractRecord& record) {
+  return simcore::Record::of("contract", {simcore::formatText(record.message)});
 }
 
-std::string PlatformSinks::errorLine(const std::string& what) { return "error " + simcore::formatText(what); }
+simcore::Record PlatformSinks::errorRecord(const std::string& what) {
+  return simcore::Record::of("error", {simcore::formatText(what)});
+}
 
 }  // namespace zelksim

@@ -1,16 +1,18 @@
 #pragma once
 // Routes everything the platform libraries report into the transcript while
-// it lives: the stand-ins' recorded calls, trace lines, fatal diagnostics,
-// contract failures, and exceptions escaping the simulated libraries'
-// callbacks.
+// it lives: the stand-ins' recorded calls, and trace lines, fatal
+// diagnostics, contract failures and exceptions escaping the simulated
+// libraries' callbacks, which it makes records of and passes through the
+// recorder, so that every subscriber of the records sees them too.
 //
-// Threads: the sinks run on whichever thread reports; each writes one line.
+// Threads: the sinks run on whichever thread reports; each makes one record.
 
 #include <string>
 
 #include "pell/contract.h"
 #include "pell/trace.h"
 #include "sim_transcript.h"
+#include "simcore/record.h"
 
 namespace zelksim {
 
@@ -22,11 +24,11 @@ public:
   PlatformSinks(const PlatformSinks&) = delete;
   PlatformSinks& operator=(const PlatformSinks&) = delete;
 
-  // The transcript lines, as the sinks write them.
-  static std::string traceLine(const pell::TraceRecord& record);
-  static std::string diagLine(const pell::DiagRecord& record);
-  static std::string contractLine(const ContractRecord& record);
-  static std::string errorLine(const std::string& what);
+  // The records, as the sinks pass them to the recorder.
+  static simcore::Record traceRecord(const pell::TraceRecord& record);
+  static simcore::Record diagRecord(const pell::DiagRecord& record);
+  static simcore::Record contractRecord(const ContractRecord& record);
+  static simcore::Record errorRecord(const std::string& what);
 };
 
 }  // namespace zelksim

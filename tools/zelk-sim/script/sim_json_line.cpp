@@ -26,7 +26,7 @@ struct Layout {
   std::vector<std::vector<Field>> forms;
   bool args = false;             // further tokens go to "args", an array
   const char* result = nullptr;  // member for "-> RESULT" ("-> throw "M"" gives "throw")
-  bool thread = false;           // a trailing "[on THREAD]" gives "thread"
+  bool thread = false;           // a text line's trailing "[on THREAD]" gives "thread"
 };
 
 constexpr FieldType W = FieldType::Word;
@@ -145,32 +145,27 @@ std::string threadOf(const std::string& token) {
   return token.substr(open.size(), token.size() - open.size() - 1);
 }
 
-std::string convertTokens(std::vector<std::string> tokens) {
-  const std::string kind = tokens.front();
-  tokens.erase(tokens.begin());
-  Json out = {{"kind", kind}};
-  ValueWriter values;
+// A line taken apart: its kind, the words and values before any result, the
+// result's tokens ("throw" and the message for an exception) and the label
+// of the thread it was recorded on.
+struct Parts {
+  std::string kind;
+  std::vector<std::string> tokens;
+  std::vector<std::string> result;
+  std::string thread;
+};
 
-  const auto found = layouts().find(kind);
+std::string convertParts(Parts parts) {
+  Json out = {{"kind", parts.kind}};
+  ValueWriter values;
+  std::vector<std::string>& tokens = parts.tokens;
+
+  const auto found = layouts().find(parts.kind);
   if (found == layouts().end()) {
     out["args"] = values.tokens(tokens.begin(), tokens.end(), "/args");
   } else {
     const Layout& layout = found->second;
-    std::string thread;
-    if (layout.thread && !tokens.empty() && !threadOf(tokens.back()).empty()) {
-      thread = threadOf(tokens.back());
-      tokens.pop_back();
-    }
-    std::vector<std::string> result;
-    if (layout.result != nullptr) {
-      for (size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i] != "->") continue;
-        result.assign(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end());
-        tokens.resize(i);
-        break;
-      }
-    }
-
+    const std::vector<std::string>& result = parts.result;
     const std::vector<Field>& form = chooseForm(layout, tokens.size());
     const size_t positional = std::min(form.size(), tokens.size());
     for (size_t i = 0; i < positional; ++i) {
@@ -187,10 +182,36 @@ std::string convertTokens(std::vector<std::string> tokens) {
     } else if (!result.empty()) {
       out[layout.result] = values.tokens(result.begin(), result.end(), std::string("/") + layout.result);
     }
-    if (!thread.empty()) out["thread"] = thread;
   }
+  if (!parts.thread.empty()) out["thread"] = parts.thread;
   if (!values.texts().empty()) out["texts"] = values.texts();
   return dump(out);
+}
+
+// The parts of a text line: a kind's result after "->", a client line's
+// thread from its "[on THREAD]".
+Parts partsOfTokens(std::vector<std::string> tokens) {
+  Parts parts;
+  parts.kind = tokens.front();
+  tokens.erase(tokens.begin());
+  const auto found = layouts().find(parts.kind);
+  if (found != layouts().end()) {
+    const Layout& layout = found->second;
+    if (layout.thread && !tokens.empty() && !threadOf(tokens.back()).empty()) {
+      parts.thread = threadOf(tokens.back());
+      tokens.pop_back();
+    }
+    if (layout.result != nullptr) {
+      for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] != "->") continue;
+        parts.result.assign(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end());
+        tokens.resize(i);
+        break;
+      }
+    }
+  }
+  parts.tokens = std::move(tokens);
+  return parts;
 }
 
 }  // namespace
@@ -204,7 +225,20 @@ std::string JsonLine::convert(const std::string& line) {
     tokens.clear();
   }
   if (tokens.empty()) return dump({{"kind", "text"}, {"line", line}});
-  return convertTokens(std::move(tokens));
+  return convertParts(partsOfTokens(std::move(tokens)));
+}
+
+std::string JsonLine::fromRecord(const simcore::Record& record) {
+  if (!record.line.empty()) return convert(record.text());
+  Parts parts;
+  parts.kind = record.kind;
+  parts.tokens = record.actor;
+  if (!record.operation.empty()) parts.tokens.push_back(record.operation);
+  parts.tokens.insert(parts.tokens.end(), record.arguments.begin(), record.arguments.end());
+  if (record.outcome == simcore::Record::Outcome::Returned) parts.result = {record.result};
+  if (record.outcome == simcore::Record::Outcome::Threw) parts.result = {"throw", simcore::formatText(record.result)};
+  parts.thread = record.thread;
+  return convertParts(std::move(parts));
 }
 
 std::string JsonLine::fromValue(const simcore::Value& value) { return dump(ValueWriter().value(value, "")); }

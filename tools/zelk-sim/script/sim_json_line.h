@@ -11,11 +11,15 @@
 #include <string>
 
 #include "simcore/notation.h"
+#include "simcore/record.h"
 
 namespace zelksim {
 
 class JsonLine {
 public:
+  // The JSON object for one record: its parts as members, and "thread", the
+  // label of the thread that recorded it, when it has one.
+  static std::string fromRecord(const simcore::Record& record);
   // The JSON object for one text transcript line.
   static std::string convert(const std::string& line);
   // One value of the notation as JSON.

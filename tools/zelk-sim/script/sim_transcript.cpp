@@ -20,27 +20,30 @@ Transcript::~Transcript() {
   if (mFormat == Format::Counts) simcore::setCounting(false);
 }
 
-void Transcript::write(const std::string& line) {
+void Transcript::write(const simcore::Record& record) {
   if (mFormat == Format::Counts) {
-    simcore::countLine(line);
+    simcore::lineCount(record.kind).add();
     return;
   }
-  std::string valid = simcore::validUtf8(line);
+  std::string valid = simcore::validUtf8(record.text());
   std::lock_guard<std::mutex> lock(mMutex);
   mCurrent.push_back(std::move(valid));
-  emit(mCurrent.back());
+  emit(record, mCurrent.back());
 }
+
+void Transcript::write(const std::string& line) { write(simcore::Record::ofLine(line)); }
 
 void Transcript::beginStep(const std::string& command, bool check) {
   std::lock_guard<std::mutex> lock(mMutex);
-  ++mSteps;
+  simcore::setStep(++mSteps);
   if (mFormat == Format::Counts) return;
   if (!mCurrentIsCheck) mLast.swap(mCurrent);
   mCurrent.clear();
   mCurrentIsCheck = check;
   // A diagram shows what a step did; the echo of a check would only repeat
   // it (a check that fails still shows its expect-failed line).
-  if (mFormat != Format::Mermaid || !check) emit("> " + simcore::validUtf8(command));
+  const simcore::Record echo = simcore::Record::echo(simcore::validUtf8(command));
+  if (mFormat != Format::Mermaid || !check) emit(echo, echo.text());
 }
 
 void Transcript::endStep() {
@@ -68,13 +71,13 @@ void Transcript::finish() {
 
 // Each line goes out at once, so that a process that a fault ends in the
 // middle of a step still shows what led to it.
-void Transcript::emit(const std::string& line) {
+void Transcript::emit(const simcore::Record& record, const std::string& text) {
   if (mFormat == Format::Mermaid) {
-    for (const std::string& statement : mDiagram.line(line)) mOut << statement << '\n';
+    for (const std::string& statement : mDiagram.line(text)) mOut << statement << '\n';
     mOut << std::flush;
     return;
   }
-  mOut << (mFormat == Format::Jsonl ? JsonLine::convert(line) : line) << '\n' << std::flush;
+  mOut << (mFormat == Format::Jsonl ? JsonLine::fromRecord(record) : text) << '\n' << std::flush;
 }
 
 }  // namespace zelksim

@@ -1,8 +1,11 @@
 #pragma once
-// The simulator's transcript: every line that crosses the module's boundary,
-// written as it happens, in text, as one JSON object per line or as the
+// The simulator's transcript: every record of a line that crosses the
+// module's boundary (simcore/record.h), written as it happens, rendered as
+// its text, as one JSON object per line (sim_json_line.h) or as the
 // statements of a Mermaid sequence diagram (sim_mermaid_diagram.h), and kept
-// per step so that the expectations can look at the output of the last step.
+// per step in text form so that the expectations can look at the output of
+// the last step. Starting a step also tells the recorder its number
+// (simcore::setStep).
 //
 // For load runs the transcript can be reduced to counts: while a transcript
 // in that format lives, the recorder counts lines by kind instead of passing
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "sim_mermaid_diagram.h"
+#include "simcore/record.h"
 
 namespace zelksim {
 
@@ -33,9 +37,11 @@ public:
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
 
-  // One transcript line, in text form. What is written and kept is always
-  // valid UTF-8: a byte sequence that is none becomes U+FFFD
-  // (simcore::validUtf8), here and in the echo.
+  // One record. What is written and kept is always valid UTF-8: a byte
+  // sequence that is none becomes U+FFFD (simcore::validUtf8), here and in
+  // the echo.
+  void write(const simcore::Record& record);
+  // One line given as text (simcore::Record::ofLine).
   void write(const std::string& line);
 
   // Starts a step: writes the echo "> COMMAND". A check step (expect,
@@ -55,7 +61,7 @@ public:
   void finish();
 
 private:
-  void emit(const std::string& line);  // caller holds mMutex
+  void emit(const simcore::Record& record, const std::string& text);  // caller holds mMutex
 
   mutable std::mutex mMutex;
   std::ostream& mOut;  // guarded by mMutex

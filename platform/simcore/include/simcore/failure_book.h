@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "simcore/record.h"
 #include "threadsafety/mutex.h"
 
 namespace simcore {
@@ -41,12 +42,18 @@ public:
 
   const std::vector<std::string>& operations() const { return mOperations; }
 
-  // When OPERATION is set to fail: records LINE followed by
-  // ` -> throw "MESSAGE"`, uses up a failure set Once, and throws
-  // std::runtime_error(MESSAGE). Otherwise returns and records nothing.
-  // Throws std::logic_error for a name not among the operations: a stand-in
-  // asking for a name it did not declare is a mistake in the stand-in.
+  // When OPERATION is set to fail: records CALL as having thrown (its line
+  // followed by ` -> throw "MESSAGE"`), uses up a failure set Once, and
+  // throws std::runtime_error(MESSAGE). Otherwise returns and records
+  // nothing. Throws std::logic_error for a name not among the operations: a
+  // stand-in asking for a name it did not declare is a mistake in the
+  // stand-in.
+  void throwIfSet(const std::string& operation, const Record& call);
+  // The same for a call recorded as the text LINE.
   void throwIfSet(const std::string& operation, const std::string& line);
+  // The common case: throws as above when CALL's operation is set to fail,
+  // else records CALL.
+  void recordOrThrow(Record call);
 
 private:
   struct Failure {

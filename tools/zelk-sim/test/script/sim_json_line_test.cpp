@@ -91,6 +91,35 @@ const JsonCase kLines[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lines, JsonLineConversion, ::testing::ValuesIn(kLines));
 
+// A record gives the JSON of its text line, and the thread it was recorded
+// on whatever its kind.
+TEST(JsonRecord, GivesTheJsonOfItsLineAndItsThread) {
+  using simcore::Record;
+  Record client = Record::call("client", {"A", "finishing"}, "finishingValueAChanged", {"3"});
+  client.thread = "engine";
+  Record engine = Record::call("engine", {}, "getWarmUpTime").throwing("engine <down>");
+  engine.thread = "caller";
+  const Record records[] = {client,
+                            engine,
+                            Record::call("cross", {"printer"}, "registerObserver", {"<Observer>"}),
+                            Record::call("tovi", {"tray"}, "Connect").returning("null"),
+                            Record::call("result", {"A", "maintenance"}, "getMaintenanceCounter").returning("12"),
+                            Record::call("result", {"settings"}, "getPossibleValues").returning("{defaultValue=\"\"}"),
+                            Record::call("host", {}, "confirm", {"registerModule"}),
+                            Record::of("setting", {"\"<k>\"", "\"1\""}),
+                            Record::echo("host up"),
+                            Record::ofLine("newkind 1 [2,-3] word")};
+  for (const Record& record : records) {
+    std::string expected = zelksim::JsonLine::convert(record.text());
+    if (!record.thread.empty() && record.kind != "client") {
+      expected.insert(expected.find(",\"texts\"") == std::string::npos ? expected.size() - 1
+                                                                       : expected.find(",\"texts\""),
+                      ",\"thread\":\"" + record.thread + "\"");
+    }
+    EXPECT_EQ(zelksim::JsonLine::fromRecord(record), expected) << record.text();
+  }
+}
+
 TEST(JsonValue, ConvertsEveryKindOfTheNotation) {
   EXPECT_EQ(zelksim::JsonLine::fromValue(simcore::parseValue("-15")), "-15");
   EXPECT_EQ(zelksim::JsonLine::fromValue(simcore::parseValue("false")), "false");
