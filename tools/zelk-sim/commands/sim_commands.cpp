@@ -9,6 +9,7 @@ void registerAllCommands(CommandRegistry& registry) {
   registerEngineCommands(registry);
   registerPlatformCommands(registry);
   registerGateCommands(registry);
+  registerTogetherCommands(registry);
   registerControlCommands(registry);
 }
 

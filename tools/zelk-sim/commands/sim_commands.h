@@ -20,6 +20,7 @@ void registerSettingsCommands(CommandRegistry& registry);  // sim_settings_comma
 void registerEngineCommands(CommandRegistry& registry);    // sim_engine_commands.cpp
 void registerPlatformCommands(CommandRegistry& registry);  // sim_platform_commands.cpp
 void registerGateCommands(CommandRegistry& registry);      // sim_gate_commands.cpp
+void registerTogetherCommands(CommandRegistry& registry);  // sim_together_commands.cpp
 
 // At the end of the run: releases every gate still held, each with the line
 // "gate released TARGET at end" (sim_gate_commands.cpp); the caller then

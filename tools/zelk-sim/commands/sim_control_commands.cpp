@@ -1,6 +1,7 @@
 // Commands that control the simulator itself: trace level, contract checking,
 // waiting, and the checks of the last step's output (expect, expect-not,
-// expect-match, expect-glob, expect-count, expect-count-glob, expect-before).
+// expect-match, expect-glob, expect-count, expect-count-glob, expect-before,
+// expect-not-after).
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #pragma GCC diagnostic pop
 #endif
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pell/contract.h"
@@ -229,21 +231,43 @@ Action prepareExpectCountGlob(const CommandLine& command) {
   };
 }
 
-Action prepareExpectBefore(const CommandLine& command) {
+// The two texts of a check written "A || B", split at the first " || ";
+// neither may be empty.
+std::pair<std::string, std::string> textPair(const CommandLine& command, const std::string& synopsis) {
   static const std::string kSeparator = " || ";
   const std::string& rest = command.rest();
   const size_t separator = rest.find(kSeparator);
   if (separator == std::string::npos || separator == 0 || separator + kSeparator.size() >= rest.size()) {
-    command.fail("expected expect-before LINE_A || LINE_B");
+    command.fail("expected " + synopsis);
   }
-  const std::string first = simcore::validUtf8(rest.substr(0, separator));
-  const std::string second = simcore::validUtf8(rest.substr(separator + kSeparator.size()));
+  return {simcore::validUtf8(rest.substr(0, separator)),
+          simcore::validUtf8(rest.substr(separator + kSeparator.size()))};
+}
+
+Action prepareExpectBefore(const CommandLine& command) {
+  auto [first, second] = textPair(command, "expect-before LINE_A || LINE_B");
   const std::string text = command.text();
-  return [first, second, text](SimContext& context) {
+  return [first = std::move(first), second = std::move(second), text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
     const auto firstAt = std::find(output.begin(), output.end(), first);
     if (firstAt == output.end() || std::find(firstAt + 1, output.end(), second) == output.end()) {
       reportFailure(context, text, {"the line: " + first + ", and after it: " + second, {first, second}, {}}, output);
+    }
+  };
+}
+
+// Every line starting with PREFIX that comes after the first line equal to
+// LINE fails it; without LINE it holds.
+Action prepareExpectNotAfter(const CommandLine& command) {
+  auto [line, prefix] = textPair(command, "expect-not-after LINE || PREFIX");
+  const std::string text = command.text();
+  return [line = std::move(line), prefix = std::move(prefix), text](SimContext& context) {
+    const std::vector<std::string> output = context.transcript().lastOutput();
+    const auto lineAt = std::find(output.begin(), output.end(), line);
+    if (lineAt == output.end()) return;
+    const std::vector<std::string> found = linesStartingWith({lineAt + 1, output.end()}, prefix);
+    if (!found.empty()) {
+      reportFailure(context, text, {"no line starting with: " + prefix + ", after: " + line, {}, found}, output);
     }
   };
 }
@@ -289,6 +313,12 @@ void registerControlCommands(CommandRegistry& registry) {
                 "has a line equal to LINE_A and, after it, a line equal to LINE_B. Use it for lines whose\n"
                 "order is fixed (written on one thread), not for lines from different threads.",
                 prepareExpectBefore, true});
+  registry.add({"expect-not-after", "expect-not-after LINE || PREFIX",
+                "Checks that in the output of the last step before it (not counting the expect commands)\n"
+                "no line starting with PREFIX comes after a line equal to LINE (it holds when LINE is not\n"
+                "there), e.g. nothing posted reaches A once its server's withdrawal was written:\n"
+                "expect-not-after engine unregisterClient <ZelkPrinterStatus> || client A printer",
+                prepareExpectNotAfter, true});
 }
 
 }  // namespace zelksim

@@ -77,27 +77,32 @@ std::string_view ScenarioParser::withoutComment(const std::string& line) {
   return trimmed(all);
 }
 
-// A separator is a ';' with a blank on each side, outside quoted texts; the
-// blank before it must not be the last one of the separator before.
 std::vector<std::string> ScenarioParser::splitCommands(const std::string& line) {
-  std::vector<std::string> commands;
+  return splitOutsideTexts(line, kSeparator);
+}
+
+// A separator is found outside quoted texts only; the blank before it must
+// not be the last one of the separator before.
+std::vector<std::string> ScenarioParser::splitOutsideTexts(const std::string& line, std::string_view separator) {
+  std::vector<std::string> parts;
   const std::string_view all = line;
-  size_t start = 0;  // where the command being read began
+  const std::string_view middle = separator.substr(1);  // from the character after the leading blank
+  size_t start = 0;                                     // where the part being read began
   size_t i = 0;
   while (i < all.size()) {
     if (all[i] == '"') {
       // An unterminated text runs to the end of the line.
       i = std::min(simcore::quotedTextEnd(line, i), all.size());
-    } else if (all[i] == ';' && i > start && all.compare(i - 1, kSeparator.size(), kSeparator) == 0) {
-      commands.emplace_back(trimmed(all.substr(start, i - 1 - start)));
-      start = i + 2;
+    } else if (i > start && all.compare(i, middle.size(), middle) == 0 && all[i - 1] == separator.front()) {
+      parts.emplace_back(trimmed(all.substr(start, i - 1 - start)));
+      start = i + middle.size();
       i = start;
     } else {
       ++i;
     }
   }
-  commands.emplace_back(trimmed(all.substr(start)));
-  return commands;
+  parts.emplace_back(trimmed(all.substr(start)));
+  return parts;
 }
 
 bool ScenarioParser::isStep(const std::string& line) { return !withoutComment(line).empty(); }

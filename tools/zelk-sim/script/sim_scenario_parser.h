@@ -65,6 +65,9 @@ public:
   static std::string_view withoutComment(const std::string& line);
   // The commands of a line joined by " ; " (outside quoted texts).
   static std::vector<std::string> splitCommands(const std::string& line);
+  // The parts of LINE between the occurrences of SEPARATOR (which starts and
+  // ends with a blank) outside quoted texts, each trimmed.
+  static std::vector<std::string> splitOutsideTexts(const std::string& line, std::string_view separator);
   // Whether the line holds a command once its comment is gone.
   static bool isStep(const std::string& line);
 

@@ -129,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"host on", "a thread expected: caller, engine, cross, power, system"},
         Rejected{"host on moon register", "\"moon\" is no thread here; expected one of: caller, engine"},
         Rejected{"host on power", "a lifecycle step expected"},
-        Rejected{"host on power fly", "\"fly\" is no lifecycle step"}));
+        Rejected{"host on power fly", "\"fly\" is no lifecycle step"},
+        Rejected{"together host up", "expected together COMMAND || COMMAND [|| COMMAND ...]"},
+        Rejected{"together host up ||  || wait", "a command expected around \"||\""},
+        Rejected{"together host up || hots down", "unknown command \"hots\"; expected one of:"},
+        Rejected{"together host up || expect host confirm registerModule", "together cannot run expect"},
+        Rejected{"together host up || host sideways", "\"sideways\" is no lifecycle step"}));
 
 class AcceptedLine : public ::testing::TestWithParam<const char*> {};
 
@@ -166,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         "billing fail setSerial \"locked\" once", "engine fail getWarmUpTime \"busy\" once", "power fail register off",
         "system fail closeSession \"gone\" once", "cross printer fail registerObserver \"no bus\"",
         "tovi tovi fail UnregisterServer \"x\"", "tovi printerbillingcounter fail Connect \"x\" once",
-        "connector fail clearSwdlServer \"x\"", "ulva fail uninitialise off", "reset engine"));
+        "connector fail clearSwdlServer \"x\"", "ulva fail uninitialise off", "reset engine",
+        "together host up || host up", "together client A release || power 1 10 || client B call tovi getTrayServer 0",
+        "together settings set \"a || b\" \"1\" || wait"));
 
 // Every recording client role can be told to throw: a role missing from the
 // command's table would be refused as unknown.

@@ -83,8 +83,8 @@ TEST_F(Runner, FileWithLinesThatDoNotParseRunsNothingAndReportsEachOfThem) {
   EXPECT_EQ(errors.str(),
             "test.zsc:2: log: a number (a 32-bit integer) expected, got x\n"
             "test.zsc:4: unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, "
-            "expect-count, expect-count-glob, expect-glob, expect-match, expect-not, log, misuse, raise, trace, "
-            "violate, wait\n"
+            "expect-count, expect-count-glob, expect-glob, expect-match, expect-not, expect-not-after, log, misuse, "
+            "raise, trace, violate, wait\n"
             "test.zsc:7: wait: expected wait\n");
 }
 
@@ -133,7 +133,7 @@ TEST_P(RunnerBadLine, IsReportedWithFileLineAndWhatWasExpected) {
 const BadLine kBadLines[] = {
     {"hots up",
      "unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, expect-count, "
-     "expect-count-glob, expect-glob, expect-match, expect-not, log,"},
+     "expect-count-glob, expect-glob, expect-match, expect-not, expect-not-after, log,"},
     {"log 1 ;  ; log 2", "a command expected around \";\""},
     {" ; log 1", "a command expected around \";\""},
     {"log \"1", "log: unterminated text"},
@@ -172,6 +172,8 @@ const BadLine kBadLines[] = {
     {"expect-before a ||", "expect-before: expected expect-before LINE_A || LINE_B"},
     {"expect-before || b", "expect-before: expected expect-before LINE_A || LINE_B"},
     {"expect-before a||b", "expect-before: expected expect-before LINE_A || LINE_B"},
+    {"expect-not-after a", "expect-not-after: expected expect-not-after LINE || PREFIX"},
+    {"expect-not-after || b", "expect-not-after: expected expect-not-after LINE || PREFIX"},
     {"log "
      "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
      "]]]]]]]]]]]]]]]]]]",
@@ -315,6 +317,15 @@ const Check kChecks[] = {
     {"b~a~b", "expect-before a || b", true},
     {"x || y~z", "expect-before x || y || z", false},
     {"x || y~z", "expect-before x || y", false},
+    // expect-not-after: no line with the prefix after the line
+    {"a~b 1~c", "expect-not-after a || b", false},
+    {"b 1~a~c", "expect-not-after a || b", true},
+    {"b 1~c", "expect-not-after a || b", true},
+    {"a~c~a~b 2", "expect-not-after a || b", false},
+    {"a~a 1", "expect-not-after a || a", false},
+    {"a 1~a", "expect-not-after a || a", true},
+    {"x || y~z", "expect-not-after x || y || z", true},
+    {"x~y || z", "expect-not-after x || y || z", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Checks, RunnerCheck, ::testing::ValuesIn(kChecks));
