@@ -31,8 +31,10 @@ void setConnectorFailure(const std::string& operation, const std::string& messag
 
 void clearConnectorFailure(const std::string& operation) { server().connectorFailures().clear(operation); }
 
-void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
-  server().fireEvent(operation, args);
+void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) { bindEvent(operation, args)(); }
+
+BoundEvent bindEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
+  return [delivery = configconnector::configEvents().bind(operation, args)] { server().fireEvent(delivery); };
 }
 
 const std::vector<std::string>& eventOperations() {
@@ -40,9 +42,7 @@ const std::vector<std::string>& eventOperations() {
   return names;
 }
 
-void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
-  configconnector::configEvents().bind(operation, args);
-}
+void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) { bindEvent(operation, args); }
 
 void checkAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value) {
   configconnector::AnswerBook::canonicalAnswer(operation, args, value);

@@ -71,8 +71,7 @@ void SimulatedConfigServer::setAnswer(const std::string& operation, const std::v
   mAnswers.setAnswer(operation, args, value);
 }
 
-void SimulatedConfigServer::fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
-  auto delivery = configEvents().bind(operation, args);
+void SimulatedConfigServer::fireEvent(const connectorsim::Delivery<zelk::IConfigClient>& delivery) {
   // The clients registered when the event fires receive it, unless they
   // withdraw before their turn.
   mEvents.post([this, clients = mClients.snapshot(), delivery] { mClients.forEach(clients, delivery); });

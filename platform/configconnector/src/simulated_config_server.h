@@ -17,6 +17,7 @@
 
 #include "answer_book.h"
 #include "configconnector/IConfigServer.h"
+#include "connectorsim/bind_call.h"
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
@@ -41,7 +42,7 @@ public:
   void setAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
   simcore::FailureBook& failures() { return mFailures; }
   simcore::FailureBook& connectorFailures() { return mConnectorFailures; }
-  void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
+  void fireEvent(const connectorsim::Delivery<zelk::IConfigClient>& delivery);
   void fireSwdlBusy(bool busy);
   void fireRestoreBusy(bool busy);
   std::size_t registeredClientCount() const;

@@ -27,8 +27,7 @@ void CrossLibrary::setPresent(woltsim::Engine engine, bool present) {
   (engine == woltsim::Engine::Printer ? mPrinterPresent : mScannerPresent) = present;
 }
 
-void CrossLibrary::fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
-  auto delivery = observerEvents().bind(operation, args);
+void CrossLibrary::fireEvent(const connectorsim::Delivery<IWoltZelkConnector::IZelkWoltObserver>& delivery) {
   // The observers registered when the event fires receive it, unless they
   // withdraw before their turn.
   const auto& observers = mPrinter->observers();

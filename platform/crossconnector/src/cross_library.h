@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "connectorsim/bind_call.h"
 #include "simcore/event_thread.h"
 #include "simcore/notation.h"
 #include "simulated_wolt_connector.h"
@@ -31,7 +32,7 @@ public:
   // The connector, or an empty pointer while it is set absent.
   std::shared_ptr<IWoltZelkConnector> handOut(woltsim::Engine engine) const;
   void setPresent(woltsim::Engine engine, bool present);
-  void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
+  void fireEvent(const connectorsim::Delivery<IWoltZelkConnector::IZelkWoltObserver>& delivery);
   std::size_t observerCount(woltsim::Engine engine) const;
   simcore::FailureBook& failures(woltsim::Engine engine) const;
   void resetEngine();

@@ -19,8 +19,11 @@ namespace woltsim {
 
 void setPresent(Engine engine, bool present) { wolt::CrossLibrary::instance().setPresent(engine, present); }
 
-void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
-  wolt::CrossLibrary::instance().fireEvent(operation, args);
+void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args) { bindEvent(operation, args)(); }
+
+BoundEvent bindEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
+  return
+      [delivery = wolt::observerEvents().bind(operation, args)] { wolt::CrossLibrary::instance().fireEvent(delivery); };
 }
 
 const std::vector<std::string>& operations() {
@@ -40,9 +43,7 @@ const std::vector<std::string>& eventOperations() {
   return names;
 }
 
-void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) {
-  wolt::observerEvents().bind(operation, args);
-}
+void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) { bindEvent(operation, args); }
 
 std::size_t observerCount(Engine engine) { return wolt::CrossLibrary::instance().observerCount(engine); }
 

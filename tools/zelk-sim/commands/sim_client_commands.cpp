@@ -77,7 +77,7 @@ Action prepareGet(const CommandLine& command, const std::string& handle) {
   }
   return [handle, role, get](SimContext& context) {
     const std::string got = (*get)(*context.state<ClientsState>().handle(handle));
-    context.transcript().write("got " + handle + " " + role + " " + got);
+    context.transcript().write(simcore::Record::call("got", {handle, role}, "", {got}));
   };
 }
 
@@ -121,7 +121,7 @@ Action prepareCall(const CommandLine& command, const std::string& handle) {
   return [handle, role, operation, call](SimContext& context) {
     const CallResult result = call(*context.state<ClientsState>().handle(handle), context);
     if (result.hasResult) {
-      context.transcript().write("result " + handle + " " + role + " " + operation + " -> " + result.text);
+      context.transcript().write(simcore::Record::call("result", {handle, role}, operation).returning(result.text));
     }
   };
 }
@@ -183,9 +183,9 @@ void runReaction(SimContext& context, const Action& action) {
     action(context);
   } catch (const ContractViolation&) {
   } catch (const std::exception& e) {
-    context.transcript().write("error " + simcore::formatText(e.what()));
+    context.transcript().write(simcore::Record::of("error", {simcore::formatText(e.what())}));
   } catch (...) {
-    context.transcript().write("error \"unknown exception\"");
+    context.transcript().write(simcore::Record::of("error", {simcore::formatText("unknown exception")}));
   }
 }
 
@@ -318,7 +318,7 @@ Action prepareSame(const CommandLine& command) {
     ClientsState& clients = context.state<ClientsState>();
     const void* a = clients.existing(first)->keptObject(firstRole);
     const void* b = clients.existing(second)->keptObject(secondRole);
-    context.transcript().write(std::string("same ") + (a != nullptr && a == b ? "true" : "false"));
+    context.transcript().write(simcore::Record::of("same", {simcore::formatBool(a != nullptr && a == b)}));
   };
 }
 

@@ -58,7 +58,7 @@ Action prepareWait(const CommandLine& command) {
 // tells on the error stream where the expectation is and what came closest.
 void reportFailure(SimContext& context, const std::string& commandText, const ExpectationMiss& miss,
                    const std::vector<std::string>& output) {
-  context.transcript().write("expect-failed " + simcore::formatText(commandText));
+  context.transcript().write(simcore::Record::of("expect-failed", {simcore::formatText(commandText)}));
   context.noteExpectFailed();
   if (ScenarioReport* report = context.report()) report->expectationFailed(miss, output);
 }

@@ -76,12 +76,11 @@ Action prepareFail(const CommandLine& command) {
 
 Action prepareEvent(const CommandLine& command) {
   if (command.argCount() < 2) command.fail("expected engine event OPERATION ARG ...");
-  std::string operation = command.word(1, "a config client operation");
-  std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
-  checked(command, [&] { checkEngineEvent(operation, args); });
-  return [operation = std::move(operation), args = std::move(args)](SimContext&) {
-    runControl("engine", [&] { configsim::fireEvent(operation, args); });
-  };
+  const std::string operation = command.word(1, "a config client operation");
+  const std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
+  configsim::BoundEvent event;
+  checked(command, [&] { event = bindEngineEvent(operation, args); });
+  return [event = std::move(event)](SimContext&) { event(); };
 }
 
 Action prepareBusy(const CommandLine& command, void (*fire)(bool)) {
@@ -123,12 +122,11 @@ const SubCommands& engineSubCommands() {
 
 Action prepareCrossEvent(const CommandLine& command) {
   if (command.argCount() < 2) command.fail("expected cross event OPERATION ARG ...");
-  std::string operation = command.word(1, "a cross observer operation");
-  std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
-  checked(command, [&] { checkCrossEvent(operation, args); });
-  return [operation = std::move(operation), args = std::move(args)](SimContext&) {
-    runControl("cross", [&] { woltsim::fireEvent(operation, args); });
-  };
+  const std::string operation = command.word(1, "a cross observer operation");
+  const std::vector<Value> args = valuesFrom(command, 2, command.argCount(), "an argument");
+  woltsim::BoundEvent event;
+  checked(command, [&] { event = bindCrossEvent(operation, args); });
+  return [event = std::move(event)](SimContext&) { event(); };
 }
 
 Action prepareCrossFail(const CommandLine& command, woltsim::Engine engine) {

@@ -164,7 +164,7 @@ const SubCommands& gateSubCommands() {
 
 void releaseGatesAtEnd(SimContext& context) {
   for (HeldGates::Gate& gate : context.state<HeldGates>().takeAll()) {
-    context.transcript().write("gate released " + gate.name + " at end");
+    context.transcript().write(simcore::Record::call("gate", {}, "released", {gate.name, "at", "end"}));
     gate.release();
   }
 }

@@ -101,7 +101,8 @@ Action prepareModule(const CommandLine& command) {
   const std::string name = command.quoted(1, "a module name");
   return [name](SimContext& context) {
     const vardo::Module* module = context.findModule(name);
-    context.transcript().write("host module " + simcore::formatText(name) + " -> " + simcore::objectRef(module));
+    context.transcript().write(
+        simcore::Record::call("host", {}, "module", {simcore::formatText(name)}).returning(simcore::objectRef(module)));
   };
 }
 

@@ -19,7 +19,8 @@ Action prepareGet(const CommandLine& command) {
   return [keys](SimContext& context) {
     const std::vector<tovi::SettingItem> items = context.state<SettingsState>().server()->getSetting(keys);
     for (const tovi::SettingItem& item : items) {
-      context.transcript().write("setting " + tovisim::format(item.getKey()) + " " + tovisim::format(item.getValue()));
+      context.transcript().write(
+          simcore::Record::of("setting", {tovisim::format(item.getKey()), tovisim::format(item.getValue())}));
     }
   };
 }
@@ -42,7 +43,8 @@ Action preparePossible(const CommandLine& command) {
   command.requireArgs(1, 1, "settings possible");
   return [](SimContext& context) {
     const tovi::PossibleValues values = context.state<SettingsState>().server()->getPossibleValues("");
-    context.transcript().write("result settings getPossibleValues -> " + tovisim::format(values));
+    context.transcript().write(
+        simcore::Record::call("result", {"settings"}, "getPossibleValues").returning(tovisim::format(values)));
   };
 }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "configconnector/control.h"
 #include "sim_did_you_mean.h"
-#include "wolt/control.h"
 
 namespace zelksim {
 namespace {
@@ -33,6 +31,19 @@ void standInCheck(Check check) {
   }
 }
 
+// The stand-in's binding of OPERATION to ARGS; an operation it does not know
+// is told with the list of those it does.
+template <class Bind>
+auto bindEvent(Bind bind, const std::vector<std::string>& names, const std::string& operation,
+               const std::vector<Value>& args, const std::string& what) {
+  try {
+    return bind(operation, args);
+  } catch (const std::invalid_argument& e) {
+    checkName(names, operation, what);
+    throw simcore::ParseError(e.what());
+  }
+}
+
 }  // namespace
 
 void checkEngineAnswer(const std::string& operation, const std::vector<Value>& args, const Value& value) {
@@ -40,14 +51,18 @@ void checkEngineAnswer(const std::string& operation, const std::vector<Value>& a
   standInCheck([&] { configsim::checkAnswer(operation, args, value); });
 }
 
-void checkEngineEvent(const std::string& operation, const std::vector<Value>& args) {
-  checkName(configsim::eventOperations(), operation, "config client");
-  standInCheck([&] { configsim::checkEvent(operation, args); });
+configsim::BoundEvent bindEngineEvent(const std::string& operation, const std::vector<Value>& args) {
+  return bindEvent(configsim::bindEvent, configsim::eventOperations(), operation, args, "config client");
 }
 
-void checkCrossEvent(const std::string& operation, const std::vector<Value>& args) {
-  checkName(woltsim::eventOperations(), operation, "cross observer");
-  standInCheck([&] { woltsim::checkEvent(operation, args); });
+woltsim::BoundEvent bindCrossEvent(const std::string& operation, const std::vector<Value>& args) {
+  return bindEvent(woltsim::bindEvent, woltsim::eventOperations(), operation, args, "cross observer");
 }
+
+void checkEngineEvent(const std::string& operation, const std::vector<Value>& args) {
+  bindEngineEvent(operation, args);
+}
+
+void checkCrossEvent(const std::string& operation, const std::vector<Value>& args) { bindCrossEvent(operation, args); }
 
 }  // namespace zelksim

@@ -112,6 +112,21 @@ std::vector<std::string> MermaidDiagram::header() {
   return out;
 }
 
+std::vector<std::string> MermaidDiagram::record(const simcore::Record& record) {
+  if (!record.line.empty()) return line(record.text());
+  std::vector<std::string> tokens{record.kind};
+  tokens.insert(tokens.end(), record.actor.begin(), record.actor.end());
+  if (!record.operation.empty()) tokens.push_back(record.operation);
+  tokens.insert(tokens.end(), record.arguments.begin(), record.arguments.end());
+  if (record.outcome == simcore::Record::Outcome::Returned) tokens.insert(tokens.end(), {"->", record.result});
+  if (record.outcome == simcore::Record::Outcome::Threw) {
+    tokens.insert(tokens.end(), {"->", "throw", simcore::formatText(record.result)});
+  }
+  const std::string text = record.text();
+  if (record.kind == "client" && !record.thread.empty()) tokens.push_back("[on " + record.thread + "]");
+  return convert(tokens, text);
+}
+
 std::vector<std::string> MermaidDiagram::line(const std::string& text) {
   if (text.compare(0, 2, "> ") == 0) return echo(text);
   const std::vector<std::string> tokens = tokensOf(text);

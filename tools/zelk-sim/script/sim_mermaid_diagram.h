@@ -1,6 +1,6 @@
 #pragma once
 // The transcript as a Mermaid sequence diagram (--format mermaid): one
-// statement or a few for each transcript line, after the header
+// statement or a few for each record (simcore/record.h), after the header
 // "sequenceDiagram".
 //
 // Participants: the host, the Zelk module, each server the module handed out
@@ -45,6 +45,8 @@
 #include <utility>
 #include <vector>
 
+#include "simcore/record.h"
+
 namespace zelksim {
 
 class MermaidDiagram {
@@ -59,8 +61,10 @@ public:
   // The first statements: "sequenceDiagram" and the host's and the module's
   // declarations.
   std::vector<std::string> header();
-  // The statements for one transcript line or the echo of a step
-  // ("> COMMAND").
+  // The statements for one record: its parts say who calls whom with what.
+  std::vector<std::string> record(const simcore::Record& record);
+  // The statements for one transcript line given as text, or the echo of a
+  // step ("> COMMAND").
   std::vector<std::string> line(const std::string& text);
 
   // A text with every character that Mermaid would read as syntax written

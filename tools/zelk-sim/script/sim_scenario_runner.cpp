@@ -108,9 +108,9 @@ void ScenarioRunner::runCommand(const Action& action) {
   } catch (const simcore::ParseError& e) {
     throw UsageError(e.what());
   } catch (const std::exception& e) {
-    mContext.transcript().write("error " + simcore::formatText(e.what()));
+    mContext.transcript().write(simcore::Record::of("error", {simcore::formatText(e.what())}));
   } catch (...) {
-    mContext.transcript().write("error \"unknown exception\"");
+    mContext.transcript().write(simcore::Record::of("error", {simcore::formatText("unknown exception")}));
   }
 }
 

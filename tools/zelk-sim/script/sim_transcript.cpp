@@ -73,7 +73,7 @@ void Transcript::finish() {
 // middle of a step still shows what led to it.
 void Transcript::emit(const simcore::Record& record, const std::string& text) {
   if (mFormat == Format::Mermaid) {
-    for (const std::string& statement : mDiagram.line(text)) mOut << statement << '\n';
+    for (const std::string& statement : mDiagram.record(record)) mOut << statement << '\n';
     mOut << std::flush;
     return;
   }

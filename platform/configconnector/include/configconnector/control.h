@@ -62,6 +62,13 @@ void clearConnectorFailure(const std::string& operation);
 // std::invalid_argument when they do not fit the operation.
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 
+// An event with its arguments checked and converted once (bindEvent): each
+// call fires it as bound, as fireEvent does, to the clients registered when
+// it is called.
+using BoundEvent = std::function<void()>;
+// Throws std::invalid_argument as fireEvent does, and fires nothing.
+BoundEvent bindEvent(const std::string& operation, const std::vector<simcore::Value>& args);
+
 // Every IConfigClient operation fireEvent knows, in the interface's order.
 const std::vector<std::string>& eventOperations();
 // Whether fireEvent would take these: throws std::invalid_argument as it

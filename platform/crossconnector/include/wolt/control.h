@@ -4,6 +4,7 @@
 // Every call on a connector is recorded as "cross printer|scanner OPERATION ARG ...".
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ void setPresent(Engine engine, bool present);
 // in registration order; an observer withdrawn before its turn is skipped. Arguments are converted before this returns; throws
 // std::invalid_argument when they do not fit.
 void fireEvent(const std::string& operation, const std::vector<simcore::Value>& args);
+
+// An event with its arguments checked and converted once (bindEvent): each
+// call fires it as bound, as fireEvent does, to the observers registered when
+// it is called.
+using BoundEvent = std::function<void()>;
+// Throws std::invalid_argument as fireEvent does, and fires nothing.
+BoundEvent bindEvent(const std::string& operation, const std::vector<simcore::Value>& args);
 
 // Every IZelkWoltObserver operation fireEvent knows, in the interface's order.
 const std::vector<std::string>& eventOperations();
