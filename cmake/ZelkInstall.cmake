@@ -16,20 +16,22 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# Every stand-in library, in dependency order.
-set(ZELK_STAND_INS
-  simcore pell activeobject vardo ulva tovi configconnector crossconnector kalmi brundi sorn billing)
+# Every platform library, in dependency order: the stand-ins registered in
+# platform/CMakeLists.txt and what they build on.
+get_property(_stand_ins GLOBAL PROPERTY ZELK_STAND_INS)
+set(ZELK_PLATFORM_INSTALLED simcore pell activeobject vardo ${_stand_ins} registry)
 
 set_target_properties(zelk_interfaces PROPERTIES EXPORT_NAME interfaces)
+set_target_properties(zelk_platform PROPERTIES EXPORT_NAME platform)
 
-install(TARGETS zelk ${ZELK_STAND_INS} threadsafety zelk_interfaces zelk-sim
+install(TARGETS zelk ${ZELK_PLATFORM_INSTALLED} zelk_platform threadsafety zelk_interfaces zelk-sim
   EXPORT ZelkTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-foreach(_lib IN LISTS ZELK_STAND_INS ITEMS threadsafety)
+foreach(_lib IN LISTS ZELK_PLATFORM_INSTALLED ITEMS threadsafety)
   get_target_property(_dir ${_lib} SOURCE_DIR)
   install(DIRECTORY ${_dir}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endforeach()

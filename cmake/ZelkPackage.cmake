@@ -21,7 +21,7 @@ set(CPACK_PACKAGE_FILE_NAME ${ZELK_PACKAGE_NAME})
 if(WIN32)
   # The testers' folder: the component "tester", installed only into the ZIP.
   set(_tester COMPONENT tester EXCLUDE_FROM_ALL)
-  install(TARGETS zelk ${ZELK_STAND_INS} zelk-sim RUNTIME DESTINATION . ${_tester})
+  install(TARGETS zelk ${ZELK_PLATFORM_INSTALLED} zelk-sim RUNTIME DESTINATION . ${_tester})
   install(FILES ${ZELK_MINGW_RUNTIME_DLLS} DESTINATION . ${_tester})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenarios/ DESTINATION scenarios ${_tester}
     FILES_MATCHING PATTERN "*.zsc")

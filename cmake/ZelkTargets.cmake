@@ -21,6 +21,17 @@ function(zelk_platform_library name)
   zelk_defaults(${name})
 endfunction()
 
+# zelk_stand_in(FOLDER NAMESPACE): the stand-in in FOLDER (its library has
+# the folder's name) joins the build and the list of stand-ins; its table is
+# NAMESPACE::standIn() (simcore/stand_in.h). The global properties
+# ZELK_STAND_INS and ZELK_STAND_IN_NAMESPACES list them in registration
+# order.
+function(zelk_stand_in folder namespace)
+  add_subdirectory(${folder})
+  set_property(GLOBAL APPEND PROPERTY ZELK_STAND_INS ${folder})
+  set_property(GLOBAL APPEND PROPERTY ZELK_STAND_IN_NAMESPACES ${namespace})
+endfunction()
+
 # Every test carries one label saying what it runs, for `ctest -L LABEL`:
 # unit (a case of a GoogleTest program), scenario (zelk-sim on a scenario
 # file), program (a built program or library checked as a whole), win32 (a

@@ -70,8 +70,8 @@ Action prepareAnswer(const CommandLine& command) {
 }
 
 Action prepareFail(const CommandLine& command) {
-  return prepareFailure(command, 1, configsim::serverOperations(), {configsim::setFailure, configsim::clearFailure},
-                        "engine fail OPERATION \"MESSAGE\" [once]|off", "config server operation");
+  return prepareFailure(command, 1, "engine", "engine fail OPERATION \"MESSAGE\" [once]|off",
+                        "config server operation");
 }
 
 Action prepareEvent(const CommandLine& command) {
@@ -129,20 +129,15 @@ Action prepareCrossEvent(const CommandLine& command) {
   return [event = std::move(event)](SimContext&) { event(); };
 }
 
-Action prepareCrossFail(const CommandLine& command, woltsim::Engine engine) {
-  const FailureSwitch failures{[engine](const std::string& operation, const std::string& message,
-                                        simcore::Failing failing) {
-                                 woltsim::setFailure(engine, operation, message, failing);
-                               },
-                               [engine](const std::string& operation) { woltsim::clearFailure(engine, operation); }};
-  return prepareFailure(command, 2, woltsim::operations(), failures,
+Action prepareCrossFail(const CommandLine& command) {
+  return prepareFailure(command, 2, "cross " + command.args()[0],
                         "cross printer|scanner fail OPERATION \"MESSAGE\" [once]|off");
 }
 
 // `cross printer|scanner present|absent` or `... fail ...`.
 Action prepareCrossConnector(const CommandLine& command) {
   const woltsim::Engine engine = command.args()[0] == "printer" ? woltsim::Engine::Printer : woltsim::Engine::Scanner;
-  if (command.argCount() > 1 && command.args()[1] == "fail") return prepareCrossFail(command, engine);
+  if (command.argCount() > 1 && command.args()[1] == "fail") return prepareCrossFail(command);
   command.requireArgs(2, 2, "cross printer|scanner present|absent");
   const std::string& state = command.word(1, "present or absent");
   if (state != "present" && state != "absent") command.fail("present or absent expected, got " + state);

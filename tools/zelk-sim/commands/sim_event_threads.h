@@ -1,7 +1,8 @@
 #pragma once
-// The stand-ins' event threads by the names their transcript lines give
-// them: engine (the config connector's), cross (both cross connectors'),
-// power (the power control manager's), system (the system state manager's).
+// The stand-ins' event threads by the names their tables give them
+// (registry/stand_ins.h): engine (the config connector's), cross (both cross
+// connectors'), power (the power control manager's), system (the system
+// state manager's).
 
 #include <string>
 #include <vector>

@@ -28,8 +28,7 @@ namespace {
 Action preparePower(const CommandLine& command) {
   const std::string& first = command.token(0, "ENGINE STATE, second, request, absent, refuse, present or fail");
   if (first == "fail") {
-    return prepareFailure(command, 1, kalmisim::operations(), {kalmisim::setFailure, kalmisim::clearFailure},
-                          "power fail OPERATION \"MESSAGE\" [once]|off");
+    return prepareFailure(command, 1, "power", "power fail OPERATION \"MESSAGE\" [once]|off");
   }
   if (first == "absent" || first == "refuse" || first == "present") {
     command.requireArgs(1, 1, "power absent|refuse|present");
@@ -76,8 +75,7 @@ std::function<Action(const CommandLine&)> systemPresence(brundisim::Mode mode) {
 }
 
 Action prepareSystemFail(const CommandLine& command) {
-  return prepareFailure(command, 1, brundisim::operations(), {brundisim::setFailure, brundisim::clearFailure},
-                        "system fail OPERATION \"MESSAGE\" [once]|off");
+  return prepareFailure(command, 1, "system", "system fail OPERATION \"MESSAGE\" [once]|off");
 }
 
 const SubCommands& systemSubCommands() {
@@ -121,20 +119,13 @@ Action prepareTovi(const CommandLine& command) {
   const std::string library = oneOf(command, 0, tovisim::libraries(), "Tovi library");
   const std::string& verb = command.word(1, "fail");
   if (verb != "fail") command.fail("fail expected, got " + verb);
-  const FailureSwitch failures{[library](const std::string& operation, const std::string& message,
-                                         simcore::Failing failing) {
-                                 tovisim::setFailure(library, operation, message, failing);
-                               },
-                               [library](const std::string& operation) { tovisim::clearFailure(library, operation); }};
-  return prepareFailure(command, 2, tovisim::operations(library), failures, synopsis);
+  return prepareFailure(command, 2, "tovi " + library, synopsis);
 }
 
 // ---- connector ---------------------------------------------------------
 
 Action prepareConnectorFail(const CommandLine& command) {
-  return prepareFailure(command, 1, configsim::connectorOperations(),
-                        {configsim::setConnectorFailure, configsim::clearConnectorFailure},
-                        "connector fail OPERATION \"MESSAGE\" [once]|off");
+  return prepareFailure(command, 1, "connector", "connector fail OPERATION \"MESSAGE\" [once]|off");
 }
 
 const SubCommands& connectorSubCommands() {
@@ -152,8 +143,7 @@ const SubCommands& connectorSubCommands() {
 // ---- ulva --------------------------------------------------------------
 
 Action prepareUlvaFail(const CommandLine& command) {
-  return prepareFailure(command, 1, ulvasim::operations(), {ulvasim::setFailure, ulvasim::clearFailure},
-                        "ulva fail initialise|uninitialise \"MESSAGE\" [once]|off");
+  return prepareFailure(command, 1, "ulva", "ulva fail initialise|uninitialise \"MESSAGE\" [once]|off");
 }
 
 const SubCommands& ulvaSubCommands() {
@@ -183,8 +173,7 @@ Action prepareRepoSet(const CommandLine& command) {
 }
 
 Action prepareRepoFail(const CommandLine& command) {
-  return prepareFailure(command, 1, sornsim::operations(), {sornsim::setFailure, sornsim::clearFailure},
-                        "repo fail OPERATION \"MESSAGE\" [once]|off");
+  return prepareFailure(command, 1, "repo", "repo fail OPERATION \"MESSAGE\" [once]|off");
 }
 
 const SubCommands& repoSubCommands() {
@@ -215,8 +204,7 @@ Action prepareBillingAnswer(const CommandLine& command) {
 }
 
 Action prepareBillingFail(const CommandLine& command) {
-  return prepareFailure(command, 1, billingsim::operations(), {billingsim::setFailure, billingsim::clearFailure},
-                        "billing fail OPERATION \"MESSAGE\" [once]|off");
+  return prepareFailure(command, 1, "billing", "billing fail OPERATION \"MESSAGE\" [once]|off");
 }
 
 const SubCommands& billingSubCommands() {

@@ -1,7 +1,9 @@
 #include "sim_stand_in_control.h"
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "registry/stand_ins.h"
 #include "sim_command_line.h"
 #include "sim_did_you_mean.h"
 
@@ -23,10 +25,23 @@ std::string oneOf(const CommandLine& command, size_t index, const std::vector<st
   return word;
 }
 
-Action prepareFailure(const CommandLine& command, size_t index, const std::vector<std::string>& operations,
-                      const FailureSwitch& failureSwitch, const std::string& synopsis, const std::string& what) {
+namespace {
+
+const simcore::StandIn::FailureSwitch& switchOf(const std::string& words) {
+  const simcore::StandIn::FailureSwitch* failures = registry::failureSwitch(words);
+  if (failures == nullptr) throw std::logic_error("no stand-in has the failure switch \"" + words + "\"");
+  return *failures;
+}
+
+}  // namespace
+
+const std::vector<std::string>& failureOperations(const std::string& words) { return switchOf(words).operations(); }
+
+Action prepareFailure(const CommandLine& command, size_t index, const std::string& words, const std::string& synopsis,
+                      const std::string& what) {
+  const simcore::StandIn::FailureSwitch& failureSwitch = switchOf(words);
   command.requireArgs(index + 2, index + 3, synopsis);
-  const std::string operation = oneOf(command, index, operations, what);
+  const std::string operation = oneOf(command, index, failureSwitch.operations(), what);
   const bool off = command.token(index + 1, "a message or off") == "off";
   std::string message;
   simcore::Failing failing = simcore::Failing::UntilCleared;
@@ -40,7 +55,7 @@ Action prepareFailure(const CommandLine& command, size_t index, const std::vecto
       failing = simcore::Failing::Once;
     }
   }
-  return [name = command.name(), operation, off, message, failing, failureSwitch](SimContext&) {
+  return [name = command.name(), operation, off, message, failing, &failureSwitch](SimContext&) {
     runControl(name, [&] {
       if (off) {
         failureSwitch.clear(operation);

@@ -33,20 +33,17 @@ std::string joined(const std::vector<std::string>& words);
 std::string oneOf(const CommandLine& command, size_t index, const std::vector<std::string>& names,
                   const std::string& what);
 
-// One stand-in's failure switch, as its setFailure and clearFailure take it.
-struct FailureSwitch {
-  std::function<void(const std::string& operation, const std::string& message, simcore::Failing failing)> set;
-  std::function<void(const std::string& operation)> clear;
-};
-
 // A `... fail OPERATION "MESSAGE" [once]` or `... fail OPERATION off` line
-// whose OPERATION is argument INDEX and one of OPERATIONS (the words of the
-// stand-in's transcript lines; WHAT says what they are). From then on the
-// operation throws std::runtime_error(MESSAGE) (with once, the next call
-// only), or, for off, no longer does. SYNOPSIS is the form the line's usage
-// error shows.
-Action prepareFailure(const CommandLine& command, size_t index, const std::vector<std::string>& operations,
-                      const FailureSwitch& failureSwitch, const std::string& synopsis,
+// for the failure switch of a stand-in's table whose lines begin with WORDS
+// ("power", "cross printer", "tovi tray"; registry/stand_ins.h): OPERATION is
+// argument INDEX and one of the switch's operations (WHAT says what they
+// are). From then on the operation throws std::runtime_error(MESSAGE) (with
+// once, the next call only), or, for off, no longer does. SYNOPSIS is the
+// form the line's usage error shows.
+Action prepareFailure(const CommandLine& command, size_t index, const std::string& words, const std::string& synopsis,
                       const std::string& what = "operation");
+
+// The operations of the failure switch whose lines begin with WORDS.
+const std::vector<std::string>& failureOperations(const std::string& words);
 
 }  // namespace zelksim

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "registry/stand_ins.h"
+
 namespace zelksim {
 namespace {
 
@@ -16,7 +18,7 @@ namespace {
 enum class FieldType { Word, Value };
 
 struct Field {
-  const char* name;
+  std::string name;
   FieldType type;
 };
 
@@ -36,7 +38,6 @@ const std::map<std::string, Layout>& layouts() {
   static const std::map<std::string, Layout> table = [] {
     std::map<std::string, Layout> t;
     t["host"] = {{{{"operation", W}, {"step", W}}}};
-    t["ulva"] = {{{{"operation", W}}}, false, "result"};
     t["trace"] = {{{{"level", V}, {"function", W}, {"message", V}}}};
     t["diag"] = {{{{"severity", V}, {"code", V}, {"text", V}}}};
     t["contract"] = {{{{"message", V}}}};
@@ -47,11 +48,16 @@ const std::map<std::string, Layout>& layouts() {
     t["got"] = {{{{"handle", W}, {"role", W}, {"value", V}}}};
     t["result"] = {{{{"handle", W}, {"role", W}, {"operation", W}}, {{"role", W}, {"operation", W}}}, false, "value"};
     t["client"] = {{{{"handle", W}, {"role", W}, {"operation", W}}}, true, nullptr, true};
-    for (const char* kind : {"engine", "power", "system", "repo", "billing", "connector"}) {
-      t[kind] = {{{{"operation", W}}}, true, "result"};
+    // The stand-ins' calls: their actor words as their tables name them,
+    // then the operation, the arguments and the result.
+    for (const simcore::StandIn* standIn : registry::standIns()) {
+      for (const simcore::StandIn::LineKind& line : standIn->lines) {
+        std::vector<Field> form;
+        for (const std::string& member : line.actor) form.push_back({member, W});
+        form.push_back({"operation", W});
+        t[line.kind] = {{form}, line.args, "result"};
+      }
     }
-    t["cross"] = {{{{"connector", W}, {"operation", W}}}, true, "result"};
-    t["tovi"] = {{{{"library", W}, {"operation", W}}}, true, "result"};
     return t;
   }();
   return table;

@@ -2,7 +2,8 @@
 // The transcript's JSON form: one object per transcript line, "kind" (the
 // line's first word; "step" for the echo "> COMMAND") plus one member per
 // field. The members of each kind are listed in tools/zelk-sim/README.md and
-// in the table of sim_json_line.cpp. Field values in the value notation become
+// in the table of sim_json_line.cpp, which takes those of the stand-ins'
+// lines from the stand-ins' own tables (simcore/stand_in.h). Field values in the value notation become
 // JSON: integers numbers, true/false, texts and <Name> references strings,
 // null, lists arrays, records objects. A line holding a text written like a
 // reference ("<Name>") has "texts": the JSON pointers of those strings. The

@@ -3,41 +3,21 @@
 #include <algorithm>
 #include <cctype>
 
+#include "registry/stand_ins.h"
 #include "sim_scenario_parser.h"
 #include "simcore/notation.h"
 
 namespace zelksim {
 namespace {
 
-// The participants every diagram may have, by the kind of transcript line
-// that calls them.
-struct Fixed {
-  const char* kind;
-  const char* id;
-  const char* label;
-};
-
-constexpr Fixed kFixed[] = {
+// The participants of the simulator's own: the host, the module and the
+// settings client. Those of the stand-ins come from their tables
+// (simcore/stand_in.h): the words of the lines that call each.
+const simcore::StandIn::Participant kOwn[] = {
     {"host", "host", "host"},
     {"module", "module", "Zelk module"},
-    {"engine", "engine", "config connector"},
-    {"connector", "engine", "config connector"},
-    {"cross printer", "crossPrinter", "printer cross connector"},
-    {"cross scanner", "crossScanner", "scanner cross connector"},
-    {"power", "power", "power control manager"},
-    {"system", "system", "system state manager"},
-    {"repo", "repo", "data repository"},
-    {"billing", "billing", "billing connector"},
-    {"ulva", "ulva", "Ulva library"},
-    {"tovi", "tovi", "Tovi libraries"},
     {"settings", "settings", "settings client"},
 };
-
-const Fixed* fixedFor(const std::string& kind) {
-  const auto found =
-      std::find_if(std::begin(kFixed), std::end(kFixed), [&kind](const Fixed& fixed) { return kind == fixed.kind; });
-  return found == std::end(kFixed) ? nullptr : found;
-}
 
 // The tokens from FIRST up to (not including) END, joined by blanks.
 std::string joined(const std::vector<std::string>& tokens, size_t first, size_t end) {
@@ -102,7 +82,11 @@ std::string withoutWrapSwitch(std::string text) {
 }  // namespace
 
 MermaidDiagram::MermaidDiagram() {
-  for (const Fixed& fixed : kFixed) mNamed[fixed.kind] = {fixed.id, fixed.label};
+  for (const auto& own : kOwn) mNamed[own.words] = {own.id, own.label};
+  for (const auto& participant : registry::participants()) {
+    mNamed[participant.words] = {participant.id, participant.label};
+    mStandIns.insert(participant.words);
+  }
 }
 
 std::vector<std::string> MermaidDiagram::header() {
@@ -199,12 +183,10 @@ std::vector<std::string> MermaidDiagram::convert(const std::vector<std::string>&
   if ((kind == "result" || kind == "setting") && tokens.size() >= 2) {
     return arrow(module, "-->>", mNamed["settings"], joined(tokens, kind == "result" ? 2 : 0, tokens.size()));
   }
-  if (kind == "cross" && tokens.size() >= 3 && fixedFor("cross " + tokens[1]) != nullptr) {
-    return call(mNamed["cross " + tokens[1]], tokens, 2);
+  if (tokens.size() >= 3 && mStandIns.count(kind + " " + tokens[1]) != 0) {
+    return call(mNamed[kind + " " + tokens[1]], tokens, 2);
   }
-  if (kind != "host" && kind != "module" && kind != "settings" && fixedFor(kind) != nullptr && tokens.size() >= 2) {
-    return call(mNamed[kind], tokens, 1);
-  }
+  if (mStandIns.count(kind) != 0 && tokens.size() >= 2) return call(mNamed[kind], tokens, 1);
   if (kind == "trace" && tokens.size() >= 3) {
     const std::string traced = tokens[2].substr(0, tokens[2].find("::"));
     const auto server = mNamed.find("server " + traced);

@@ -104,7 +104,8 @@ private:
 
   std::set<std::string> mDeclared;
   int mNumbered = 0;
-  std::map<std::string, Participant> mNamed;                            // by kind ("client A", "server ZelkServer")
+  std::map<std::string, Participant> mNamed;  // by kind ("client A", "server ZelkServer")
+  std::set<std::string> mStandIns;            // the words of the stand-ins' participants ("power", "cross printer")
   std::map<std::pair<std::string, std::string>, std::string> mServers;  // (handle, role) -> class
 };
 

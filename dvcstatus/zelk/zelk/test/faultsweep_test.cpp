@@ -26,15 +26,14 @@
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
-#include "billing/control.h"
 #include "brundi/control.h"
 #include "configconnector/control.h"
 #include "kalmi/control.h"
 #include "pell/capture.h"
+#include "registry/stand_ins.h"
 #include "simclients/make_client.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
-#include "sorn/control.h"
 #include "standins/reset.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
@@ -45,7 +44,6 @@
 #include "tovi/session.h"
 #include "tovi/settings.h"
 #include "tovi/siblings.h"
-#include "ulva/control.h"
 #include "vardo/module.h"
 #include "wolt/control.h"
 #include "zelk_module.h"
@@ -57,15 +55,26 @@ const char* const kNotConfirmed = " not confirmed";
 
 // ---- the faults ----------------------------------------------------------------
 
-// The simulated library a fault is injected into.
-enum class Library { Engine, Connector, Repository, Billing, Power, System, Cross, Tovi, Ulva };
+// The simulated library a fault is injected into, by the first word of its
+// transcript lines.
+namespace Library {
+constexpr const char* Engine = "engine";
+constexpr const char* Connector = "connector";
+constexpr const char* Repository = "repo";
+constexpr const char* Billing = "billing";
+constexpr const char* Power = "power";
+constexpr const char* System = "system";
+constexpr const char* Cross = "cross";
+constexpr const char* Tovi = "tovi";
+constexpr const char* Ulva = "ulva";
+}  // namespace Library
 
 // One row of the sweep: the operation that throws, as its transcript line
 // names it, and at which of its calls in the flow (1 is the first). PART
 // names the cross connector ("printer", "scanner") or the Tovi library.
 struct FaultCase {
   const char* name;
-  Library library;
+  const char* library;
   const char* part;
   const char* operation;
   int call;
@@ -76,68 +85,23 @@ struct FaultCase {
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
 
-// How the transcript lines of a library's calls begin ("power ",
-// "cross printer ", "tovi tray ", ...).
-std::string linePrefix(Library library, const std::string& part) {
-  switch (library) {
-    case Library::Engine:
-      return "engine ";
-    case Library::Connector:
-      return "connector ";
-    case Library::Repository:
-      return "repo ";
-    case Library::Billing:
-      return "billing ";
-    case Library::Power:
-      return "power ";
-    case Library::System:
-      return "system ";
-    case Library::Cross:
-      return "cross " + part + " ";
-    case Library::Tovi:
-      return "tovi " + part + " ";
-    case Library::Ulva:
-      return "ulva ";
-  }
-  return {};
+// The words the transcript lines of a library's calls begin with ("power",
+// "cross printer", "tovi tray", ...), which name its failure switch in the
+// list of stand-ins.
+std::string lineWords(const std::string& library, const std::string& part) {
+  return part.empty() ? library : library + " " + part;
 }
 
-woltsim::Engine crossEngine(const std::string& part) {
-  return part == "scanner" ? woltsim::Engine::Scanner : woltsim::Engine::Printer;
-}
+std::string linePrefix(const std::string& library, const std::string& part) { return lineWords(library, part) + " "; }
 
 // Sets the fault's operation to throw at its next call (or clears that).
 void setFailure(const FaultCase& f, bool on) {
-  const auto once = simcore::Failing::Once;
-  switch (f.library) {
-    case Library::Engine:
-      on ? configsim::setFailure(f.operation, kFault, once) : configsim::clearFailure(f.operation);
-      break;
-    case Library::Connector:
-      on ? configsim::setConnectorFailure(f.operation, kFault, once) : configsim::clearConnectorFailure(f.operation);
-      break;
-    case Library::Repository:
-      on ? sornsim::setFailure(f.operation, kFault, once) : sornsim::clearFailure(f.operation);
-      break;
-    case Library::Billing:
-      on ? billingsim::setFailure(f.operation, kFault, once) : billingsim::clearFailure(f.operation);
-      break;
-    case Library::Power:
-      on ? kalmisim::setFailure(f.operation, kFault, once) : kalmisim::clearFailure(f.operation);
-      break;
-    case Library::System:
-      on ? brundisim::setFailure(f.operation, kFault, once) : brundisim::clearFailure(f.operation);
-      break;
-    case Library::Cross:
-      on ? woltsim::setFailure(crossEngine(f.part), f.operation, kFault, once)
-         : woltsim::clearFailure(crossEngine(f.part), f.operation);
-      break;
-    case Library::Tovi:
-      on ? tovisim::setFailure(f.part, f.operation, kFault, once) : tovisim::clearFailure(f.part, f.operation);
-      break;
-    case Library::Ulva:
-      on ? ulvasim::setFailure(f.operation, kFault, once) : ulvasim::clearFailure(f.operation);
-      break;
+  const simcore::StandIn::FailureSwitch* failures = registry::failureSwitch(lineWords(f.library, f.part));
+  ASSERT_NE(failures, nullptr) << lineWords(f.library, f.part);
+  if (on) {
+    failures->set(f.operation, kFault, simcore::Failing::Once);
+  } else {
+    failures->clear(f.operation);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "simcore/failure_book.h"
+#include "simcore/stand_in.h"
 #include "tovi/types.h"
 
 namespace billingsim {
@@ -26,5 +27,8 @@ void clearFailure(const std::string& operation);
 // Back to the defaults: the default answer, no failures. All of the
 // connector's state is engine state: nothing registers with it.
 void reset();
+
+// This stand-in's entry in the list of stand-ins (simcore/stand_in.h).
+const simcore::StandIn& standIn();
 
 }  // namespace billingsim

@@ -11,6 +11,7 @@
 
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
+#include "simcore/stand_in.h"
 
 namespace brundisim {
 
@@ -51,5 +52,8 @@ void reset();
 // The thread on which the library calls its system state clients: a test or the
 // simulator holds it (a gate) or runs a job of its own there.
 simcore::EventThread& eventThread();
+
+// This stand-in's entry in the list of stand-ins (simcore/stand_in.h).
+const simcore::StandIn& standIn();
 
 }  // namespace brundisim

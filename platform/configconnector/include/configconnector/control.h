@@ -19,6 +19,7 @@
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
+#include "simcore/stand_in.h"
 
 namespace configsim {
 
@@ -103,5 +104,8 @@ void reset();
 // The thread on which the library calls its configuration events: a test or the
 // simulator holds it (a gate) or runs a job of its own there.
 simcore::EventThread& eventThread();
+
+// This stand-in's entry in the list of stand-ins (simcore/stand_in.h).
+const simcore::StandIn& standIn();
 
 }  // namespace configsim

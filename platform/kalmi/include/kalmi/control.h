@@ -11,6 +11,7 @@
 
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
+#include "simcore/stand_in.h"
 
 namespace kalmisim {
 
@@ -50,5 +51,8 @@ void reset();
 // The thread on which the library calls its power listeners: a test or the
 // simulator holds it (a gate) or runs a job of its own there.
 simcore::EventThread& eventThread();
+
+// This stand-in's entry in the list of stand-ins (simcore/stand_in.h).
+const simcore::StandIn& standIn();
 
 }  // namespace kalmisim

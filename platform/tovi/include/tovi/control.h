@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simcore/failure_book.h"
+#include "simcore/stand_in.h"
 
 namespace tovisim {
 
@@ -47,5 +48,8 @@ void clearFailure(const std::string& library, const std::string& operation);
 void resetEngine();
 // resetEngine, and every registered server withdrawn.
 void reset();
+
+// This stand-in's entry in the list of stand-ins (simcore/stand_in.h).
+const simcore::StandIn& standIn();
 
 }  // namespace tovisim

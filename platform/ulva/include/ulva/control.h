@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "simcore/failure_book.h"
+#include "simcore/stand_in.h"
 
 namespace ulvasim {
 
@@ -22,5 +23,8 @@ void clearFailure(const std::string& operation);
 // No failures. All of the library's state is engine state: nothing
 // registers with it.
 void reset();
+
+// This stand-in's entry in the list of stand-ins (simcore/stand_in.h).
+const simcore::StandIn& standIn();
 
 }  // namespace ulvasim

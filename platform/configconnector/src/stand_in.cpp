@@ -1,0 +1,23 @@
+// The stand-in's entry in the list of stand-ins (simcore/stand_in.h).
+
+#include "configconnector/control.h"
+#include "simcore/stand_in.h"
+
+namespace configsim {
+
+const simcore::StandIn& standIn() {
+  static const simcore::StandIn table{
+      "configconnector",
+      {{"engine", {}}, {"connector", {}}},
+      {{"engine", "engine", "config connector"}, {"connector", "engine", "config connector"}},
+      {{"engine", serverOperations, setFailure, clearFailure},
+       {"connector", connectorOperations, setConnectorFailure, clearConnectorFailure}},
+      resetEngine,
+      reset,
+      "engine",
+      eventThread,
+  };
+  return table;
+}
+
+}  // namespace configsim

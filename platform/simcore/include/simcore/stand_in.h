@@ -1,0 +1,76 @@
+#pragma once
+// What the tests, the simulator and the build know of one stand-in, in one
+// table kept in the stand-in's own folder (src/stand_in.cpp, reached through
+// standIn() in its control header) and registered by one line in
+// platform/CMakeLists.txt (zelk_stand_in), from which the build writes the
+// list of every stand-in (standins/registry.h). Whoever needs to go through
+// the stand-ins (the reset between tests, the fault sweep, the simulator's
+// failure commands and event threads, the renderers of the transcript) reads
+// these tables instead of a list of its own.
+//
+// A table holds:
+//   name          the stand-in's folder and library ("kalmi")
+//   lines         the kinds of transcript line it records, each with the
+//                 JSON member names of its actor words and, per participant
+//                 of a sequence diagram, the words that name it, its
+//                 identifier and its label
+//   failures      its failure switches: the words its lines begin with
+//                 ("power", "cross printer", "tovi tray"), the operations
+//                 that can be set to fail, and how to set and clear one
+//   resetEngine   its engine state back to the defaults: answers, failures,
+//                 modes; registrations stay
+//   reset         resetEngine, and every registration dropped
+//   eventThread   the name of the thread on which it calls the module back
+//                 ("engine", "power", ...) and that thread; empty and null
+//                 for a stand-in without one
+//
+// Threads: the tables are built once, on first use, and read-only after.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "simcore/event_thread.h"
+#include "simcore/failure_book.h"
+
+namespace simcore {
+
+struct StandIn {
+  // One participant of the sequence diagram: the lines that begin with
+  // WORDS are calls of it.
+  struct Participant {
+    std::string words;
+    std::string id;
+    std::string label;
+  };
+
+  // One kind of transcript line: KIND OPERATION ARG ... [-> RESULT], with
+  // ACTOR words between the kind and the operation, which JSON names by
+  // these members. ARGS says whether a line always has "args" in JSON.
+  struct LineKind {
+    std::string kind;
+    std::vector<std::string> actor;
+    bool args = true;
+  };
+
+  // The operations that can be set to fail, as the lines name them, and
+  // how to set and clear a failure; set and clear throw
+  // std::invalid_argument for another name.
+  struct FailureSwitch {
+    std::string words;
+    std::function<const std::vector<std::string>&()> operations;
+    std::function<void(const std::string& operation, const std::string& message, Failing failing)> set;
+    std::function<void(const std::string& operation)> clear;
+  };
+
+  std::string name;
+  std::vector<LineKind> lines;
+  std::vector<Participant> participants;
+  std::vector<FailureSwitch> failures;
+  std::function<void()> resetEngine;
+  std::function<void()> reset;
+  std::string eventThreadName;
+  std::function<EventThread&()> eventThread;
+};
+
+}  // namespace simcore
