@@ -31,20 +31,31 @@ static_assert(activeobject_detail::fitsSlot<Function> && activeobject_detail::fi
 
 }  // namespace
 
+namespace {
+
+// Set on every worker thread of this library while it runs.
+thread_local bool onAWorker = false;
+
+}  // namespace
+
 ActiveObject::ActiveObject()
     : mWorker(std::make_shared<Worker>()), mThread([worker = mWorker] { run(worker); }), mThreadId(mThread.get_id()) {}
 
-// Released first, so that the worker runs what it holds back; the stop mark
-// goes behind everything queued.
+// Released first, so that the worker runs what it holds back, and marked
+// stopping under the same lock, so that no later hold keeps anything back;
+// the stop mark goes behind everything queued. A worker never joins: two
+// objects whose queued items hold each other's last reference end on each
+// other's workers, and each would wait for the other for ever.
 ActiveObject::~ActiveObject() {
   bool wake = false;
   {
     std::lock_guard<ParkingLock> lock(mWorker->gateLock);
+    mWorker->stopping = true;
     if (mWorker->held.load(std::memory_order_relaxed)) wake = letGo();
   }
   if (wake) wakeSleeper();
   post(nullptr, nullptr);
-  if (onThread()) {
+  if (onAWorker) {
     mThread.detach();
   } else {
     mThread.join();
@@ -83,10 +94,15 @@ bool ActiveObject::onThread() const { return std::this_thread::get_id() == mThre
 // consistent). Between the hold and the worker's count the held items
 // count as pending, as they may still start; a release puts every counted
 // item back at once. "Putting a batch back" is the worker not moving on.
+//
+// The worker looks at the flag after it has taken the item lock for the next
+// item, so no item starts once hold() has returned: the one it may have
+// started before still runs, and a holder that then takes the scoped lock
+// waits for it to end.
 bool ActiveObject::hold() {
   Worker& worker = *mWorker;
   std::lock_guard<ParkingLock> lock(worker.gateLock);
-  if (worker.held.load(std::memory_order_relaxed)) return false;
+  if (worker.stopping || worker.held.load(std::memory_order_relaxed)) return false;
   worker.held.store(true);
   return true;
 }
@@ -148,8 +164,10 @@ inline void ActiveObject::post(const CallableOps* ops, void* callable) {
 void ActiveObject::wakeSleeper() { WakeRelay::wake(std::shared_ptr<ParkingSpot>(mWorker, &mWorker->parking)); }
 
 // The items run are counted finished whenever the worker is about to wait,
-// so that the idle accounting sees them before it sleeps.
+// so that the idle accounting sees them before it sleeps. The stop mark is
+// looked at before the gate: a stopping object is never held.
 void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
+  onAWorker = true;
   Worker& w = *worker;
   std::uint64_t ran = 0;  // run, and not yet counted finished
   for (;;) {
@@ -160,15 +178,14 @@ void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
       reportFinished(w, ran);
       state = waitFor(w, slot, number);
     }
-    // Acquire: what came before the release that let the object go comes
-    // before the item.
-    if (w.held.load(std::memory_order_acquire)) {
+    if (ItemRing::kindOf(state) == ItemRing::kStop) break;
+    // A held object parks at once; the look under the item lock is the one
+    // that counts.
+    if (w.held.load(std::memory_order_acquire) || !runItem(w, slot)) {
       reportFinished(w, ran);
       parkWhileHeld(w);
       continue;
     }
-    if (ItemRing::kindOf(state) == ItemRing::kStop) break;
-    runItem(w, slot);
     w.ring.moveOn();
     ++ran;
   }
@@ -214,9 +231,12 @@ void ActiveObject::parkWhileHeld(Worker& worker) {
   WakeRelay::serve();
 }
 
-inline void ActiveObject::runItem(Worker& worker, ItemRing::Slot& slot) {
+// The gate is looked at under the item lock (see hold()). Acquire: what came
+// before the release that let the object go comes before the item.
+inline bool ActiveObject::runItem(Worker& worker, ItemRing::Slot& slot) {
   {
     std::lock_guard<ReentrantLock> lock(worker.itemLock);
+    if (worker.held.load(std::memory_order_acquire)) return false;
     try {
       slot.ops->run(slot.callable);  // an empty std::function throws std::bad_function_call
     } catch (const std::exception& e) {
@@ -226,8 +246,9 @@ inline void ActiveObject::runItem(Worker& worker, ItemRing::Slot& slot) {
     }
   }
   // The captures go outside the item lock: their destructors may release the
-  // last reference to another active object and join its thread.
+  // last reference to another active object.
   slot.ops->destroy(slot.callable);
+  return true;
 }
 
 }  // namespace activeobject

@@ -20,7 +20,9 @@
 // is not allocated at all.
 //
 // A gate (activeobject/control.h): while the object is held its worker
-// starts no item, so that posted items queue and its item lock stays free;
+// starts no item (it looks at the gate with the item lock taken, so none
+// starts once hold() has returned), so that posted items queue and its item
+// lock stays free;
 // the queued items are kept back from the idle accounting. An item that
 // holds its own object is the last one that runs. Holding, releasing and
 // stopping take the gate lock, and so does a post that finds the object
@@ -48,9 +50,10 @@ namespace activeobject {
 class ActiveObject final : public IActiveObject {
 public:
   ActiveObject();
-  // From another thread: runs what is queued, then joins. From the worker
-  // itself (an item dropped the last reference): lets the worker finish the
-  // queue on its own and detaches.
+  // From a thread that is no worker of this library: runs what is queued,
+  // then joins. From a worker, its own (an item dropped the last reference)
+  // or another object's: lets the worker finish the queue on its own and
+  // detaches, so that no worker ever waits for another.
   ~ActiveObject() override;
   ActiveObject(const ActiveObject&) = delete;
   ActiveObject& operator=(const ActiveObject&) = delete;
@@ -60,7 +63,8 @@ public:
   using IActiveObject::postFunction;
   bool onThread() const override;
 
-  // False when the object is held already (or, for release, is not held).
+  // False when the object is held already or is being destroyed (or, for
+  // release, is not held).
   bool hold();
   bool release();
 
@@ -82,6 +86,7 @@ private:
     // it keeps back and sleeps until the release; parkedAt is the claim
     // count it saw, heldItems the items kept back.
     bool parked = false;
+    bool stopping = false;  // the destructor has begun: holds change nothing
     std::uint64_t parkedAt = 0;
     std::uint64_t heldItems = 0;
     simcore::WorkCounter work{ring.claims()};
@@ -96,8 +101,9 @@ private:
   // Takes the gate lock: if the object is held, counts the items queued
   // from the worker's place on as kept back and sleeps until the release.
   static void parkWhileHeld(Worker& worker);
-  // Runs the slot's item, then destroys it.
-  static void runItem(Worker& worker, ItemRing::Slot& slot);
+  // Runs the slot's item, then destroys it; false, running nothing, when
+  // the object is held.
+  static bool runItem(Worker& worker, ItemRing::Slot& slot);
   static void reportFinished(Worker& worker, std::uint64_t& ran);
 
   // Posts the callable at CALLABLE, which OPS moves into the slot, or

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -144,6 +145,69 @@ TEST_P(HoldAtSegmentEdge, ItemThatHoldsItsObjectIsTheLastToRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, HoldAtSegmentEdge, ::testing::Values(62, 63, 64, 65, 127, 128, 129));
+
+// From the moment hold() returns no item starts; one that started before
+// may still be running, and the scoped lock waits for it. So once the
+// holder has taken the scoped lock, no item may start until the release,
+// however the posts race the holds. A poster keeps the queue short but
+// never empty.
+TEST(Gate, NoItemStartsOnceHoldReturnedAndTheScopedLockWasTaken) {
+  constexpr int kHolds = 20000;
+  constexpr int kQueued = 32;
+  auto object = newActiveObject();
+  std::atomic<bool> heldAndLocked{false};
+  std::atomic<int> startedWhileHeld{0};
+  std::atomic<int> pending{0};
+  std::atomic<bool> posting{true};
+  std::thread poster([&] {
+    while (posting.load()) {
+      if (pending.load() >= kQueued) {
+        std::this_thread::yield();
+        continue;
+      }
+      ++pending;
+      object->postFunction([&] {
+        if (heldAndLocked.load()) ++startedWhileHeld;
+        --pending;
+      });
+    }
+  });
+  for (int i = 0; i < kHolds; ++i) {
+    activeobject::hold(*object);
+    {
+      IActiveObject::scoped_lock lock(object);
+      heldAndLocked = true;
+    }
+    std::this_thread::yield();  // a worker about to start an item has its chance now
+    heldAndLocked = false;
+    activeobject::release(*object);
+  }
+  posting = false;
+  poster.join();
+  activeobject::waitAllIdle();
+  EXPECT_EQ(startedWhileHeld.load(), 0);
+}
+
+// A hold made once the destructor has let the object go (by an item that
+// was still queued) keeps nothing back: the destructor runs what is queued
+// and returns, whether or not items follow the holding one.
+TEST(Gate, HoldByAnItemOfAnObjectBeingDestroyedKeepsNothingBack) {
+  for (const bool itemsAfterTheHold : {false, true}) {
+    auto object = newActiveObject();
+    IActiveObject* const raw = object.get();
+    std::vector<int> ran;  // written by the items, read after the join
+    GateChange change = GateChange::Done;
+    activeobject::hold(*object);
+    object->postFunction([raw, &ran, &change] {
+      change = activeobject::hold(*raw);
+      ran.push_back(0);
+    });
+    if (itemsAfterTheHold) postNumbers(*object, ran, 1, 3);
+    object.reset();
+    EXPECT_EQ(ran, numbers(0, itemsAfterTheHold ? 3 : 0));
+    EXPECT_EQ(change, GateChange::Already);
+  }
+}
 
 class ForeignObject final : public IActiveObject {
 public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,32 @@ TEST(Lifetime, DestructionFromAnotherThreadRunsWhatIsQueuedFirst) {
   ao.reset();
   EXPECT_EQ(ran, 1000);
 }
+
+// Each object of a ring has a queued item whose captures hold the last
+// reference to the next object, so that every object ends on the worker of
+// the one before it. A worker that waited there for the worker it ends
+// would wait for ever on a two-object ring (each waits for the other).
+class LastReferencesInARing : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(LastReferencesInARing, EveryObjectEndsWithoutAWorkerWaitingForAnother) {
+  const std::size_t size = GetParam();
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::shared_ptr<IActiveObject>> ring;
+    for (std::size_t i = 0; i < size; ++i) ring.push_back(newActiveObject());
+    std::vector<std::weak_ptr<IActiveObject>> watched(ring.begin(), ring.end());
+    Gate queued;  // no item runs before every last reference sits in one
+    for (std::size_t i = 0; i < size; ++i) {
+      ring[i]->postFunction([&queued] { queued.wait(); });
+      ring[i]->postFunction([next = ring[(i + 1) % size]] {});
+    }
+    ring.clear();
+    queued.open();
+    activeobject::waitAllIdle();
+    for (std::size_t i = 0; i < size; ++i) ASSERT_TRUE(watched[i].expired()) << "object " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LastReferencesInARing, ::testing::Values(2, 3, 8));
 
 TEST(Lifetime, IdleObjectIsDestroyedAtOnce) {
   for (int i = 0; i < 50; ++i) {

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "quiet_look.h"
+
 namespace simcore {
 namespace {
 
@@ -20,28 +22,6 @@ Registry& registry() {
   // other libraries are torn down at process exit.
   static Registry* instance = new Registry;
   return *instance;
-}
-
-// One look at every counter, under the registry's mutex. The queued counts
-// are read twice: when each counter showed as many finished (or kept back)
-// as queued items and no queued count moved between the two passes, then at
-// the moment between the passes every counter was quiet at once. An item
-// that queues another before it finishes therefore never lets the process
-// look quiet. A queued item that is kept back moves its counts under this
-// mutex, so no pass sees one count move without the other.
-bool allQuiet(const std::vector<WorkCounter*>& counters, std::vector<std::uint64_t>& seen) {
-  for (;;) {
-    seen.clear();
-    for (const WorkCounter* counter : counters) {
-      const std::uint64_t finished = counter->finishedCount() + counter->heldBackCount();
-      const std::uint64_t queued = counter->queuedCount();
-      if (finished != queued) return false;
-      seen.push_back(queued);
-    }
-    bool moved = false;
-    for (std::size_t i = 0; i < counters.size() && !moved; ++i) moved = counters[i]->queuedCount() != seen[i];
-    if (!moved) return true;
-  }
 }
 
 // The first counter from FROM on that has work pending, or the end.

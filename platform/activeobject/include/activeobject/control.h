@@ -3,12 +3,16 @@
 // gates on active objects. (The idle wait is in IObjectFactory.h; which
 // objects a call makes or locks, in touch_recorder.h.)
 //
-// A held active object starts no item: what is posted to it queues, in
-// order, and its scoped lock stays free, so that callers locking it go on.
+// A held active object starts no item from the moment hold() returns: what
+// is posted to it queues, in order, and its scoped lock stays free, so that
+// callers locking it go on. An item that had started before may still be
+// running; taking the scoped lock after hold() waits for it, and from then
+// on nothing runs until the release.
 // Its queued items do not count against the idle wait: waitAllIdle returns
 // while they wait. Release lets them run, in order. An item that holds its
 // own object is the last one that runs before the release. An object
-// destroyed while held runs what it queued, as any object does.
+// destroyed while held runs what it queued, as any object does: once its
+// destructor has begun, a hold (by an item still queued) changes nothing.
 //
 // Threads: any thread, also an item of the object itself.
 
@@ -18,7 +22,7 @@ namespace activeobject {
 
 enum class GateChange {
   Done,
-  Already,  // held already (hold) or not held (release): nothing changed
+  Already,  // held already or being destroyed (hold), not held (release): nothing changed
   Foreign,  // not an active object of this library: nothing changed
 };
 
