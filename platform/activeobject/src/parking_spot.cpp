@@ -38,11 +38,12 @@ void ParkingSpot::sleep() {
   mWakeUp.wait(lock, [this] { return mWoken.exchange(0, std::memory_order_acquire) != 0; });
 }
 
+// Notified with the mutex held: notified after the unlock, a wake-up was now
+// and then lost in the MinGW build under Wine (a worker asleep with work
+// queued) once workers ended on other workers.
 void ParkingSpot::wake() {
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mWoken.store(1, std::memory_order_release);
-  }
+  std::lock_guard<std::mutex> lock(mMutex);
+  mWoken.store(1, std::memory_order_release);
   mWakeUp.notify_one();
 }
 
