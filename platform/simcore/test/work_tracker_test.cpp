@@ -56,11 +56,11 @@ TEST_P(IdleWaitLook, AnItemThatPostsAndFinishesWhileTheWaitLooksNeverMakesItQuie
   EXPECT_EQ(allQuiet(counters, seen), GetParam().quiet);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Posts, IdleWaitLook,
-    ::testing::Values(LookCase{"ToAQueueAlreadyRead", 0, false}, LookCase{"ToItsOwnQueue", 1, false},
-                      LookCase{"ToAQueueNotReadYet", 2, false}, LookCase{"Nowhere", -1, true}),
-    [](const ::testing::TestParamInfo<LookCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Posts, IdleWaitLook,
+                         ::testing::Values(LookCase{"ToAQueueAlreadyRead", 0, false},
+                                           LookCase{"ToItsOwnQueue", 1, false},
+                                           LookCase{"ToAQueueNotReadYet", 2, false}, LookCase{"Nowhere", -1, true}),
+                         [](const ::testing::TestParamInfo<LookCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace simcore
