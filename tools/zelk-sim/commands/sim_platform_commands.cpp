@@ -10,6 +10,7 @@
 #include "brundi/control.h"
 #include "configconnector/control.h"
 #include "kalmi/control.h"
+#include "registry/stand_ins.h"
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_stand_in_control.h"
@@ -17,8 +18,6 @@
 #include "sorn/control.h"
 #include "tovi/control.h"
 #include "tovi/notation.h"
-#include "ulva/control.h"
-#include "wolt/control.h"
 
 namespace zelksim {
 namespace {
@@ -225,16 +224,7 @@ const SubCommands& billingSubCommands() {
 Action prepareReset(const CommandLine& command) {
   command.requireArgs(1, 1, "reset engine");
   oneOf(command, 0, {"engine"}, "part to reset");
-  return [](SimContext&) {
-    configsim::resetEngine();
-    woltsim::resetEngine();
-    kalmisim::resetEngine();
-    brundisim::resetEngine();
-    tovisim::resetEngine();
-    sornsim::reset();
-    billingsim::reset();
-    ulvasim::reset();
-  };
+  return [](SimContext&) { registry::resetEngines(); };
 }
 
 }  // namespace
