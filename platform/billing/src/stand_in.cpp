@@ -1,7 +1,7 @@
 // The stand-in's entry in the list of stand-ins (simcore/stand_in.h).
 
-#include "billing/control.h"
 #include "simcore/stand_in.h"
+#include "billing/control.h"
 
 namespace billingsim {
 

@@ -1,7 +1,7 @@
 // The stand-in's entry in the list of stand-ins (simcore/stand_in.h).
 
-#include "configconnector/control.h"
 #include "simcore/stand_in.h"
+#include "configconnector/control.h"
 
 namespace configsim {
 
