@@ -1,9 +1,11 @@
 #include "simcore/failure_book.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
+#include "simcore/call_plan.h"
 #include "simcore/recorder.h"
 
 namespace simcore {
@@ -35,7 +37,9 @@ void FailureBook::throwIfSet(const std::string& operation, const std::string& li
 void FailureBook::throwIfSet(const std::string& operation, const Record& call) {
   if (!known(operation)) throw std::logic_error(mLibrary + " has no failure for " + operation);
   std::string message;
-  {
+  if (std::optional<std::string> planned = countCall(call)) {
+    message = std::move(*planned);
+  } else {
     threadsafety::MutexLock lock(mMutex);
     const auto found = mFailures.find(operation);
     if (found == mFailures.end()) return;
