@@ -11,7 +11,7 @@ namespace {
 struct CallPlan {
   std::atomic<bool> counting{false};
   threadsafety::Mutex mutex;
-  std::vector<CountedCall> calls ZELK_GUARDED_BY(mutex);     // in the order of first calls
+  std::vector<CountedCall> calls ZELK_GUARDED_BY(mutex);       // in the order of first calls
   std::map<std::string, size_t> index ZELK_GUARDED_BY(mutex);  // by name: the place in calls
   std::string plannedName ZELK_GUARDED_BY(mutex);
   long long plannedOccurrence ZELK_GUARDED_BY(mutex) = 0;

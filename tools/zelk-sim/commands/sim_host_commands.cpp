@@ -12,6 +12,7 @@
 #include "sim_context.h"
 #include "sim_did_you_mean.h"
 #include "sim_event_threads.h"
+#include "sim_lifecycle_calls.h"
 #include "sim_stand_in_control.h"
 #include "simcore/notation.h"
 #include "simcore/object_name.h"
@@ -20,18 +21,28 @@
 namespace zelksim {
 namespace {
 
-using Step = void (vardo::Module::*)();
+// A lifecycle step: the operation, named as its confirmation names it.
+struct Step {
+  const char* name;
+  void (vardo::Module::*call)();
+};
 
 const std::map<std::string, std::vector<Step>>& stepsByName() {
+  static const Step registerStep{"registerModule", &vardo::Module::registerModule};
+  static const Step connectStep{"connectModule", &vardo::Module::connectModule};
+  static const Step prepareStep{"prepareModule", &vardo::Module::prepareModule};
+  static const Step stopStep{"stopModule", &vardo::Module::stopModule};
+  static const Step disconnectStep{"disconnectModule", &vardo::Module::disconnectModule};
+  static const Step terminateStep{"terminateModule", &vardo::Module::terminateModule};
   static const std::map<std::string, std::vector<Step>> steps = {
-      {"register", {&vardo::Module::registerModule}},
-      {"connect", {&vardo::Module::connectModule}},
-      {"prepare", {&vardo::Module::prepareModule}},
-      {"stop", {&vardo::Module::stopModule}},
-      {"disconnect", {&vardo::Module::disconnectModule}},
-      {"terminate", {&vardo::Module::terminateModule}},
-      {"up", {&vardo::Module::registerModule, &vardo::Module::connectModule, &vardo::Module::prepareModule}},
-      {"down", {&vardo::Module::stopModule, &vardo::Module::disconnectModule, &vardo::Module::terminateModule}},
+      {"register", {registerStep}},
+      {"connect", {connectStep}},
+      {"prepare", {prepareStep}},
+      {"stop", {stopStep}},
+      {"disconnect", {disconnectStep}},
+      {"terminate", {terminateStep}},
+      {"up", {registerStep, connectStep, prepareStep}},
+      {"down", {stopStep, disconnectStep, terminateStep}},
   };
   return steps;
 }
@@ -55,8 +66,11 @@ std::vector<Step> stepsOf(const CommandLine& command, size_t first) {
   return steps;
 }
 
-void callSteps(vardo::Module& module, const std::vector<Step>& steps) {
-  for (Step step : steps) (module.*step)();
+void callSteps(SimContext& context, vardo::Module& module, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    context.state<LifecycleCalls>().add(step.name);
+    (module.*step.call)();
+  }
 }
 
 // `host twice STEP ...`: two threads of the host's make the calls, both
@@ -67,9 +81,9 @@ Action prepareTwice(const CommandLine& command) {
     vardo::Module& module = context.module();
     std::promise<void> start;
     const std::shared_future<void> started = start.get_future().share();
-    const auto caller = [&module, &steps, started] {
+    const auto caller = [&context, &module, &steps, started] {
       started.wait();
-      callSteps(module, steps);
+      callSteps(context, module, steps);
     };
     std::thread first(caller);
     std::thread second(caller);
@@ -88,10 +102,11 @@ Action prepareOn(const CommandLine& command) {
   if (command.argCount() < 2) command.fail("a thread expected: " + joined(threads));
   const std::string thread = oneOf(command, 1, threads, "thread");
   const std::vector<Step> steps = stepsOf(command, 2);
-  if (thread == "caller") return [steps](SimContext& context) { callSteps(context.module(), steps); };
+  if (thread == "caller") return [steps](SimContext& context) { callSteps(context, context.module(), steps); };
   return [thread, steps](SimContext& context) {
     vardo::Module& module = context.module();
-    findEventThread(thread)->post([&module, steps] { callSteps(module, steps); });
+    // The context lives as long as the program runs scenarios.
+    findEventThread(thread)->post([&context, &module, steps] { callSteps(context, module, steps); });
   };
 }
 
@@ -111,7 +126,7 @@ Action prepareHost(const CommandLine& command) {
   if (command.argCount() > 0 && command.args()[0] == "module") return prepareModule(command);
   if (command.argCount() > 0 && command.args()[0] == "on") return prepareOn(command);
   const std::vector<Step> steps = stepsOf(command, 0);
-  return [steps](SimContext& context) { callSteps(context.module(), steps); };
+  return [steps](SimContext& context) { callSteps(context, context.module(), steps); };
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_demo.h"
+#include "sim_fault_sweep.h"
 #include "sim_file_result.h"
 #include "sim_junit_report.h"
 #include "sim_library_loader.h"
 #include "sim_module_host.h"
 #include "sim_options.h"
+#include "sim_planned_failure.h"
 #include "sim_platform_sinks.h"
 #include "sim_prompt_reader.h"
 #include "sim_sanitizer_check.h"
@@ -108,13 +110,18 @@ int main(int argc, char** argv) {
   }
   if (options.check) return zelksim::checkScenarios(options.scenarios, std::cin, std::cerr) ? kOk : kUsage;
 
+  if (!options.sweepFile.empty() && options.childScenario < 0) {
+    return zelksim::runFaultSweep(options, arguments, std::cout, std::cerr);
+  }
   if (zelksim::runsFilesSeparately(options)) return zelksim::runFilesSeparately(options, arguments, std::cerr);
 
   simcore::setThreadLabel("caller");
   pell::setTraceLevel(options.traceLevel);
   DbC::setEnabled(options.contracts);
 
-  zelksim::Transcript transcript(std::cout, options.format);
+  // A run of a fault sweep hands back its tally only.
+  std::ostream nowhere(nullptr);
+  zelksim::Transcript transcript(options.childTally.empty() ? std::cout : nowhere, options.format);
   zelksim::PlatformSinks sinks(transcript);
   zelksim::ModuleHost host;
   if (!host.load(options.modulePath.empty() ? zelksim::defaultModulePath() : options.modulePath)) {
@@ -130,6 +137,8 @@ int main(int argc, char** argv) {
   zelksim::ScenarioRunner runner(
       registry, context, [] { activeobject::waitAllIdle(); }, std::cerr);
 
+  zelksim::PlannedFailure plannedFailure(options, context, runner);
+
   zelksim::ScenarioFiles files(runner, context, options, std::cerr);
   const std::vector<zelksim::FileResult> results = runScenarios(files, options);
   bool clean = std::none_of(results.begin(), results.end(),
@@ -138,6 +147,7 @@ int main(int argc, char** argv) {
   zelksim::releaseGatesAtEnd(context);
   activeobject::waitAllIdle();
   transcript.finish();
+  if (!plannedFailure.finish(std::cerr)) clean = false;
   int status = !clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk;
   // The sanitizers' verdict first, so that a child's result holds the status it ends with.
   if (!zelksim::sanitizersFoundNothing()) status = kSanitizerReport;

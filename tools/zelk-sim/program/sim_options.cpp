@@ -33,6 +33,26 @@ std::string parseReportPath(const std::string& text) {
   return text;
 }
 
+// A positive count of at most nine digits, for OPTION.
+long long parseCount(const std::string& option, const std::string& text) {
+  bool digits = !text.empty() && text.size() <= 9 && text.front() != '0';
+  for (char c : text) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+  if (!digits) throw UsageError(option + " needs a number of 1 or more, got \"" + text + "\"");
+  return std::stoll(text);
+}
+
+// NAME#K: a call's name as a fault sweep reports it, and which of its calls.
+void parseFailAt(const std::string& text, Options& options) {
+  const size_t hash = text.rfind('#');
+  const std::string name = text.substr(0, hash);
+  if (hash == std::string::npos || name.empty() || name.find('.') == std::string::npos) {
+    throw UsageError("--fail-at needs a call and its number, as a sweep reports it: engine.getEiItem#2, got \"" + text +
+                     "\"");
+  }
+  options.failAtName = name;
+  options.failAtOccurrence = parseCount("--fail-at", text.substr(hash + 1));
+}
+
 constexpr const char* kDescription = R"(Hosts the Zelk module without a printer: loads the module library, drives
 its lifecycle, plays the engine side and the module's clients, and writes
 every call that crosses the module's boundary as a transcript on standard
@@ -101,6 +121,36 @@ void declareOptions(CLI::App& app, Options& options) {
          "scenario file, a test case for the file and one for each\n"
          "failed expectation")
       ->type_name("FILE");
+  app.add_option_function<std::string>(
+         "--sweep-faults",
+         [&options](const std::string& text) {
+           if (text.empty()) throw UsageError("--sweep-faults needs a scenario file");
+           options.sweepFile = text;
+         },
+         "run FILE once, then once per stand-in call it made\n"
+         "with exactly that call throwing once; report each run\n"
+         "that crashed, hung, delivered a client line twice in a\n"
+         "step or left a lifecycle step unconfirmed, each with\n"
+         "the line fail-at FILE CALL#K")
+      ->type_name("FILE");
+  app.add_option_function<std::string>(
+         "--sweep-only", [&options](const std::string& text) { options.sweepOnly = text; },
+         "sweep only the calls named CALL or starting with\n"
+         "CALL. (engine, engine.getEiItem, tovi.tray)")
+      ->type_name("CALL");
+  app.add_option_function<std::string>(
+         "--sweep-limit",
+         [&options](const std::string& text) {
+           options.sweepLimit = static_cast<int>(parseCount("--sweep-limit", text));
+         },
+         "sweep at most the first N calls of each name (default 10)")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--fail-at", [&options](const std::string& text) { parseFailAt(text, options); },
+         "run the one SCENARIO with the K-th stand-in call named\n"
+         "CALL throwing once, as a sweep's run did (a host step\n"
+         "in which it struck is run once more)")
+      ->type_name("CALL#K");
   app.add_flag("-q,--quiet", options.quiet,
                "no summary and no failure detail on standard error\n"
                "(usage errors are still told)");
@@ -112,6 +162,7 @@ void declareOptions(CLI::App& app, Options& options) {
   // The options a parent gives each child that runs one of its files; not in the usage text.
   app.add_option("--child-scenario", options.childScenario)->group("");
   app.add_option("--child-result", options.childResult)->group("");
+  app.add_option("--child-tally", options.childTally)->group("");
   app.add_option("SCENARIO", options.scenarios, "scenario files, run in turn; \"-\" is standard input")->type_name("");
 }
 
@@ -125,6 +176,25 @@ void checkBless(const Options& options) {
   if (options.check) throw UsageError("--bless runs the files and --check runs nothing: use one of them");
   if (options.format == Transcript::Format::Counts) {
     throw UsageError("--bless needs the lines of the transcript, which --format counts does not keep");
+  }
+}
+
+// A sweep runs its one file over and over, in processes of its own; --fail-at
+// replays one of its runs. A child of a sweep has both.
+void checkFaultOptions(Options& options) {
+  const bool child = options.childScenario >= 0;
+  if (!options.sweepFile.empty()) {
+    if (!child && !options.scenarios.empty()) throw UsageError("--sweep-faults takes its one file, and no other");
+    if (!child && options.failAtOccurrence > 0) throw UsageError("--sweep-faults makes each call fail: no --fail-at");
+    if (options.interactive || options.bless || options.check) {
+      throw UsageError("--sweep-faults runs its file: it cannot be used with -i, --bless or --check");
+    }
+    options.scenarios = {options.sweepFile};
+  } else if (!options.sweepOnly.empty() || options.sweepLimit != Options().sweepLimit) {
+    throw UsageError("--sweep-only and --sweep-limit narrow --sweep-faults, which is missing");
+  }
+  if (options.failAtOccurrence > 0 && (options.scenarios.size() != 1 || options.interactive || options.bless)) {
+    throw UsageError("--fail-at runs one SCENARIO file, without -i or --bless");
   }
 }
 
@@ -155,6 +225,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
   }
   if (options.check && options.interactive) throw UsageError("--check runs nothing: it cannot be used with -i");
   if (options.bless) checkBless(options);
+  checkFaultOptions(options);
   const bool childFits = options.childScenario < static_cast<int>(options.scenarios.size()) &&
                          options.childResult.empty() == (options.childScenario < 0);
   if (!childFits) throw UsageError("--child-scenario needs --child-result and the number of a SCENARIO");

@@ -30,11 +30,25 @@ public:
   std::string modulePath;              // empty: the module beside the simulator
   std::vector<std::string> scenarios;  // "-" is standard input
   std::string junitPath;               // --junit: where the JUnit report goes; empty: none
+  // --sweep-faults FILE: FILE run once, then once per stand-in call it made
+  // with that call failing once (up to sweepLimit occurrences of a name;
+  // only the names sweepOnly selects, when given). FILE is then also
+  // scenarios' only member.
+  std::string sweepFile;
+  std::string sweepOnly;
+  int sweepLimit = 10;
+  // --fail-at NAME#K: the K-th stand-in call named NAME fails once
+  // (simcore/call_plan.h); 0: none.
+  std::string failAtName;
+  long long failAtOccurrence = 0;
   // Set by a parent that runs each of several files in a process of its
   // own: this process runs only scenarios[childScenario] and writes its
   // result to childResult.
   int childScenario = -1;
   std::string childResult;
+  // Set by a fault sweep for its runs: the tally of the run goes to this
+  // file (sim_run_tally.h), and the transcript nowhere.
+  std::string childTally;
 };
 
 }  // namespace zelksim

@@ -28,6 +28,9 @@ bool ScenarioRunner::run(const std::string& source, std::istream& in) {
   for (const ScenarioStep& step : parsed.steps) {
     try {
       runStep(source, step);
+      const std::string retry = mStepRetry ? mStepRetry(step) : std::string();
+      if (ScenarioStep retried; !retry.empty() && mParser.parseLine(retry, step.line, retried))
+        runStep(source, retried);
     } catch (const UsageError& e) {
       mErrors << source << ':' << step.line << ": " << e.what() << std::endl;
       if (ScenarioReport* report = mContext.report()) report->usageError({source, step.line}, e.what());

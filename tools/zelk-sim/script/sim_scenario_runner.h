@@ -65,6 +65,14 @@ public:
   // Called by run() after each step that ran without a usage error.
   void setStepObserver(StepObserver observer) { mStepObserver = std::move(observer); }
 
+  // Asked by run() after each step that ran without a usage error: a line
+  // to run at once after it as a step of the same line number, or "" for
+  // none (a run with a failing stand-in call retries the lifecycle steps
+  // that the failure left unconfirmed, as a host does). Not asked again
+  // after that step.
+  using StepRetry = std::function<std::string(const ScenarioStep& step)>;
+  void setStepRetry(StepRetry retry) { mStepRetry = std::move(retry); }
+
 private:
   // Runs one prepared step written at SOURCE:LINE. Throws UsageError.
   void runStep(const std::string& source, const ScenarioStep& step);
@@ -79,6 +87,7 @@ private:
   const std::function<void()> mWaitQuiet;
   std::ostream& mErrors;
   StepObserver mStepObserver;
+  StepRetry mStepRetry;
 };
 
 }  // namespace zelksim

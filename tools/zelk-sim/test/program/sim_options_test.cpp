@@ -91,6 +91,29 @@ TEST(Options, MermaidFormatAndBlessing) {
   EXPECT_EQ(blessing.scenarios, (std::vector<std::string>{"a.zsc", "b.zsc"}));
 }
 
+TEST(Options, AFaultSweepRunsItsOneFile) {
+  const Options sweep = parse({"--sweep-faults", "a.zsc", "--sweep-only", "engine", "--sweep-limit", "3"});
+  EXPECT_EQ(sweep.sweepFile, "a.zsc");
+  EXPECT_EQ(sweep.scenarios, (std::vector<std::string>{"a.zsc"}));
+  EXPECT_EQ(sweep.sweepOnly, "engine");
+  EXPECT_EQ(sweep.sweepLimit, 3);
+  EXPECT_EQ(parse({"--sweep-faults=a.zsc"}).sweepLimit, 10);
+  // A run of the sweep: its child arguments, then the sweep's own.
+  const Options child = parse({"--child-scenario", "0", "--child-result", "r.json", "--child-tally", "t.json",
+                               "--fail-at", "tovi.tray.Connect#2", "--sweep-faults", "a.zsc"});
+  EXPECT_EQ(child.scenarios, (std::vector<std::string>{"a.zsc"}));
+  EXPECT_EQ(child.childTally, "t.json");
+  EXPECT_EQ(child.failAtName, "tovi.tray.Connect");
+  EXPECT_EQ(child.failAtOccurrence, 2);
+}
+
+TEST(Options, FailAtNamesACallAndItsNumber) {
+  const Options options = parse({"--fail-at", "engine.getEiItem#12", "a.zsc"});
+  EXPECT_EQ(options.failAtName, "engine.getEiItem");
+  EXPECT_EQ(options.failAtOccurrence, 12);
+  EXPECT_EQ(parse({"a.zsc"}).failAtOccurrence, 0);
+}
+
 TEST(Options, HelpAndVersion) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);
@@ -130,6 +153,21 @@ TEST(Options, RejectsWhatItCannotUse) {
       {"--bless", "--check", "a.zsc"},
       {"--bless", "--format", "counts", "a.zsc"},
       {"--bless=a.zsc"},
+      {"--sweep-faults"},
+      {"--sweep-faults", "a.zsc", "b.zsc"},
+      {"--sweep-faults", "a.zsc", "-i"},
+      {"--sweep-faults", "a.zsc", "--bless"},
+      {"--sweep-faults", "a.zsc", "--fail-at", "engine.read#1"},
+      {"--sweep-only", "engine", "a.zsc"},
+      {"--sweep-limit", "2", "a.zsc"},
+      {"--sweep-faults", "a.zsc", "--sweep-limit", "0"},
+      {"--fail-at", "engine.read#1"},
+      {"--fail-at", "engine.read#1", "a.zsc", "b.zsc"},
+      {"--fail-at", "engine.read", "a.zsc"},
+      {"--fail-at", "engine.read#0", "a.zsc"},
+      {"--fail-at", "engine.read#x", "a.zsc"},
+      {"--fail-at", "read#1", "a.zsc"},
+      {"--fail-at", "#1", "a.zsc"},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(parse(arguments), zelksim::UsageError) << arguments.front();

@@ -196,6 +196,23 @@ TEST_F(Runner, UsageErrorWhileRunningEndsTheLineAfterWaiting) {
   EXPECT_EQ(errors.str(), "test.zsc:1: misuse: no such handle\n");
 }
 
+// The retry runs at once, echoed and waited for like a step of the same
+// line, and is not asked about again.
+TEST_F(Runner, RunsTheRetryOfAStepAtOnceAfterIt) {
+  std::vector<int> asked;
+  runner.setStepRetry([&asked](const zelksim::ScenarioStep& step) {
+    asked.push_back(step.line);
+    return step.line == 2 ? "log 5 ; emit again" : "";
+  });
+
+  EXPECT_TRUE(runText("log 1\nlog 2 ; emit two\nlog 3\n"));
+
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 5, 3}));
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(waits, 4);
+  EXPECT_EQ(out.str(), "> log 1\n> log 2 ; emit two\ntwo\n> log 5 ; emit again\nagain\n> log 3\n");
+}
+
 TEST_F(Runner, ExceptionEscapingACommandIsAnErrorLineAndTheLineGoesOn) {
   EXPECT_TRUE(runText("raise engine \"down\" ; emit after\n"));
   EXPECT_EQ(out.str(), "> raise engine \"down\" ; emit after\nerror \"engine \\\"down\\\"\"\nafter\n");
