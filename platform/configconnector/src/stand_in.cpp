@@ -16,6 +16,7 @@ const simcore::StandIn& standIn() {
       reset,
       "engine",
       eventThread,
+      {{"config client", eventOperations, bindEvent}},
   };
   return table;
 }

@@ -28,6 +28,7 @@ const simcore::StandIn& standIn() {
       reset,
       "cross",
       eventThread,
+      {{"cross observer", eventOperations, bindEvent}},
   };
   return table;
 }

@@ -15,6 +15,7 @@ const simcore::StandIn& standIn() {
       reset,
       "power",
       eventThread,
+      {},
   };
   return table;
 }

@@ -34,6 +34,15 @@ std::vector<std::string> eventThreadNames() {
   return out;
 }
 
+const simcore::StandIn::Events* events(const std::string& what) {
+  for (const simcore::StandIn* standIn : standIns()) {
+    for (const auto& table : standIn->events) {
+      if (table.what == what) return &table;
+    }
+  }
+  return nullptr;
+}
+
 const simcore::StandIn::LineKind* lineKind(const std::string& kind) {
   for (const simcore::StandIn* standIn : standIns()) {
     for (const auto& line : standIn->lines) {

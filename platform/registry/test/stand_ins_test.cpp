@@ -50,6 +50,16 @@ TEST(StandIns, EveryFailureSwitchSetsAndClearsEachOfItsOperationsAndRefusesOther
   registry::resetAll();
 }
 
+TEST(StandIns, EventTablesBindTheirOwnOperationsOnly) {
+  for (const char* what : {"config client", "cross observer"}) {
+    const simcore::StandIn::Events* table = registry::events(what);
+    ASSERT_NE(table, nullptr) << what;
+    ASSERT_FALSE(table->operations().empty()) << what;
+    EXPECT_THROW(table->bind("noSuchOperation", {}), std::invalid_argument) << what;
+  }
+  EXPECT_EQ(registry::events("sideways observer"), nullptr);
+}
+
 TEST(StandIns, EventThreadsAreFoundByName) {
   for (const std::string& name : registry::eventThreadNames()) EXPECT_NE(registry::eventThread(name), nullptr) << name;
   EXPECT_EQ(registry::eventThread("caller"), nullptr);

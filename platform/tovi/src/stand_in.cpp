@@ -23,8 +23,15 @@ std::vector<simcore::StandIn::FailureSwitch> failureSwitches() {
 
 const simcore::StandIn& standIn() {
   static const simcore::StandIn table{
-      "tovi",  {{"tovi", {"library"}}}, {{"tovi", "tovi", "Tovi libraries"}}, failureSwitches(), resetEngine, reset, "",
+      "tovi",
+      {{"tovi", {"library"}}},
+      {{"tovi", "tovi", "Tovi libraries"}},
+      failureSwitches(),
+      resetEngine,
+      reset,
+      "",
       nullptr,
+      {},
   };
   return table;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "registry/stand_ins.h"
 #include "sim_did_you_mean.h"
 
 namespace zelksim {
@@ -31,15 +32,16 @@ void standInCheck(Check check) {
   }
 }
 
-// The stand-in's binding of OPERATION to ARGS; an operation it does not know
-// is told with the list of those it does.
-template <class Bind>
-auto bindEvent(Bind bind, const std::vector<std::string>& names, const std::string& operation,
-               const std::vector<Value>& args, const std::string& what) {
+// The binding of OPERATION to ARGS by the stand-in whose table has the
+// callback interface WHAT; an operation it does not know is told with the
+// list of those it does.
+std::function<void()> bindEvent(const std::string& what, const std::string& operation, const std::vector<Value>& args) {
+  const simcore::StandIn::Events* events = registry::events(what);
+  if (events == nullptr) throw std::logic_error("no stand-in fires " + what + " events");
   try {
-    return bind(operation, args);
+    return events->bind(operation, args);
   } catch (const std::invalid_argument& e) {
-    checkName(names, operation, what);
+    checkName(events->operations(), operation, what);
     throw simcore::ParseError(e.what());
   }
 }
@@ -52,11 +54,11 @@ void checkEngineAnswer(const std::string& operation, const std::vector<Value>& a
 }
 
 configsim::BoundEvent bindEngineEvent(const std::string& operation, const std::vector<Value>& args) {
-  return bindEvent(configsim::bindEvent, configsim::eventOperations(), operation, args, "config client");
+  return bindEvent("config client", operation, args);
 }
 
 woltsim::BoundEvent bindCrossEvent(const std::string& operation, const std::vector<Value>& args) {
-  return bindEvent(woltsim::bindEvent, woltsim::eventOperations(), operation, args, "cross observer");
+  return bindEvent("cross observer", operation, args);
 }
 
 void checkEngineEvent(const std::string& operation, const std::vector<Value>& args) {

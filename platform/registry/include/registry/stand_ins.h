@@ -30,6 +30,10 @@ simcore::EventThread* eventThread(const std::string& name);
 // Their names, in registration order.
 std::vector<std::string> eventThreadNames();
 
+// The callback interface WHAT ("config client", "cross observer") whose
+// operations a stand-in fires by name, or nullptr.
+const simcore::StandIn::Events* events(const std::string& what);
+
 // The kind of transcript line KIND recorded by a stand-in, or nullptr.
 const simcore::StandIn::LineKind* lineKind(const std::string& kind);
 // Every stand-in's participants of a sequence diagram.

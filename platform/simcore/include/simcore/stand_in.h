@@ -23,6 +23,8 @@
 //   eventThread   the name of the thread on which it calls the module back
 //                 ("engine", "power", ...) and that thread; empty and null
 //                 for a stand-in without one
+//   events        the callback interfaces whose operations it fires by name,
+//                 with their member pointers behind them
 //
 // Threads: the tables are built once, on first use, and read-only after.
 
@@ -32,6 +34,7 @@
 
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
+#include "simcore/notation.h"
 
 namespace simcore {
 
@@ -63,6 +66,19 @@ struct StandIn {
     std::function<void(const std::string& operation)> clear;
   };
 
+  // A callback interface whose operations the stand-in calls on the module
+  // by name, from its table of member pointers (connectorsim/event_table.h):
+  // WHAT names the interface ("config client"), OPERATIONS lists them in the
+  // interface's order, BIND checks and converts an operation's arguments
+  // once and gives the event that fires them as bound (throwing
+  // std::invalid_argument for an unknown operation or arguments that do not
+  // fit).
+  struct Events {
+    std::string what;
+    std::function<const std::vector<std::string>&()> operations;
+    std::function<std::function<void()>(const std::string& operation, const std::vector<Value>& args)> bind;
+  };
+
   std::string name;
   std::vector<LineKind> lines;
   std::vector<Participant> participants;
@@ -71,6 +87,7 @@ struct StandIn {
   std::function<void()> reset;
   std::string eventThreadName;
   std::function<EventThread&()> eventThread;
+  std::vector<Events> events;
 };
 
 }  // namespace simcore
