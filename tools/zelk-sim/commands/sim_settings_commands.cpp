@@ -1,5 +1,6 @@
 // The settings commands: reading and writing settings by key through the
-// settings server of the central server registered now (sim_settings_state.h).
+// settings server of the central server registered now, or the one kept last
+// while none is (sim_settings_state.h).
 
 #include <string>
 #include <vector>
@@ -68,7 +69,8 @@ void registerSettingsCommands(CommandRegistry& registry) {
   registry.add(commandOf("settings",
                          "Settings by key through the settings server of the central server registered now, obtained\n"
                          "from it on first use (or the one a client H call tovi getSettingsServer 0 obtained before)\n"
-                         "and kept; after the module registered another central server, that one's.",
+                         "and kept; after the module registered another central server, that one's. While no\n"
+                         "central server is registered, the one kept last.",
                          settingsSubCommands()));
 }
 

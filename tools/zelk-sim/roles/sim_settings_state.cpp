@@ -8,6 +8,12 @@
 namespace zelksim {
 
 std::shared_ptr<tovi::ISettings> SettingsState::server() {
+  if (!tovi::ITovi::GetServer()) {
+    // The central server is gone and none replaced it: the server it handed
+    // out lives on in the simulator's hands, as in a host's.
+    std::shared_ptr<tovi::ISettings> last = kept();
+    if (last) return last;
+  }
   const std::shared_ptr<tovi::ITovi> central = centralServer();
   std::shared_ptr<tovi::ISettings> server;
   {
@@ -23,6 +29,11 @@ std::shared_ptr<tovi::ISettings> SettingsState::server() {
   }
   if (!server) throw std::runtime_error("the central server handed out no settings server");
   return server;
+}
+
+std::shared_ptr<tovi::ISettings> SettingsState::kept() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mServer;
 }
 
 void SettingsState::adopt(std::shared_ptr<tovi::ISettings> server) { keep(centralServer(), std::move(server)); }

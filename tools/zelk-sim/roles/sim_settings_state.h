@@ -1,13 +1,14 @@
 #pragma once
 // The settings server the simulator uses for its settings commands and for
-// `client H call settings ...`: the one of the central server registered
-// now. A central server hands out its settings server once in its life, so
-// the simulator obtains it on first use and keeps it together with the
-// central server it came from; a server that a scenario obtained itself
-// through `client H call tovi getSettingsServer 0` before that is the one
-// kept. When the module registers another central server (a second
-// lifecycle in one process), the next use obtains that one's settings
-// server, as a host would.
+// `client H call settings ...`. A central server hands out its settings
+// server once in its life, so the simulator obtains it on first use and
+// keeps it together with the central server it came from; a server that a
+// scenario obtained itself through `client H call tovi getSettingsServer 0`
+// before that is the one kept. When the module registers another central
+// server (a second lifecycle in one process), the next use obtains that
+// one's settings server, as a host would. While no central server is
+// registered (after `host down`), the server kept goes on answering as
+// whatever its central server left it.
 //
 // Threads: any thread that runs a command (the scenario thread, a client's
 // callback that runs one); mMutex guards the kept server and is not held
@@ -24,13 +25,16 @@ namespace zelksim {
 class SettingsState {
 public:
   // The settings server of the central server registered now, obtained from
-  // it on first use; UsageError when there is no central server.
+  // it on first use; with no central server registered, the one kept last.
+  // UsageError when there is neither.
   std::shared_ptr<tovi::ISettings> server();
   // Keeps SERVER, which the central server registered now handed out,
   // unless a server of that central server is kept already.
   void adopt(std::shared_ptr<tovi::ISettings> server);
 
 private:
+  // The server kept, whichever central server it came from.
+  std::shared_ptr<tovi::ISettings> kept();
   // Keeps SERVER as CENTRAL's settings server, unless one of CENTRAL's is
   // kept already.
   void keep(const std::shared_ptr<tovi::ITovi>& central, std::shared_ptr<tovi::ISettings> server);

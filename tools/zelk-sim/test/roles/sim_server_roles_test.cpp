@@ -195,6 +195,28 @@ TEST_F(ServerCalls, FollowTheCentralServerRegisteredNow) {
   EXPECT_EQ(third->settingsServersHandedOut, 1);
 }
 
+// After the host's termination no central server is registered: the
+// settings server kept goes on answering until a new central server is
+// registered, whose own settings server the commands then obtain.
+TEST_F(ServerCalls, KeepTheLastSettingsServerWhileNoCentralServerIsRegistered) {
+  zelksim::SettingsState& settings = context.state<zelksim::SettingsState>();
+  EXPECT_THROW(settings.server(), zelksim::UsageError);  // none registered, none kept
+
+  const auto first = makeTovi();
+  tovi::ITovi::RegisterServer(first);
+  const std::shared_ptr<tovi::ISettings> firstSettings = settings.server();
+  tovi::ITovi::UnregisterServer();
+  EXPECT_EQ(settings.server(), firstSettings);
+  EXPECT_EQ(call("settings", "getSetting", {"[\"k\"]"}).text, "[{key=\"k\",value=\"v\"}]");
+
+  const auto second = makeTovi();
+  tovi::ITovi::RegisterServer(second);
+  const std::shared_ptr<tovi::ISettings> secondSettings = settings.server();
+  EXPECT_NE(secondSettings, firstSettings);
+  EXPECT_EQ(second->settingsServersHandedOut, 1);
+  EXPECT_EQ(first->settingsServersHandedOut, 1);
+}
+
 TEST(ServerRoles, CallReachesEveryRoleOfGetButDfd) {
   for (const std::string& role : zelksim::getRoles()) {
     EXPECT_EQ(zelksim::isCallRole(role), role != "dfd") << role;
