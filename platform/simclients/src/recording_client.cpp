@@ -11,10 +11,10 @@ namespace simclients {
 RecordingClient::RecordingClient(std::string handle, std::string role, std::vector<std::string> operations)
     : mHandle(std::move(handle)), mRole(std::move(role)), mOperations(std::move(operations)) {}
 
-void RecordingClient::setThrow(const std::string& operation, const std::string& message) {
+void RecordingClient::setThrow(const std::string& operation, const std::string& message, Thrown thrown) {
   check(operation);
   std::lock_guard<std::mutex> lock(mMutex);
-  mThrows[operation] = message;
+  mThrows[operation] = SetThrow{message, thrown};
 }
 
 void RecordingClient::clearThrow(const std::string& operation) {
@@ -62,14 +62,15 @@ void RecordingClient::reactIfSet(const char* operation) {
 }
 
 void RecordingClient::throwIfSet(const char* operation) {
-  std::string message;
+  SetThrow set;
   {
     std::lock_guard<std::mutex> lock(mMutex);
     const auto found = mThrows.find(operation);
     if (found == mThrows.end()) return;
-    message = found->second;
+    set = found->second;
   }
-  throw std::runtime_error(message);
+  if (set.thrown == Thrown::NonStandard) throw NonStandardThrow{set.message};
+  throw std::runtime_error(set.message);
 }
 
 }  // namespace simclients

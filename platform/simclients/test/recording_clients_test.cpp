@@ -179,6 +179,26 @@ TEST(Throw, ThrowsAfterRecordingOnlyForItsOperationUntilOff) {
   EXPECT_EQ(capture.lines().size(), 4u);
 }
 
+// A non-standard throw is no std::exception: only a handler that catches
+// everything stops it. Setting a throw again replaces what it throws.
+TEST(Throw, ThrowsANonStandardExceptionWhenToldTo) {
+  const Client client = makeClient("backup", "A");
+  const auto backup = as<tovi::IEngineBackupClient>(client);
+  client->setThrow("restoreBusy", "odd", Thrown::NonStandard);
+  bool standard = false;
+  try {
+    backup->restoreBusy(true);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::exception&) {
+    standard = true;
+  } catch (const NonStandardThrow& thrown) {
+    EXPECT_EQ(thrown.message, "odd");
+  }
+  EXPECT_FALSE(standard);
+  client->setThrow("restoreBusy", "plain");
+  EXPECT_THROW(backup->restoreBusy(true), std::runtime_error);
+}
+
 // Each role's list of operations is what the simulator's throw line accepts:
 // every operation in it can throw, and nothing else can be told to.
 TEST(Throw, EveryRoleCanThrowFromEveryOperationItListsAndNoOther) {

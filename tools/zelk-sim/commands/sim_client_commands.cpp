@@ -24,6 +24,7 @@
 #include "sim_sub_commands.h"
 #include "sim_usage_error.h"
 #include "simclients/make_client.h"
+#include "simclients/recording_client.h"
 #include "simcore/notation.h"
 
 namespace zelksim {
@@ -148,17 +149,25 @@ const std::string& clientOperation(const CommandLine& command, const std::string
 }
 
 Action prepareThrow(const CommandLine& command, const std::string& handle) {
-  command.requireArgs(5, 5, "client H throw ROLE OPERATION \"MESSAGE\"|off");
+  const char* const synopsis = "client H throw ROLE OPERATION \"MESSAGE\" [nonstandard]|off";
+  command.requireArgs(5, 6, synopsis);
   const std::string& role = clientRole(command);
   const std::string& operation = clientOperation(command, role);
   const bool off = command.args()[4] == "off";
+  if (off && command.argCount() == 6) command.fail(std::string("off takes nothing after it; expected ") + synopsis);
   const std::string message = off ? std::string() : command.quoted(4, "a message or off");
-  return [handle, role, operation, off, message](SimContext& context) {
+  simclients::Thrown thrown = simclients::Thrown::StandardError;
+  if (command.argCount() == 6) {
+    const std::string& kind = command.word(5, "nonstandard");
+    if (kind != "nonstandard") command.fail("nonstandard expected after the message, got " + kind);
+    thrown = simclients::Thrown::NonStandard;
+  }
+  return [handle, role, operation, off, message, thrown](SimContext& context) {
     std::shared_ptr<simclients::RecordingClient> client = context.state<ClientsState>().handle(handle)->client(role);
     if (off) {
       client->clearThrow(operation);
     } else {
-      client->setThrow(operation, message);
+      client->setThrow(operation, message, thrown);
     }
   };
 }
@@ -279,9 +288,11 @@ std::shared_ptr<const SubCommands> clientSubCommands(const CommandRegistry& regi
               "operation with a result. Nothing obtained this way is kept, except that a settings server\n"
               "from tovi getSettingsServer becomes the simulator's settings server if it has none.",
               prepareCall),
-          clientSubCommand("throw", "client H throw ROLE OPERATION \"MESSAGE\"|off",
+          clientSubCommand("throw", "client H throw ROLE OPERATION \"MESSAGE\" [nonstandard]|off",
                            "H's ROLE client throws std::runtime_error(MESSAGE) from OPERATION from now on (off: no\n"
-                           "more). Client roles: printer, scanner, finishing, cleaning, dfd, swdl, backup, sessionid,\n"
+                           "more); nonstandard: an object of a class outside the std::exception hierarchy that\n"
+                           "carries MESSAGE, which only a handler of every exception stops. Client roles: printer, "
+                           "scanner, finishing, cleaning, dfd, swdl, backup, sessionid,\n"
                            "counters-printer, counters-scanner, consumable, colorcalibration-client.",
                            prepareThrow),
           {"on", "client H on ROLE OPERATION do COMMAND\nclient H on ROLE OPERATION off",

@@ -21,6 +21,18 @@
 
 namespace simclients {
 
+// What a client told to throw throws.
+enum class Thrown {
+  StandardError,  // std::runtime_error(message)
+  NonStandard,    // NonStandardThrow{message}
+};
+
+// Thrown by a client told to throw something outside the std::exception
+// hierarchy: only a handler that catches everything stops it.
+struct NonStandardThrow {
+  std::string message;
+};
+
 class RecordingClient {
 public:
   // OPERATIONS: every operation of the role's client interface, in its
@@ -34,9 +46,10 @@ public:
   const std::string& role() const { return mRole; }
   const std::vector<std::string>& operations() const { return mOperations; }
 
-  // From now on OPERATION throws std::runtime_error(message) once recorded.
+  // From now on OPERATION throws std::runtime_error(message), or with
+  // Thrown::NonStandard a NonStandardThrow carrying MESSAGE, once recorded.
   // Both throw std::invalid_argument for an operation not in operations().
-  void setThrow(const std::string& operation, const std::string& message);
+  void setThrow(const std::string& operation, const std::string& message, Thrown thrown = Thrown::StandardError);
   void clearThrow(const std::string& operation);
 
   // From now on OPERATION runs REACTION once recorded: every time, or for the
@@ -68,6 +81,11 @@ private:
   void throwIfSet(const char* operation);
   void check(const std::string& operation) const;
 
+  struct SetThrow {
+    std::string message;
+    Thrown thrown;
+  };
+
   struct SetReaction {
     Reaction run;
     bool once;
@@ -77,7 +95,7 @@ private:
   const std::string mRole;
   const std::vector<std::string> mOperations;
   std::mutex mMutex;
-  std::map<std::string, std::string, std::less<>> mThrows;     // operation -> message; guarded by mMutex
+  std::map<std::string, SetThrow, std::less<>> mThrows;        // guarded by mMutex
   std::map<std::string, SetReaction, std::less<>> mReactions;  // guarded by mMutex
 };
 
