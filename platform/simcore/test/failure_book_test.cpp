@@ -63,6 +63,14 @@ TEST_F(FailureBookTest, SettingAgainReplacesTheMessageAndHowLongItLasts) {
   EXPECT_FALSE(capture.contains(R"(lib open -> throw "a")"));
 }
 
+TEST_F(FailureBookTest, ClearingOneFailureKeepsTheOthers) {
+  book.set("open", "a");
+  book.set("close", "b", Failing::Once);
+  book.clear("open");
+  EXPECT_TRUE(call(book, "open"));
+  EXPECT_FALSE(call(book, "close"));
+}
+
 TEST_F(FailureBookTest, ClearAllEndsEveryFailure) {
   book.set("open", "a");
   book.set("close", "b", Failing::Once);

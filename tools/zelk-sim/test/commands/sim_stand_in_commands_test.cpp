@@ -20,6 +20,7 @@
 #include "sim_engine_checks.h"
 #include "simcore/recorder.h"
 #include "sorn/control.h"
+#include "standins/failure_probes.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 #include "ulva/control.h"
@@ -136,6 +137,30 @@ TEST_F(StandInCommands, ResetEngineClearsFailuresAndKeepsWhatIsRegistered) {
   EXPECT_NE(manager->registerListener("B", nullptr), nullptr);
   EXPECT_NO_THROW(handle->unregisterListener());
   EXPECT_EQ(kalmisim::listenerCount(), 1u);
+}
+
+// The fail lines reach each stand-in's own switch: `off` ends the failure of
+// its operation only, and `reset engine` ends every failure of every
+// stand-in.
+TEST_F(StandInCommands, FailOffEndsOneFailureAndResetEngineEndsAll) {
+  simcore::RecordCapture capture;
+  for (const auto& [words, probes] : standins::failureProbes()) {
+    SCOPED_TRACE(words);
+    for (const standins::Probe& probe : probes) ASSERT_TRUE(runs(words + " fail " + probe.operation + " \"down\""));
+    const standins::Probe& first = probes.front();
+    ASSERT_TRUE(runs(words + " fail " + first.operation + " off"));
+    EXPECT_TRUE(standins::passes(first)) << first.operation;
+    for (const standins::Probe& probe : probes) {
+      if (&probe == &first) continue;
+      EXPECT_FALSE(standins::passes(probe)) << probe.operation << " no longer fails";
+    }
+  }
+  ASSERT_TRUE(runs("reset engine"));
+  for (const auto& [words, probes] : standins::failureProbes()) {
+    for (const standins::Probe& probe : probes) {
+      EXPECT_TRUE(standins::passes(probe)) << words << " " << probe.operation << " still fails";
+    }
+  }
 }
 
 // The simulator takes its engine and cross event names from the stand-ins:
