@@ -4,7 +4,8 @@
 
 add_library(zelk_os_libs INTERFACE)
 if(WIN32)
-  target_link_libraries(zelk_os_libs INTERFACE bcrypt)
+  # ws2_32, mswsock: the sockets of the simulator's panel server (Boost.Asio).
+  target_link_libraries(zelk_os_libs INTERFACE bcrypt ws2_32 mswsock)
 else()
   target_link_libraries(zelk_os_libs INTERFACE ${CMAKE_DL_LIBS})
 endif()

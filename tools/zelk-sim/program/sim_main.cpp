@@ -20,6 +20,7 @@
 #include "sim_library_loader.h"
 #include "sim_module_host.h"
 #include "sim_options.h"
+#include "sim_panel_server.h"
 #include "sim_planned_failure.h"
 #include "sim_platform_sinks.h"
 #include "sim_prompt_reader.h"
@@ -56,7 +57,7 @@ std::vector<zelksim::FileResult> runScenarios(zelksim::ScenarioFiles& files, con
     const std::string& scenario = options.scenarios.at(options.childScenario);
     return {options.bless ? files.blessFile(scenario) : files.runFile(scenario)};
   }
-  if (options.scenarios.empty() && !options.interactive) {
+  if (options.scenarios.empty() && !options.takesCommands()) {
     std::istringstream demo(zelksim::demoScenario());
     return {files.runBuiltIn("demo.zsc (built in)", demo)};
   }
@@ -81,12 +82,33 @@ int writeReports(const zelksim::Options& options, std::vector<zelksim::FileResul
   return kUsage;
 }
 
-// The prompt on standard input. What help shows goes with a text transcript
+// Where the prompt's text goes. What help shows goes with a text transcript
 // on standard output, and beside the other formats, whose standard output
 // holds nothing but their lines, on standard error.
+std::ostream& promptConsole(zelksim::Transcript::Format format) {
+  return format == zelksim::Transcript::Format::Text ? std::cout : std::cerr;
+}
+
+// The prompt on standard input.
 bool runPrompt(zelksim::ScenarioFiles& files, zelksim::Transcript::Format format) {
   const std::unique_ptr<zelksim::LineReader> reader = zelksim::openPromptReader(std::cin);
-  return files.runPrompt(*reader, format == zelksim::Transcript::Format::Text ? std::cout : std::cerr);
+  return files.runPrompt(*reader, promptConsole(format));
+}
+
+// --serve: the panel's server, observing the transcript; ends the process
+// with a usage error when its address cannot be had.
+std::unique_ptr<zelksim::PanelServer> servePanel(const zelksim::Options& options, zelksim::Transcript& transcript) {
+  if (!options.serve) return nullptr;
+  try {
+    auto server = std::make_unique<zelksim::PanelServer>(*options.serve, options.serveAnywhere, transcript,
+                                                         promptConsole(options.format));
+    std::cerr << "zelk-sim: the panel is at " << server->url() << std::endl;
+    return server;
+  } catch (const boost::system::system_error& e) {
+    std::cerr << "zelk-sim: cannot serve the panel at " << options.serve->authority(options.serve->port()) << ": "
+              << e.what() << '\n';
+    endProcess(kUsage);
+  }
 }
 
 }  // namespace
@@ -134,16 +156,22 @@ int main(int argc, char** argv) {
   context.setModuleActiveObject(host.moduleActiveObject());
   zelksim::CommandRegistry registry;
   zelksim::registerAllCommands(registry);
+  const std::unique_ptr<zelksim::PanelServer> panel = servePanel(options, transcript);
+  std::ostream& errors = panel ? panel->errors() : std::cerr;
   zelksim::ScenarioRunner runner(
-      registry, context, [] { activeobject::waitAllIdle(); }, std::cerr);
+      registry, context, [] { activeobject::waitAllIdle(); }, errors);
 
   zelksim::PlannedFailure plannedFailure(options, context, runner);
 
-  zelksim::ScenarioFiles files(runner, context, options, std::cerr);
+  zelksim::ScenarioFiles files(runner, context, options, errors);
   const std::vector<zelksim::FileResult> results = runScenarios(files, options);
   bool clean = std::none_of(results.begin(), results.end(),
                             [](const zelksim::FileResult& result) { return result.status == kUsage; });
-  if (clean && options.interactive) clean = runPrompt(files, options.format);
+  if (clean && panel) {
+    clean = panel->runPrompt(files);
+  } else if (clean && options.interactive) {
+    clean = runPrompt(files, options.format);
+  }
   zelksim::releaseGatesAtEnd(context);
   activeobject::waitAllIdle();
   transcript.finish();

@@ -89,6 +89,17 @@ void declareOptions(CLI::App& app, Options& options) {
                "and history where the build has them; \"help\" lists\n"
                "the commands, \"help COMMAND\" explains one, \"quit\"\n"
                "or \"exit\" leaves");
+  app.add_option_function<std::string>(
+         "--serve", [&options](const std::string& text) { options.serve = ServeAddress::parse(text); },
+         "after any SCENARIO, as with -i, also serve the live\n"
+         "panel at http://ADDRESS:PORT/ (ADDRESS 127.0.0.1 unless\n"
+         "given; PORT 0: any free one), taking command lines\n"
+         "from the page; only on this machine's loopback\n"
+         "addresses, the page runs simulator commands")
+      ->type_name("[ADDRESS:]PORT");
+  app.add_flag("--serve-anywhere", options.serveAnywhere,
+               "let --serve use an address other machines can\n"
+               "reach: whoever reaches it runs simulator commands");
   app.add_flag("--check", options.check,
                "only read every SCENARIO and report each line that\n"
                "does not parse; nothing runs, no module is loaded");
@@ -198,6 +209,27 @@ void checkFaultOptions(Options& options) {
   }
 }
 
+// --serve runs commands from the page: only on a loopback address unless told otherwise.
+void checkServe(const Options& options) {
+  if (!options.serve) {
+    if (options.serveAnywhere) throw UsageError("--serve-anywhere goes with --serve");
+    return;
+  }
+  if (!options.serve->loopback() && !options.serveAnywhere) {
+    throw UsageError("--serve " + options.serve->address() +
+                     ": the panel's page runs simulator commands, so it is served only on a loopback address "
+                     "(127.0.0.1, ::1) that no other machine reaches; add --serve-anywhere to serve it there");
+  }
+  if (options.check) throw UsageError("--check runs nothing: it cannot be used with --serve");
+  if (options.bless) throw UsageError("--bless cannot be used with --serve");
+  if (!options.sweepFile.empty() || options.failAtOccurrence > 0) {
+    throw UsageError("--sweep-faults and --fail-at run their file alone: they cannot be used with --serve");
+  }
+  if (options.format == Transcript::Format::Counts) {
+    throw UsageError("--serve shows the lines of the transcript, which --format counts does not keep");
+  }
+}
+
 // CLI11 reads the arguments back to front; argv[0] is not among them.
 std::vector<std::string> reversedArguments(const std::vector<std::string>& arguments) {
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -226,6 +258,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
   if (options.check && options.interactive) throw UsageError("--check runs nothing: it cannot be used with -i");
   if (options.bless) checkBless(options);
   checkFaultOptions(options);
+  checkServe(options);
   const bool childFits = options.childScenario < static_cast<int>(options.scenarios.size()) &&
                          options.childResult.empty() == (options.childScenario < 0);
   if (!childFits) throw UsageError("--child-scenario needs --child-result and the number of a SCENARIO");

@@ -2,9 +2,11 @@
 // The simulator's command line:
 //   zelk-sim [options] [SCENARIO ...]
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "sim_serve_address.h"
 #include "sim_transcript.h"
 
 namespace zelksim {
@@ -41,6 +43,10 @@ public:
   // (simcore/call_plan.h); 0: none.
   std::string failAtName;
   long long failAtOccurrence = 0;
+  std::optional<ServeAddress> serve;   // --serve: where the panel is served
+  bool serveAnywhere = false;          // --serve-anywhere: also on an address others can reach
+  // Whether commands follow the scenario files (-i or --serve).
+  bool takesCommands() const { return interactive || serve.has_value(); }
   // Set by a parent that runs each of several files in a process of its
   // own: this process runs only scenarios[childScenario] and writes its
   // result to childResult.

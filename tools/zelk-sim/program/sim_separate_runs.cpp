@@ -79,7 +79,7 @@ std::string total(const std::vector<FileResult>& results) {
 }  // namespace
 
 bool runsFilesSeparately(const Options& options) {
-  return options.scenarios.size() > 1 && !options.interactive && options.childScenario < 0;
+  return options.scenarios.size() > 1 && !options.takesCommands() && options.childScenario < 0;
 }
 
 int runFilesSeparately(const Options& options, const std::vector<std::string>& arguments, std::ostream& errors) {

@@ -72,6 +72,7 @@ void Transcript::finish() {
 // Each line goes out at once, so that a process that a fault ends in the
 // middle of a step still shows what led to it.
 void Transcript::emit(const simcore::Record& record, const std::string& text) {
+  if (mObserver) mObserver(record, text);
   if (mFormat == Format::Mermaid) {
     for (const std::string& statement : mDiagram.record(record)) mOut << statement << '\n';
     mOut << std::flush;

@@ -16,11 +16,14 @@
 // Threads: write() may be called from any thread (the stand-ins record from
 // their own threads and the module's); the step operations, lastOutput() and
 // finish() from the scenario thread. One mutex guards the output and the kept
-// lines; nothing is called out of this class while it is held.
+// lines; nothing is called out of this class while it is held but the
+// observer, which must not call back into the transcript.
 
+#include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim_mermaid_diagram.h"
@@ -36,6 +39,12 @@ public:
   ~Transcript();
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
+
+  // OBSERVER sees every record written, with its text as written, in the
+  // order written, the echo of a step included (the panel's server); set
+  // before the run.
+  using Observer = std::function<void(const simcore::Record& record, const std::string& text)>;
+  void setObserver(Observer observer) { mObserver = std::move(observer); }
 
   // One record. What is written and kept is always valid UTF-8: a byte
   // sequence that is none becomes U+FFFD (simcore::validUtf8), here and in
@@ -71,6 +80,7 @@ private:
   std::vector<std::string> mLast;     // guarded by mMutex: the last non-check step's lines
   bool mCurrentIsCheck = false;       // guarded by mMutex
   long long mSteps = 0;               // guarded by mMutex
+  Observer mObserver;
 };
 
 }  // namespace zelksim

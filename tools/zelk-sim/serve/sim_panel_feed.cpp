@@ -1,0 +1,65 @@
+#include "sim_panel_feed.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "sim_json_line.h"
+
+namespace zelksim {
+namespace {
+
+using Json = nlohmann::json;
+
+long long millisecondsNow() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string event(const char* name, const Json& data) {
+  return std::string("event: ") + name + "\ndata: " + data.dump(-1, ' ', false, Json::error_handler_t::replace) +
+         "\n\n";
+}
+
+}  // namespace
+
+PanelFeed::PanelFeed(std::size_t keptLines) : mKeptLines(keptLines) {}
+
+void PanelFeed::setPublisher(Publisher publisher) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mPublisher = std::move(publisher);
+}
+
+void PanelFeed::take(const std::string& text, const PanelRecord& record) {
+  const long long at = millisecondsNow();
+  std::lock_guard<std::mutex> lock(mMutex);
+  const Json data = {{"seq", ++mSequence}, {"at", at}, {"text", text}, {"json", Json::parse(JsonLine::convert(text))}};
+  mLines.push_back(event("line", data));
+  if (mLines.size() > mKeptLines) mLines.pop_front();
+  publish(mSequence, mLines.back());
+  if (!mModel.apply(record)) return;
+  mStateAt = at;
+  ++mSequence;
+  publish(mSequence, stateEvent(mSequence, at));
+}
+
+HttpServer::StreamStart PanelFeed::start() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  HttpServer::StreamStart start;
+  start.sequence = mSequence;
+  // The page measures how long events take to show from the ones after this.
+  start.events.push_back(event("hello", {{"seq", mSequence}}));
+  start.events.push_back(stateEvent(mSequence, mStateAt));
+  start.events.insert(start.events.end(), mLines.begin(), mLines.end());
+  return start;
+}
+
+std::string PanelFeed::stateEvent(long long sequence, long long at) const {
+  return event("state", {{"seq", sequence}, {"at", at}, {"state", mModel.state()}});
+}
+
+void PanelFeed::publish(long long sequence, const std::string& event) {
+  if (mPublisher) mPublisher(sequence, event);
+}
+
+}  // namespace zelksim

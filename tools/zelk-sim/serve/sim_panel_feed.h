@@ -1,0 +1,55 @@
+#pragma once
+// Between the transcript and the page's event streams: every transcript line
+// goes out as a "line" event (its text and its JSON form, for the live
+// transcript), and every record that changes the panel (sim_panel_model.h)
+// as a "state" event holding the whole panel. A new stream begins with the
+// panel as it is and the last lines kept, so that a page opened late shows
+// what happened before it.
+//
+// A stream's first event is "hello", whose "seq" is that of the last event
+// the stream begins with. Each event's data is one JSON object with "seq" (its place among the
+// events) and "at" (when the line or record was taken, in milliseconds since
+// 1970, for the page to tell how long it took to show it).
+//
+// Threads: take() from any thread (the transcript's writers); start() from
+// the server's thread. One mutex guards the model and the kept lines; the
+// publisher is called with it held, in order, and must only hand the event on.
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "sim_http_server.h"
+#include "sim_panel_model.h"
+#include "sim_panel_record.h"
+
+namespace zelksim {
+
+class PanelFeed {
+public:
+  using Publisher = std::function<void(long long sequence, std::string event)>;
+
+  explicit PanelFeed(std::size_t keptLines = 2000);
+
+  void setPublisher(Publisher publisher);
+  // One transcript line (TEXT, as the text transcript shows it) and its record.
+  void take(const std::string& text, const PanelRecord& record);
+  // What a new event stream begins with.
+  HttpServer::StreamStart start() const;
+
+private:
+  std::string stateEvent(long long sequence, long long at) const;  // caller holds mMutex
+  void publish(long long sequence, const std::string& event);      // caller holds mMutex
+
+  const std::size_t mKeptLines;
+  mutable std::mutex mMutex;
+  Publisher mPublisher;           // guarded by mMutex
+  PanelModel mModel;              // guarded by mMutex
+  std::deque<std::string> mLines; // guarded by mMutex: the last line events
+  long long mSequence = 0;        // guarded by mMutex
+  long long mStateAt = 0;         // guarded by mMutex: when the panel last changed
+};
+
+}  // namespace zelksim
