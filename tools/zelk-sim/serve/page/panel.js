@@ -52,7 +52,7 @@ function countersTable(list) {
 }
 
 function drawClient(handle, view) {
-  const card = el('div', {class: 'client', 'data-client': handle});
+  const card = el('div', {class: 'client-card', 'data-client': handle});
   card.append(el('h2', {}, 'Client ' + handle));
   const printer = view.printer ? stateName(PRINTER_STATES, view.printer.state) : 'not reported';
   const scanner = view.scanner ? stateName(SCANNER_STATES, view.scanner.state) : 'not reported';
