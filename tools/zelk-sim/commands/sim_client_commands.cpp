@@ -26,6 +26,7 @@
 #include "simclients/make_client.h"
 #include "simclients/recording_client.h"
 #include "simcore/notation.h"
+#include "simcore/record.h"
 
 namespace zelksim {
 namespace {

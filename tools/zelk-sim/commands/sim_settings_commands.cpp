@@ -9,6 +9,7 @@
 #include "sim_context.h"
 #include "sim_settings_state.h"
 #include "sim_sub_commands.h"
+#include "simcore/record.h"
 #include "tovi/notation.h"
 
 namespace zelksim {

@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "sim_line_record.h"
 #include "sim_prompt_reader.h"
 
 namespace zelksim {
@@ -37,7 +36,8 @@ PanelServer::PanelServer(const ServeAddress& address, bool anywhere, Transcript&
   mSite.allowHosts(hostsOf(address, port, anywhere));
   mUrl = "http://" + address.authority(port) + "/";
   mFeed.setPublisher([this](long long sequence, std::string event) { mServer.publish(sequence, std::move(event)); });
-  mTranscript.setObserver([this](const std::string& line) { mFeed.take(line, LineRecord::read(line)); });
+  mTranscript.setObserver(
+      [this](const simcore::Record& record, const std::string& text) { mFeed.take(record, text); });
   mServer.start();
   // The terminal's lines go to the same prompt; its end ends nothing, the
   // page goes on. The reader may stay blocked until the process ends.

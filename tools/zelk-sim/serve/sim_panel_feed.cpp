@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "sim_json_line.h"
+#include "sim_panel_record.h"
 
 namespace zelksim {
 namespace {
@@ -30,14 +31,16 @@ void PanelFeed::setPublisher(Publisher publisher) {
   mPublisher = std::move(publisher);
 }
 
-void PanelFeed::take(const std::string& text, const PanelRecord& record) {
+void PanelFeed::take(const simcore::Record& record, const std::string& text) {
   const long long at = millisecondsNow();
+  const PanelRecord read = PanelRecord::of(record);
+  const Json json = Json::parse(JsonLine::fromRecord(record));
   std::lock_guard<std::mutex> lock(mMutex);
-  const Json data = {{"seq", ++mSequence}, {"at", at}, {"text", text}, {"json", Json::parse(JsonLine::convert(text))}};
+  const Json data = {{"seq", ++mSequence}, {"at", at}, {"text", text}, {"json", json}};
   mLines.push_back(event("line", data));
   if (mLines.size() > mKeptLines) mLines.pop_front();
   publish(mSequence, mLines.back());
-  if (!mModel.apply(record)) return;
+  if (!mModel.apply(read)) return;
   mStateAt = at;
   ++mSequence;
   publish(mSequence, stateEvent(mSequence, at));

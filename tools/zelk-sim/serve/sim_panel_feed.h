@@ -1,8 +1,8 @@
 #pragma once
-// Between the transcript and the page's event streams: every transcript line
-// goes out as a "line" event (its text and its JSON form, for the live
-// transcript), and every record that changes the panel (sim_panel_model.h)
-// as a "state" event holding the whole panel. A new stream begins with the
+// Between the transcript and the page's event streams: every transcript
+// record goes out as a "line" event (its text and its JSON form, for the
+// live transcript), and every record that changes the panel
+// (sim_panel_model.h) as a "state" event holding the whole panel. A new stream begins with the
 // panel as it is and the last lines kept, so that a page opened late shows
 // what happened before it.
 //
@@ -23,7 +23,7 @@
 
 #include "sim_http_server.h"
 #include "sim_panel_model.h"
-#include "sim_panel_record.h"
+#include "simcore/record.h"
 
 namespace zelksim {
 
@@ -34,8 +34,8 @@ public:
   explicit PanelFeed(std::size_t keptLines = 2000);
 
   void setPublisher(Publisher publisher);
-  // One transcript line (TEXT, as the text transcript shows it) and its record.
-  void take(const std::string& text, const PanelRecord& record);
+  // One transcript record and its line as the text transcript shows it.
+  void take(const simcore::Record& record, const std::string& text);
   // What a new event stream begins with.
   HttpServer::StreamStart start() const;
 
