@@ -133,6 +133,28 @@ TEST(Options, UsageNamesEveryFormOfThePromptsOwnCommands) {
   }
 }
 
+TEST(Options, ServesThePanelAfterTheFilesInOneProcess) {
+  const Options options = parse({"--serve", "8765", "a.zsc", "b.zsc"});
+  ASSERT_TRUE(options.serve);
+  EXPECT_EQ(options.serve->authority(options.serve->port()), "127.0.0.1:8765");
+  EXPECT_TRUE(options.takesCommands());
+  EXPECT_FALSE(options.interactive);
+  EXPECT_TRUE(parse({"--serve", "0.0.0.0:8765", "--serve-anywhere"}).serveAnywhere);
+}
+
+TEST(Options, ServesOnAnAddressOthersReachOnlyWhenTold) {
+  for (const char* address : {"0.0.0.0:8765", "192.168.1.5:80", "[::]:8765"}) {
+    try {
+      parse({"--serve", address});
+      FAIL() << address;
+    } catch (const zelksim::UsageError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("runs simulator commands"), std::string::npos) << message;
+      EXPECT_NE(message.find("add --serve-anywhere"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(Options, RejectsWhatItCannotUse) {
   const std::vector<std::vector<std::string>> bad = {
       {"--sideways"},
@@ -168,6 +190,13 @@ TEST(Options, RejectsWhatItCannotUse) {
       {"--fail-at", "engine.read#x", "a.zsc"},
       {"--fail-at", "read#1", "a.zsc"},
       {"--fail-at", "#1", "a.zsc"},
+      {"--serve"},
+      {"--serve", "x"},
+      {"--serve", "8765", "--check"},
+      {"--serve", "8765", "--bless", "a.zsc"},
+      {"--serve", "8765", "--format", "counts"},
+      {"--serve-anywhere"},
+      {"--serve", "8765", "--fail-at", "engine.read#1", "a.zsc"},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(parse(arguments), zelksim::UsageError) << arguments.front();
