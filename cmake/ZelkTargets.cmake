@@ -34,7 +34,8 @@ endfunction()
 
 # Every test carries one label saying what it runs, for `ctest -L LABEL`:
 # unit (a case of a GoogleTest program), scenario (zelk-sim on a scenario
-# file), program (a built program or library checked as a whole), win32 (a
+# file), program (a built program or library checked as a whole), browser
+# (the simulator's panel in a headless browser), win32 (a
 # check of the Windows build's files and package). And every test has a
 # timeout, so that a hung test fails instead of stopping the suite; the
 # default is generous enough for a run under Wine or a sanitizer.

@@ -36,8 +36,7 @@ PanelServer::PanelServer(const ServeAddress& address, bool anywhere, Transcript&
   mSite.allowHosts(hostsOf(address, port, anywhere));
   mUrl = "http://" + address.authority(port) + "/";
   mFeed.setPublisher([this](long long sequence, std::string event) { mServer.publish(sequence, std::move(event)); });
-  mTranscript.setObserver(
-      [this](const simcore::Record& record, const std::string& text) { mFeed.take(record, text); });
+  mTranscript.setObserver([this](const simcore::Record& record, const std::string& text) { mFeed.take(record, text); });
   mServer.start();
   // The terminal's lines go to the same prompt; its end ends nothing, the
   // page goes on. The reader may stay blocked until the process ends.

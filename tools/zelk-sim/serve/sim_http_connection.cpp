@@ -167,14 +167,14 @@ void HttpConnection::writeNext() {
 // An event stream's client sends nothing after its request; a read that ends
 // tells that it went away, also while no event is being written.
 void HttpConnection::watchForClose() {
-  mStream.socket().async_read_some(asio::buffer(mIgnored), [self = shared_from_this()](beast::error_code error,
-                                                                                      std::size_t) {
-    if (error) {
-      self->close();
-      return;
-    }
-    self->watchForClose();
-  });
+  mStream.socket().async_read_some(asio::buffer(mIgnored),
+                                   [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                     if (error) {
+                                       self->close();
+                                       return;
+                                     }
+                                     self->watchForClose();
+                                   });
 }
 
 void HttpConnection::close() {

@@ -45,11 +45,11 @@ private:
 
   const std::size_t mKeptLines;
   mutable std::mutex mMutex;
-  Publisher mPublisher;           // guarded by mMutex
-  PanelModel mModel;              // guarded by mMutex
-  std::deque<std::string> mLines; // guarded by mMutex: the last line events
-  long long mSequence = 0;        // guarded by mMutex
-  long long mStateAt = 0;         // guarded by mMutex: when the panel last changed
+  Publisher mPublisher;            // guarded by mMutex
+  PanelModel mModel;               // guarded by mMutex
+  std::deque<std::string> mLines;  // guarded by mMutex: the last line events
+  long long mSequence = 0;         // guarded by mMutex
+  long long mStateAt = 0;          // guarded by mMutex: when the panel last changed
 };
 
 }  // namespace zelksim

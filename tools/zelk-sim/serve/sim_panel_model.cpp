@@ -55,9 +55,15 @@ bool PanelModel::set(Json& target, Json value) {
 Json& PanelModel::client(const std::string& handle) {
   Json& clients = mState["clients"];
   if (!clients.contains(handle)) {
-    clients[handle] = {{"servers", Json::object()},     {"printer", nullptr},          {"scanner", nullptr},
-                       {"modules", Json::object()},     {"consumables", Json::object()}, {"finishing", Json::object()},
-                       {"cleaning", Json::object()},    {"counters", Json::object()},  {"session", nullptr},
+    clients[handle] = {{"servers", Json::object()},
+                       {"printer", nullptr},
+                       {"scanner", nullptr},
+                       {"modules", Json::object()},
+                       {"consumables", Json::object()},
+                       {"finishing", Json::object()},
+                       {"cleaning", Json::object()},
+                       {"counters", Json::object()},
+                       {"session", nullptr},
                        {"other", Json::object()}};
   }
   return clients[handle];

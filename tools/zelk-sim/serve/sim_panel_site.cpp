@@ -42,7 +42,8 @@ void PanelSite::handle(const HttpRequest& request, const HttpServer::Responder& 
     return respond({200, "text/javascript; charset=utf-8", panelScript()});
   }
   if (path != "/command") return respond(text(404, "no " + path + " here: the panel is at /"));
-  if (request.method != "POST") return respond(text(405, request.method + " /command: only POST, the line as the body"));
+  if (request.method != "POST")
+    return respond(text(405, request.method + " /command: only POST, the line as the body"));
   std::string line;
   if (!commandLine(request.body, line)) return respond(text(400, "a command is one line"));
   mCommands.submit(std::move(line), [respond](const PanelCommands::Outcome& outcome) {

@@ -27,8 +27,7 @@ std::string numericAddress(const std::string& text, const std::string& whole) {
   boost::system::error_code error;
   const boost::asio::ip::address parsed = boost::asio::ip::make_address(address, error);
   if (error || (parsed.is_v6() && text.front() != '[')) {
-    throw UsageError("--serve needs an IPv4 address, an IPv6 address in brackets or localhost, got \"" + whole +
-                     "\"");
+    throw UsageError("--serve needs an IPv4 address, an IPv6 address in brackets or localhost, got \"" + whole + "\"");
   }
   return parsed.to_string();
 }

@@ -26,9 +26,13 @@ protected:
   void SetUp() override { startServer(HttpServer::Limits()); }
 
   void startServer(HttpServer::Limits limits) {
-    mServer = std::make_unique<HttpServer>(
-        [this](const HttpRequest& request, HttpServer::Responder respond) { answer(request, std::move(respond)); },
-        [] { return HttpServer::StreamStart{{"event: hello\ndata: 5\n\n"}, 5}; }, "/events", limits);
+    mServer =
+        std::make_unique<HttpServer>([this](const HttpRequest& request,
+                                            HttpServer::Responder respond) { answer(request, std::move(respond)); },
+                                     [] {
+                                       return HttpServer::StreamStart{{"event: hello\ndata: 5\n\n"}, 5};
+                                     },
+                                     "/events", limits);
     mPort = mServer->listen("127.0.0.1", 0);
     mServer->start();
   }
@@ -102,22 +106,22 @@ TEST_P(HttpServerRefuses, ARequestItCannotUseWithAClearErrorAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpServerRefuses,
-    testing::Values(
-        RefusedCase{"NoHttp", "hello, server\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n", "bad request: "},
-        RefusedCase{"BadVersion", "GET / HTTP/7\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n", "bad request: "},
-        RefusedCase{"BadHeader", "GET / HTTP/1.1\r\nno colon here\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n",
-                    "bad request: "},
-        RefusedCase{"BadLength", "POST / HTTP/1.1\r\nContent-Length: ten\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n",
-                    "bad request: "},
-        RefusedCase{"OversizedBody",
-                    "POST /command HTTP/1.1\r\nContent-Length: 70000\r\n\r\n" + std::string(70000, 'x'),
-                    "HTTP/1.1 413 Payload Too Large\r\n", "the request body is larger than 65536 bytes"},
-        RefusedCase{"OversizedChunkedBody",
-                    "POST /command HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n11170\r\n" + std::string(70000, 'x') +
-                        "\r\n0\r\n\r\n",
-                    "HTTP/1.1 413 Payload Too Large\r\n", "the request body is larger than 65536 bytes"},
-        RefusedCase{"OversizedHead", "GET / HTTP/1.1\r\nX-Big: " + std::string(9000, 'y') + "\r\n\r\n",
-                    "HTTP/1.1 431 Request Header Fields Too Large\r\n", "the request head is larger than 8192 bytes"}),
+    testing::Values(RefusedCase{"NoHttp", "hello, server\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n", "bad request: "},
+                    RefusedCase{"BadVersion", "GET / HTTP/7\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n", "bad request: "},
+                    RefusedCase{"BadHeader", "GET / HTTP/1.1\r\nno colon here\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n",
+                                "bad request: "},
+                    RefusedCase{"BadLength", "POST / HTTP/1.1\r\nContent-Length: ten\r\n\r\n",
+                                "HTTP/1.1 400 Bad Request\r\n", "bad request: "},
+                    RefusedCase{"OversizedBody",
+                                "POST /command HTTP/1.1\r\nContent-Length: 70000\r\n\r\n" + std::string(70000, 'x'),
+                                "HTTP/1.1 413 Payload Too Large\r\n", "the request body is larger than 65536 bytes"},
+                    RefusedCase{"OversizedChunkedBody",
+                                "POST /command HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n11170\r\n" +
+                                    std::string(70000, 'x') + "\r\n0\r\n\r\n",
+                                "HTTP/1.1 413 Payload Too Large\r\n", "the request body is larger than 65536 bytes"},
+                    RefusedCase{"OversizedHead", "GET / HTTP/1.1\r\nX-Big: " + std::string(9000, 'y') + "\r\n\r\n",
+                                "HTTP/1.1 431 Request Header Fields Too Large\r\n",
+                                "the request head is larger than 8192 bytes"}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
 TEST_F(HttpServerTest, AClientThatLeavesMidRequestEndsOnlyItsOwnConnection) {

@@ -62,11 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "/clients/A/finishing/outputLocationStatus tray1", R"({"value":2})"},
         ModelCase{"cleaning", record("client", {"A", "cleaning"}, "cleaningValueAChanged", {"5"}),
                   "/clients/A/cleaning/cleaningValueA", "5"},
-        ModelCase{"countersChanged",
-                  record("client", {"A", "counters-printer"}, "countersChanged",
-                         {R"({billing=[{id=200,value=110,billableMeterName="101",userVisible=true}],day=[],kestroMappings=[]})"}),
-                  "/clients/A/counters/counters-printer/billing/0",
-                  R"({"id":200,"value":110,"billableMeterName":"101","userVisible":true})"},
+        ModelCase{
+            "countersChanged",
+            record(
+                "client", {"A", "counters-printer"}, "countersChanged",
+                {R"({billing=[{id=200,value=110,billableMeterName="101",userVisible=true}],day=[],kestroMappings=[]})"}),
+            "/clients/A/counters/counters-printer/billing/0",
+            R"({"id":200,"value":110,"billableMeterName":"101","userVisible":true})"},
         ModelCase{"countersRead",
                   record("result", {"A", "counters-scanner"}, "getCounters", {},
                          "{billing=[{id=4,value=7}],day=[],kestroMappings=[]}"),
