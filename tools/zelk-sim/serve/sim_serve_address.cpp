@@ -26,7 +26,9 @@ std::string numericAddress(const std::string& text, const std::string& whole) {
   }
   boost::system::error_code error;
   const boost::asio::ip::address parsed = boost::asio::ip::make_address(address, error);
-  if (error || (parsed.is_v6() && text.front() != '[')) {
+  // An IPv4 address in its one dotted form: some systems also read "1.2.3".
+  const bool written = parsed.is_v6() ? text.front() == '[' : parsed.to_string() == address;
+  if (error || !written) {
     throw UsageError("--serve needs an IPv4 address, an IPv6 address in brackets or localhost, got \"" + whole + "\"");
   }
   return parsed.to_string();
