@@ -14,9 +14,14 @@ namespace {
 // The Host values a browser sends for the address.
 std::vector<std::string> hostsOf(const ServeAddress& address, unsigned short port, bool anywhere) {
   if (anywhere) return {};
+  const bool local = address.address() == "127.0.0.1" || address.address() == "::1";
   std::vector<std::string> hosts{address.authority(port)};
-  if (address.address() == "127.0.0.1" || address.address() == "::1") {
-    hosts.push_back("localhost:" + std::to_string(port));
+  if (local) hosts.push_back("localhost:" + std::to_string(port));
+  // A browser leaves out the port of HTTP's own.
+  if (port == 80) {
+    const std::string authority = address.authority(port);
+    hosts.push_back(authority.substr(0, authority.rfind(':')));
+    if (local) hosts.push_back("localhost");
   }
   return hosts;
 }
@@ -28,7 +33,15 @@ PanelServer::PanelServer(const ServeAddress& address, bool anywhere, Transcript&
       mCommands(std::make_shared<PanelCommands>()),
       mSite(*mCommands),
       mServer([this](const HttpRequest& request, HttpServer::Responder respond) { mSite.handle(request, respond); },
-              [this] { return mFeed.start(); }, "/events"),
+              [this](const HttpRequest& request) {
+                if (std::optional<HttpResponse> refused = mSite.refusal(request)) {
+                  HttpServer::StreamStart start;
+                  start.refusal = std::move(refused);
+                  return start;
+                }
+                return mFeed.start();
+              },
+              "/events"),
       // Unbuffered, so that each line reaches both streams at once.
       mErrors(Tee(std::cerr, mCommands->errors()), 0),
       mConsole(Tee(console, mCommands->console()), 0) {
@@ -38,9 +51,6 @@ PanelServer::PanelServer(const ServeAddress& address, bool anywhere, Transcript&
   mFeed.setPublisher([this](long long sequence, std::string event) { mServer.publish(sequence, std::move(event)); });
   mTranscript.setObserver([this](const simcore::Record& record, const std::string& text) { mFeed.take(record, text); });
   mServer.start();
-  // The terminal's lines go to the same prompt; its end ends nothing, the
-  // page goes on. The reader may stay blocked until the process ends.
-  std::thread([commands = mCommands] { readTerminal(*commands); }).detach();
 }
 
 PanelServer::~PanelServer() {
@@ -54,6 +64,10 @@ void PanelServer::readTerminal(PanelCommands& commands) {
 }
 
 bool PanelServer::runPrompt(ScenarioFiles& files) {
+  // The terminal's lines go to the same prompt, once the files (which may
+  // read standard input) have run; its end ends nothing, the page goes on.
+  // The reader may stay blocked until the process ends.
+  std::thread([commands = mCommands] { readTerminal(*commands); }).detach();
   const bool clean = files.runPrompt(*mCommands, mConsole);
   mCommands->end();
   mServer.stop();

@@ -76,7 +76,7 @@ void HttpConnection::onRequest(beast::error_code error) {
                        header(request, http::field::host), header(request, http::field::origin), request.body()};
   const std::string path = received.target.substr(0, received.target.find('?'));
   if (path == mServer.mStreamTarget && received.method == "GET") {
-    openStream();
+    openStream(received);
     return;
   }
   mServer.mHandler(received, [self = shared_from_this()](HttpResponse response) { self->answer(std::move(response)); });
@@ -115,12 +115,16 @@ void HttpConnection::drain() {
   });
 }
 
-void HttpConnection::openStream() {
+void HttpConnection::openStream(const HttpRequest& request) {
+  HttpServer::StreamStart start = mServer.mStreamStarter(request);
+  if (start.refusal) {
+    writeAnswer(*start.refusal);
+    return;
+  }
   if (!mServer.admitStream(shared_from_this())) {
     writeAnswer(plain(503, "too many event streams are open (" + std::to_string(mServer.mLimits.streams) + ")"));
     return;
   }
-  HttpServer::StreamStart start = mServer.mStreamStarter();
   mStartSequence = start.sequence;
   mPending.push_back(std::make_shared<const std::string>(kStreamHead));
   mPendingBytes += mPending.back()->size();

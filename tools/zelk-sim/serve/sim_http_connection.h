@@ -33,7 +33,7 @@ public:
 
 private:
   void onRequest(boost::beast::error_code error);
-  void openStream();
+  void openStream(const HttpRequest& request);
   void writeNext();
   void watchForClose();
   void writeAnswer(const HttpResponse& response);

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,12 +52,13 @@ public:
   using Handler = std::function<void(const HttpRequest& request, Responder respond)>;
   // What a new event stream gets first, and the sequence number of the last
   // event that already holds; published events up to that number are not
-  // sent to it again.
+  // sent to it again. With a refusal, no stream opens and that is the answer.
   struct StreamStart {
     std::vector<std::string> events;
     long long sequence = 0;
+    std::optional<HttpResponse> refusal;
   };
-  using StreamStarter = std::function<StreamStart()>;
+  using StreamStarter = std::function<StreamStart(const HttpRequest& request)>;
 
   struct Limits {
     std::size_t headBytes = 8 * 1024;

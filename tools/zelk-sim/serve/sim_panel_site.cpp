@@ -23,18 +23,18 @@ bool commandLine(std::string body, std::string& line) {
 
 }  // namespace
 
-std::string PanelSite::refusal(const HttpRequest& request) const {
+std::optional<HttpResponse> PanelSite::refusal(const HttpRequest& request) const {
   if (!mHosts.empty() && std::find(mHosts.begin(), mHosts.end(), request.host) == mHosts.end()) {
-    return "the Host \"" + request.host + "\" is not the address the panel is served at";
+    return text(403, "the Host \"" + request.host + "\" is not the address the panel is served at");
   }
   if (request.method == "POST" && !request.origin.empty() && request.origin != "http://" + request.host) {
-    return "a command is taken only from the panel's own page, not from " + request.origin;
+    return text(403, "a command is taken only from the panel's own page, not from " + request.origin);
   }
-  return "";
+  return std::nullopt;
 }
 
 void PanelSite::handle(const HttpRequest& request, const HttpServer::Responder& respond) const {
-  if (const std::string why = refusal(request); !why.empty()) return respond(text(403, why));
+  if (const std::optional<HttpResponse> refused = refusal(request)) return respond(*refused);
   const std::string path = request.target.substr(0, request.target.find('?'));
   if (path == "/" || path == "/panel.js") {
     if (request.method != "GET") return respond(text(405, request.method + " " + path + ": only GET"));

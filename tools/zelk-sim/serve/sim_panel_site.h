@@ -4,7 +4,7 @@
 // page sends (POST /command, the line as the body), which it hands to the
 // prompt (sim_panel_commands.h) and answers with a JSON object:
 // {"ok": true|false, "error": "...", "output": "..."}. The event stream
-// (GET /events) is the server's own.
+// (GET /events) is the server's own, checked with refusal().
 //
 // The page runs simulator commands, so a command is taken only from the
 // page itself: a request whose Origin names another site is refused (403),
@@ -13,6 +13,7 @@
 //
 // Threads: handle() runs on the server's thread.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,11 +32,11 @@ public:
   void allowHosts(std::vector<std::string> hosts) { mHosts = std::move(hosts); }
 
   void handle(const HttpRequest& request, const HttpServer::Responder& respond) const;
+  // The answer refusing REQUEST (its Host or Origin), or none; for the
+  // event stream too.
+  std::optional<HttpResponse> refusal(const HttpRequest& request) const;
 
 private:
-  // Why the request may not run a command, or empty.
-  std::string refusal(const HttpRequest& request) const;
-
   PanelCommands& mCommands;
   std::vector<std::string> mHosts;
 };

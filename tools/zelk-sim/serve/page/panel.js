@@ -186,7 +186,9 @@ async function run(line) {
   }
   error.textContent = answer.error;
   output.textContent = answer.output;
-  if (answer.ok && line.trim()) typed.push(line);
+  // The prompt's own commands are no scenario lines.
+  const first = line.trim().split(/\s+/)[0];
+  if (answer.ok && first && !['help', 'quit', 'exit'].includes(first)) typed.push(line);
   return answer.ok;
 }
 

@@ -11,6 +11,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/write.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,15 +27,18 @@ protected:
   void SetUp() override { startServer(HttpServer::Limits()); }
 
   void startServer(HttpServer::Limits limits) {
-    mServer =
-        std::make_unique<HttpServer>([this](const HttpRequest& request,
-                                            HttpServer::Responder respond) { answer(request, std::move(respond)); },
-                                     [] {
-                                       return HttpServer::StreamStart{{"event: hello\ndata: 5\n\n"}, 5};
-                                     },
-                                     "/events", limits);
+    const auto handle = [this](const HttpRequest& request, HttpServer::Responder respond) {
+      answer(request, std::move(respond));
+    };
+    mServer = std::make_unique<HttpServer>(handle, streamStart, "/events", limits);
     mPort = mServer->listen("127.0.0.1", 0);
     mServer->start();
+  }
+
+  // A stream begins with one event, number 5; one asked for with ?refused is refused.
+  static HttpServer::StreamStart streamStart(const HttpRequest& request) {
+    if (request.target == "/events?refused") return {{}, 0, HttpResponse{403, "text/plain", "not you\n"}};
+    return {{"event: hello\ndata: 5\n\n"}, 5, std::nullopt};
   }
 
   // The handler: echoes the request; /later is answered from another thread.
@@ -146,6 +150,12 @@ TEST_F(HttpServerTest, AStreamBeginsWithItsStartThenGetsEachLaterEventInOrder) {
   EXPECT_EQ(received.substr(received.find("data: 5\n\n")), "data: 5\n\nevent: a\n\nevent: b\n\n");
 }
 
+TEST_F(HttpServerTest, AStreamItsStartRefusesGetsTheRefusalAndNoEvent) {
+  const std::string answer = get("/events?refused");
+  EXPECT_EQ(answer.rfind("HTTP/1.1 403 Forbidden\r\n", 0), 0u) << answer;
+  EXPECT_EQ(answer.substr(answer.find("\r\n\r\n")), "\r\n\r\nnot you\n");
+}
+
 TEST_F(HttpServerTest, AStreamWhoseClientLeftIsClosedAndTheOthersGoOn) {
   tcp::socket leaving = connect();
   tcp::socket staying = connect();
@@ -171,7 +181,7 @@ TEST(HttpServerLimits, AStreamThatFallsTooFarBehindIsClosedAndMoreStreamsThanAll
   limits.streams = 1;
   limits.streamBacklogBytes = 1024;
   HttpServer server([](const HttpRequest&, HttpServer::Responder respond) { respond({}); },
-                    [] { return HttpServer::StreamStart{}; }, "/events", limits);
+                    [](const HttpRequest&) { return HttpServer::StreamStart{}; }, "/events", limits);
   const unsigned short port = server.listen("127.0.0.1", 0);
   server.start();
   asio::io_context io;
