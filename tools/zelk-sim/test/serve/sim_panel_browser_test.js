@@ -110,9 +110,10 @@ class Page {
 
 async function openPage(url) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zelk-panel-'));
+  // No sandbox and no /dev/shm: CI runs the test as root in a container.
   const browser = spawn(chromium, ['--headless=new', '--remote-debugging-pipe', '--no-sandbox', '--disable-gpu',
-    '--no-first-run', '--disable-extensions', '--user-data-dir=' + profile, '--window-size=1280,1100',
-    'about:blank'], {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    '--disable-dev-shm-usage', '--no-first-run', '--disable-extensions', '--user-data-dir=' + profile,
+    '--window-size=1280,1100', 'about:blank'], {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
   browser.stderr.resume();
   const devTools = new DevTools(browser);
   const {targetInfos} = await devTools.send('Target.getTargets');
