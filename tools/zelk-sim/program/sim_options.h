@@ -43,8 +43,8 @@ public:
   // (simcore/call_plan.h); 0: none.
   std::string failAtName;
   long long failAtOccurrence = 0;
-  std::optional<ServeAddress> serve;   // --serve: where the panel is served
-  bool serveAnywhere = false;          // --serve-anywhere: also on an address others can reach
+  std::optional<ServeAddress> serve;  // --serve: where the panel is served
+  bool serveAnywhere = false;         // --serve-anywhere: also on an address others can reach
   // Whether commands follow the scenario files (-i or --serve).
   bool takesCommands() const { return interactive || serve.has_value(); }
   // Set by a parent that runs each of several files in a process of its

@@ -171,9 +171,12 @@ function connect() {
   events.onerror = () => setStatus('not connected: the simulator ended or cannot be reached', 'down');
 }
 
+let runs = 0;  // the lines sent; only the answer of the last one is shown
+
 async function run(line) {
   const error = document.getElementById('error');
   const output = document.getElementById('output');
+  const mine = ++runs;
   error.textContent = '';
   output.textContent = '';
   let answer;
@@ -184,8 +187,10 @@ async function run(line) {
   } catch (e) {
     answer = {ok: false, error: 'the simulator cannot be reached: ' + e.message, output: ''};
   }
-  error.textContent = answer.error;
-  output.textContent = answer.output;
+  if (mine === runs) {
+    error.textContent = answer.error;
+    output.textContent = answer.output;
+  }
   // The prompt's own commands are no scenario lines.
   const first = line.trim().split(/\s+/)[0];
   if (answer.ok && first && !['help', 'quit', 'exit'].includes(first)) typed.push(line);
@@ -214,7 +219,9 @@ function download() {
 document.getElementById('command-form').addEventListener('submit', async (e) => {
   e.preventDefault();
   const input = document.getElementById('command');
-  if (await run(input.value)) input.value = '';
+  const line = input.value;
+  // Cleared once the line ran, unless another has been typed meanwhile.
+  if (await run(line) && input.value === line) input.value = '';
 });
 document.getElementById('events').addEventListener('click', (e) => {
   const button = e.target.closest('button');
