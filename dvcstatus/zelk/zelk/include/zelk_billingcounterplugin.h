@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "tovi/counters.h"
-#include "zelk_conventions.h"
 #include "zelk_counters.h"
+#include "zelk_firstfailure.h"
 #include "zelk_plugin.h"
 
 namespace zelk {
@@ -31,8 +31,8 @@ public:
     if (!mPublished) return;
     try {
       I::UnregisterServer();
-    } catch (const std::exception& e) {
-      ZELK_FATAL("%s", e.what());
+    } catch (...) {
+      reportFailure(std::current_exception());
     }
   }
 
@@ -51,6 +51,8 @@ public:
     I::UnregisterServer();
     mPublished = false;
   }
+
+  void abandon() override { mPublished = false; }
 
   std::shared_ptr<tovi::ICounterServer> getCounterServer() override { return mCounterServer; }
 

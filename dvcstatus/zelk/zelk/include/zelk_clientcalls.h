@@ -5,23 +5,22 @@
 
 #include <exception>
 
-#include "zelk_conventions.h"
+#include "zelk_firstfailure.h"
 
 namespace zelk {
 
 // Calls CALL with every client of CLIENTS (shared pointers), in order. An
 // exception from one client is reported as the fatal diagnostic with its
-// text, and the next client is called all the same: a faulty client must not
-// cost the others their notification, nor the caller its work.
+// text ("unknown exception" for one that is no standard exception), and the
+// next client is called all the same: a faulty client must not cost the
+// others their notification, nor the caller its work.
 template <class Clients, class Call>
 void callEachClient(const Clients& clients, const Call& call) {
   for (const auto& client : clients) {
     try {
       call(*client);
-    } catch (const std::exception& e) {
-      ZELK_FATAL("%s", e.what());
     } catch (...) {
-      ZELK_FATAL("%s", "unknown exception");
+      reportFailure(std::current_exception());
     }
   }
 }

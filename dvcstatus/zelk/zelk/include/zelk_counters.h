@@ -53,8 +53,14 @@ public:
   std::shared_ptr<ZelkCounters> registerBillingCounterServer();
   // Undoes registerBillingCounterServer together with every subscription, so
   // that neither the billing-counter library nor the config connector keeps
-  // this server once its owner lets go of it.
+  // this server once its owner lets go of it. Both withdrawals are tried; the
+  // first failure is thrown once both were, and what was withdrawn is not
+  // withdrawn again by the next call.
   void releaseBillingCounterServer();
+  // For an owner that lets go of this server whether or not
+  // releaseBillingCounterServer succeeded: the plug-in is let go without
+  // being withdrawn, so that the two no longer hold each other.
+  void abandonPlugin();
 
   // ICounterServer
   void subscribe(std::int32_t reserved, std::shared_ptr<tovi::ICounterClient> client) override;

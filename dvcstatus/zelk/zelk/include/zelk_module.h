@@ -3,8 +3,8 @@
 //
 // Threads: the host may call the six lifecycle steps from any thread; they only
 // post. The step work, and so every use of mServer, runs on mActiveObject's
-// thread, one step at a time in posting order; no lock is needed for mServer,
-// and each step checks that it runs on that thread.
+// thread, one step at a time in posting order; no lock is needed for mServer
+// or mProgress, and each step checks that it runs on that thread.
 
 #include <memory>
 #include <string>
@@ -34,6 +34,12 @@ public:
   void terminateModule() override;
 
 private:
+  // How far the last step had got when it threw before its confirmation, so
+  // that the host's repetition of that step goes on from there instead of
+  // making the calls that succeeded again; every other step starts afresh.
+  enum class Progress { None, UlvaInitialised, ServerDisconnected };
+
+  Progress mProgress ZELK_GUARDED_BY(mActiveObject.get()) = Progress::None;
   // Set at registration, emptied at termination.
   std::shared_ptr<ZelkServer> mServer ZELK_GUARDED_BY(mActiveObject.get());
   // Created with the module, never replaced.

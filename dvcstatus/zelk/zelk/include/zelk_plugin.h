@@ -16,6 +16,10 @@ public:
   // Withdraws the publication. The library holds a published plug-in, so
   // only after this can the plug-in's last owner destroy it.
   virtual void unregisterServer() = 0;
+  // Gives the publication up without withdrawing it: the library may hand
+  // the place to a successor, which the plug-in's destruction must not
+  // withdraw.
+  virtual void abandon() = 0;
 };
 
 }  // namespace zelk

@@ -52,7 +52,8 @@ public:
   void stopPhase();
   // Withdraws the listeners and releases the managers and the repository.
   void disconnectPhase();
-  // Withdraws the registrations and releases the sessions.
+  // Withdraws what a disconnection left registered, then the registrations,
+  // and releases the sessions.
   void terminatePhase();
 
   // ITovi. The one settings server is handed out once in the server's life.
@@ -81,12 +82,23 @@ private:
 
   // Parts of the phases, run on the active object's thread.
   void connectBillingCounterServers() ZELK_REQUIRES(mActiveObject.get());
+  // Withdraws both own counter servers, each let go once withdrawn, and
+  // empties the two billing counter fields; the first failure is thrown once
+  // both were tried.
   void releaseBillingCounterServers() ZELK_REQUIRES(mActiveObject.get());
+  void releaseOwnCounterServer(std::shared_ptr<ZelkCounters>& counterServer) ZELK_REQUIRES(mActiveObject.get());
   // releaseBillingCounterServers for a registration that failed: a failure
   // of its own is reported, not thrown.
   void withdrawBillingCounterServersAfterFailure() ZELK_REQUIRES(mActiveObject.get());
   void connectPowerControl() ZELK_REQUIRES(mActiveObject.get());
   void connectSystemState() ZELK_REQUIRES(mActiveObject.get());
+  // The withdrawals of disconnectPhase, each of a handle that is set; the
+  // handles are emptied once withdrawn.
+  void withdrawPowerListener() ZELK_REQUIRES(mActiveObject.get());
+  void closeSystemSession() ZELK_REQUIRES(mActiveObject.get());
+  // Withdraws what registerPhase handed to the config connector and the
+  // interface library, each registration that is still in place.
+  void withdrawRegistrations() ZELK_REQUIRES(mActiveObject.get());
   // The sibling server in FIELD for the getter FUNCTION; when there is none,
   // "No server" is reported under FUNCTION's name and the result is empty.
   template <class Server>
@@ -123,9 +135,18 @@ private:
   // so that termination can withdraw their publication and subscriptions.
   std::shared_ptr<ZelkCounters> mOwnPrinterCounterServer ZELK_GUARDED_BY(mActiveObject.get());
   std::shared_ptr<ZelkCounters> mOwnScannerCounterServer ZELK_GUARDED_BY(mActiveObject.get());
-  // Set once disconnectPhase has begun, until the next connectPhase: a
-  // disconnection repeated after a failure finds handles already released.
-  bool mDisconnecting ZELK_GUARDED_BY(mActiveObject.get()) = false;
+  // How far a disconnection that threw had got: None once a disconnection
+  // has completed, and at every connectPhase. A disconnection repeated after
+  // a failure finds handles already released and the repository disconnected.
+  enum class Disconnection { None, Begun, RepositoryDisconnected };
+  Disconnection mDisconnection ZELK_GUARDED_BY(mActiveObject.get()) = Disconnection::None;
+  // What registerPhase registered and terminatePhase has not yet withdrawn.
+  struct Registrations {
+    bool published = false;  // with the Tovi interface library
+    bool swdlServer = false;
+    bool restoreServer = false;
+  };
+  Registrations mRegistrations ZELK_GUARDED_BY(mActiveObject.get());
 };
 
 }  // namespace zelk

@@ -12,6 +12,7 @@
 #include "zelk_billingcounterplugin.h"
 #include "zelk_clientcalls.h"
 #include "zelk_conventions.h"
+#include "zelk_firstfailure.h"
 #include "zelk_scopedlock.h"
 
 namespace zelk {
@@ -217,8 +218,8 @@ ZelkCounters::~ZelkCounters() {
   const std::shared_ptr<IConfigClient> self(std::shared_ptr<void>(), static_cast<IConfigClient*>(this));
   try {
     if (!dropClients(self)) ZELK_FATAL("Unknown engine type");
-  } catch (const std::exception& e) {
-    ZELK_FATAL("%s", e.what());
+  } catch (...) {
+    reportFailure(std::current_exception());
   }
 }
 
@@ -279,9 +280,12 @@ std::shared_ptr<ZelkCounters> ZelkCounters::registerBillingCounterServer() {
   return self;
 }
 
+// Both withdrawals are tried; the first failure is thrown once both were.
 void ZelkCounters::releaseBillingCounterServer() {
-  unregisterClient();
-  withdrawPlugin();
+  ZelkFirstFailure failures;
+  failures.attempt([this] { unregisterClient(); });
+  failures.attempt([this] { withdrawPlugin(); });
+  failures.rethrowFirst();
 }
 
 // The plug-in is forgotten only once its publication is withdrawn. Then it
@@ -297,6 +301,20 @@ void ZelkCounters::withdrawPlugin() {
   plugin->unregisterServer();
   ZelkScopedLock lock(mActiveObject);
   if (mPlugin == plugin) mPlugin.reset();
+}
+
+// The plug-in is dropped here even while its library still holds it: once
+// the owner lets go of this server, nothing would withdraw the plug-in again,
+// and the two would keep each other for good. The library drops the plug-in
+// when another publication takes its place, and the plug-in then withdraws
+// nothing, since the place is its successor's.
+void ZelkCounters::abandonPlugin() {
+  std::shared_ptr<IPlugin> plugin;
+  {
+    ZelkScopedLock lock(mActiveObject);
+    plugin = std::move(mPlugin);
+  }
+  if (plugin) plugin->abandon();
 }
 
 // An empty client could never be called back, so it is not subscribed. When

@@ -1,5 +1,7 @@
 #include "zelk_module.h"
 
+#include <utility>
+
 #include "activeobject/IObjectFactory.h"
 #include "ulva/ulva.h"
 #include "zelk_conventions.h"
@@ -35,6 +37,7 @@ void ZelkModule::registerModule() {
   mActiveObject->postFunction([this] {
     ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "registerModule");
+    mProgress = Progress::None;
     mServer = std::shared_ptr<ZelkServer>(new ZelkServer(mActiveObject));
     mServer->registerPhase();
     confirmRegisterModule();
@@ -45,8 +48,10 @@ void ZelkModule::connectModule() {
   mActiveObject->postFunction([this] {
     ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "connectModule");
-    ulva_initialise();
+    if (std::exchange(mProgress, Progress::None) != Progress::UlvaInitialised) ulva_initialise();
+    mProgress = Progress::UlvaInitialised;
     if (mServer) mServer->connectPhase();
+    mProgress = Progress::None;
     confirmConnectModule();
   });
 }
@@ -55,6 +60,7 @@ void ZelkModule::prepareModule() {
   mActiveObject->postFunction([this] {
     ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "prepareModule");
+    mProgress = Progress::None;
     if (mServer) mServer->preparePhase();
     confirmPrepareModule();
   });
@@ -64,6 +70,7 @@ void ZelkModule::stopModule() {
   mActiveObject->postFunction([this] {
     ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "stopModule");
+    mProgress = Progress::None;
     if (mServer) mServer->stopPhase();
     confirmStopModule();
   });
@@ -73,8 +80,12 @@ void ZelkModule::disconnectModule() {
   mActiveObject->postFunction([this] {
     ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "disconnectModule");
-    if (mServer) mServer->disconnectPhase();
+    if (std::exchange(mProgress, Progress::None) != Progress::ServerDisconnected && mServer) {
+      mServer->disconnectPhase();
+    }
+    mProgress = Progress::ServerDisconnected;
     ulva_uninitialise();
+    mProgress = Progress::None;
     confirmDisconnectModule();
   });
 }
@@ -83,6 +94,7 @@ void ZelkModule::terminateModule() {
   mActiveObject->postFunction([this] {
     ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "terminateModule");
+    mProgress = Progress::None;
     if (mServer) {
       mServer->terminatePhase();
       mServer.reset();

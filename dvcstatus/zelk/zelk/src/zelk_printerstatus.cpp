@@ -10,6 +10,7 @@
 #include "zelk_conventions.h"
 #include "zelk_counters.h"
 #include "zelk_finishing.h"
+#include "zelk_firstfailure.h"
 #include "zelk_posteddelivery.h"
 #include "zelk_scopedlock.h"
 
@@ -105,8 +106,8 @@ void ZelkPrinterStatus::undoObserverRegistration() {
   try {
     mCrossConnector->unregisterObserver(shared_from_this());
     mObserving = false;
-  } catch (const std::exception& e) {
-    ZELK_FATAL("%s", e.what());
+  } catch (...) {
+    reportFailure(std::current_exception());
   }
 }
 

@@ -7,6 +7,7 @@
 #include "zelk_calibrationcontrol.h"
 #include "zelk_conventions.h"
 #include "zelk_counters.h"
+#include "zelk_firstfailure.h"
 #include "zelk_scopedlock.h"
 #include "zelk_serversession.h"
 #include "zelk_sessionidentifierserver.h"
@@ -93,13 +94,18 @@ ZelkServer::ZelkServer(std::shared_ptr<IActiveObject> activeObject)
 }
 
 // The remaining fields are released in reverse order of declaration, as
-// members are.
+// members are. An own counter server still held here is one whose withdrawal
+// failed (a registration whose undo threw, a termination never repeated): it
+// lets its plug-in go, so that the two do not keep each other once the
+// library drops the plug-in for the next server's.
 ZelkServer::~ZelkServer() {
   ZELK_TRACE(3, "ZelkServer::~ZelkServer()");
   if (mSettingsServer) {
     mSettingsServer->shutdown();
     mSettingsServer.reset();
   }
+  if (mOwnPrinterCounterServer) mOwnPrinterCounterServer->abandonPlugin();
+  if (mOwnScannerCounterServer) mOwnScannerCounterServer->abandonPlugin();
 }
 
 // A registration that throws once the own billing counter servers are
@@ -109,6 +115,7 @@ ZelkServer::~ZelkServer() {
 void ZelkServer::registerPhase() {
   ZELK_CHECK_ON_THREAD(mActiveObject);
   tovi::ITovi::RegisterServer(shared_from_this());
+  mRegistrations.published = true;
   mPrinterErrorServer = connectSibling<toviprintererror::IServer>();
   mScannerErrorServer = connectSibling<toviscannererror::IServer>();
   mTrayServer = connectSibling<tovitray::IServer>();
@@ -118,7 +125,9 @@ void ZelkServer::registerPhase() {
     mColorCalibrationServer = connectSibling<tovicolorcalibration::IServer>();
     mConsumableBlacklistServer = connectSibling<toviconsumableblacklist::IServer>();
     Connector::setSwdlServer(std::shared_ptr<configconnector::ISwdlServer>(shared_from_this()));
+    mRegistrations.swdlServer = true;
     Connector::setRestoreServer(std::shared_ptr<configconnector::IRestoreServer>(shared_from_this()));
+    mRegistrations.restoreServer = true;
   } catch (...) {
     withdrawBillingCounterServersAfterFailure();
     throw;
@@ -131,8 +140,8 @@ void ZelkServer::registerPhase() {
 void ZelkServer::withdrawBillingCounterServersAfterFailure() {
   try {
     releaseBillingCounterServers();
-  } catch (const std::exception& e) {
-    ZELK_FATAL("%s", e.what());
+  } catch (...) {
+    reportFailure(std::current_exception());
   }
 }
 
@@ -153,10 +162,12 @@ void ZelkServer::connectBillingCounterServers() {
 
 // A connection that throws part way keeps what it had registered; the host's
 // next connectModule goes on from there instead of registering a second
-// listener beside the first.
+// listener beside the first. A connection repeated after one that completed
+// registers nothing either: a second listener would replace the first's
+// handle, which then nothing could withdraw.
 void ZelkServer::connectPhase() {
   ZELK_CHECK_ON_THREAD(mActiveObject);
-  mDisconnecting = false;
+  mDisconnection = Disconnection::None;
   if (!mKalmServer) connectPowerControl();
   if (!mBrunSystemModeServer) connectSystemState();
   mSessionIdentifierServer->connect();
@@ -200,55 +211,103 @@ void ZelkServer::stopPhase() {
 }
 
 // With contract checking disabled a handle that is missing is not called.
-// Each handle is emptied only once its withdrawal has succeeded. A repeated
-// disconnection after one that threw (here, or in the host's step after it)
-// goes on with what is left: the handles released before are no longer
-// required.
+// Each handle is emptied only once its withdrawal has succeeded. A
+// disconnection repeated after one that threw goes on where that one
+// stopped, without the pre-conditions of the handles it released already and
+// without disconnecting the repository again; once a disconnection has
+// completed, the next one is checked afresh.
 void ZelkServer::disconnectPhase() {
   ZELK_CHECK_ON_THREAD(mActiveObject);
-  if (!mDisconnecting) {
+  if (mDisconnection == Disconnection::None) {
     ZELK_PRE(mKalmServer);
     ZELK_PRE(mKalmManager);
     ZELK_PRE(mBrunSession);
     ZELK_PRE(mBrunManager);
     ZELK_PRE(mBrunSystemModeServer);
+    mDisconnection = Disconnection::Begun;
   }
-  mDisconnecting = true;
-  sorn::disconnect();
+  if (mDisconnection == Disconnection::Begun) {
+    sorn::disconnect();
+    mDisconnection = Disconnection::RepositoryDisconnected;
+  }
   mSessionIdentifierServer->disconnect();
-  if (mKalmServer) mKalmServer->unregisterListener();
-  mKalmServer.reset();
-  mKalmManager.reset();
-  if (mBrunSession) mBrunSession->closeSession();
-  mBrunSystemModeServer.reset();
-  mBrunSession.reset();
-  mBrunManager.reset();
+  withdrawPowerListener();
+  closeSystemSession();
   ZELK_POST(!mBrunSession);
   ZELK_POST(!mBrunManager);
   ZELK_POST(!mBrunSystemModeServer);
   ZELK_POST(!mKalmServer);
   ZELK_POST(!mKalmManager);
+  mDisconnection = Disconnection::None;
 }
 
+void ZelkServer::withdrawPowerListener() {
+  if (mKalmServer) mKalmServer->unregisterListener();
+  mKalmServer.reset();
+  mKalmManager.reset();
+}
+
+void ZelkServer::closeSystemSession() {
+  if (mBrunSession) mBrunSession->closeSession();
+  mBrunSystemModeServer.reset();
+  mBrunSession.reset();
+  mBrunManager.reset();
+}
+
+// A host may go on to terminate after a step that threw instead of repeating
+// it, so termination first withdraws what a disconnection that threw (or
+// never came) left registered. Every withdrawal is tried, whatever the ones
+// before it did, and each one that succeeded is not made again by a repeated
+// termination: the first failure is thrown once all have been tried, the
+// others are reported.
 void ZelkServer::terminatePhase() {
   ZELK_CHECK_ON_THREAD(mActiveObject);
-  releaseBillingCounterServers();
-  Connector::clearRestoreServer();
-  Connector::clearSwdlServer();
-  tovi::ITovi::UnregisterServer();
+  ZelkFirstFailure failures;
+  failures.attempt([this] { mSessionIdentifierServer->disconnect(); });
+  failures.attempt([this] { withdrawPowerListener(); });
+  failures.attempt([this] { closeSystemSession(); });
+  failures.attempt([this] { releaseBillingCounterServers(); });
+  failures.attempt([this] { withdrawRegistrations(); });
   mSessions.clear();
+  failures.rethrowFirst();
+}
+
+// The three go in this order, each forgotten once withdrawn.
+void ZelkServer::withdrawRegistrations() {
+  ZelkFirstFailure failures;
+  failures.attempt([this] {
+    if (mRegistrations.restoreServer) Connector::clearRestoreServer();
+    mRegistrations.restoreServer = false;
+  });
+  failures.attempt([this] {
+    if (mRegistrations.swdlServer) Connector::clearSwdlServer();
+    mRegistrations.swdlServer = false;
+  });
+  failures.attempt([this] {
+    if (mRegistrations.published) tovi::ITovi::UnregisterServer();
+    mRegistrations.published = false;
+  });
+  failures.rethrowFirst();
 }
 
 // The module's own counter servers withdraw their publication and their
 // subscriptions first, so that neither the billing-counter libraries nor the
-// config connector keep them once the fields are emptied.
+// config connector keep them once the fields are emptied. Each is let go once
+// its withdrawal has succeeded; when one throws, the other is withdrawn all
+// the same.
 void ZelkServer::releaseBillingCounterServers() {
-  if (mOwnPrinterCounterServer) mOwnPrinterCounterServer->releaseBillingCounterServer();
-  if (mOwnScannerCounterServer) mOwnScannerCounterServer->releaseBillingCounterServer();
+  ZelkFirstFailure failures;
+  failures.attempt([this] { releaseOwnCounterServer(mOwnPrinterCounterServer); });
+  failures.attempt([this] { releaseOwnCounterServer(mOwnScannerCounterServer); });
   mPrinterBillingCounterServer.reset();
   mScannerBillingCounterServer.reset();
-  mOwnPrinterCounterServer.reset();
-  mOwnScannerCounterServer.reset();
+  failures.rethrowFirst();
+}
+
+void ZelkServer::releaseOwnCounterServer(std::shared_ptr<ZelkCounters>& counterServer) {
+  if (!counterServer) return;
+  counterServer->releaseBillingCounterServer();
+  counterServer.reset();
 }
 
 // Taken under the lock, like every other use of the field, so that two

@@ -466,6 +466,29 @@ TEST_P(CountersPerEngineTest, ThrowingClientIsReportedAndTheOthersStillHearTheCh
   server->unregisterClient();
 }
 
+// A counter client whose callback throws something that is no standard
+// exception.
+class IntThrowingCounterClient : public tovi::ICounterClient {
+public:
+  void countersChanged(const tovi::CombinedCounters& /*counters*/) override { throw 7; }
+};
+
+// What a client throws need not be a standard exception: it is reported all
+// the same, and the clients after it still hear the change.
+TEST_P(CountersPerEngineTest, ClientThrowingANonStandardExceptionIsReportedAndTheOthersStillHearTheChange) {
+  const auto server = makeServer();
+  server->subscribe(0, client("A"));
+  server->subscribe(0, std::make_shared<IntThrowingCounterClient>());
+  server->subscribe(0, client("B"));
+
+  fire("countersChanged", GetParam().ownCounters);
+  settle();
+
+  EXPECT_EQ((std::vector<std::string>{ownCountersLine("A"), ownCountersLine("B")}), clientLines());
+  EXPECT_EQ(std::vector<std::string>{"unknown exception"}, mCapture.diagTexts());
+  server->unregisterClient();
+}
+
 // A registration that throws is not taken for done: the next subscribe
 // registers again, and its client hears the next change; the first client,
 // whose subscribe failed, is not subscribed.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -690,6 +691,32 @@ TEST_F(PrinterStatusTest, RegisterClientRegistersWithTheCrossConnectorThenTheCon
   EXPECT_TRUE(mCapture.traces().empty());
   EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 1u);
   EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Scanner), 0u);
+}
+
+// A registration with the config connector that throws, and an undo whose
+// withdrawal from the cross connector throws as well: the observer stays
+// registered, but the client is let go, so that nothing the cross connector
+// delivers reaches a client whose registration failed. The caller gets the
+// first failure; the second is reported.
+TEST_F(PrinterStatusTest, RegistrationWhoseUndoThrowsTooLetsTheClientGo) {
+  auto server = makeServer();
+  configsim::setFailure("registerClient", "connector busy", simcore::Failing::Once);
+  woltsim::setFailure(woltsim::Engine::Printer, "unregisterObserver", "cross busy", simcore::Failing::Once);
+
+  try {
+    server->registerClient(simclients::as<tovi::IPrinterStatusClient>(mPrinterClient));
+    FAIL() << "registerClient succeeded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "connector busy");
+  }
+
+  EXPECT_EQ(diagTexts(), Lines{"cross busy"});
+  ASSERT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 1u);
+  mRecords.clear();
+  fireCross("crossConsumableStateChanged", {R"("toner C")", "7", "{value=2}"});
+  fireCross("crossPrinterValuesChanged", {"1", "-2", "3"});
+  fireCross("moduleOfflineChanged", {R"("puncher")", "true"});
+  EXPECT_TRUE(clientLines().empty());
 }
 
 TEST_F(PrinterStatusTest, SecondRegisterClientFailsItsContractWhetherOrNotCheckingIsOn) {

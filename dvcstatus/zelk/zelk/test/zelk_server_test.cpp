@@ -25,6 +25,7 @@
 #include "pelltest/report_matchers.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
+#include "sorn/control.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 #include "tovi/notation.h"
@@ -463,10 +464,28 @@ TEST_P(ServerConnectFailure, RepeatedConnectRegistersNothingTwice) {
   EXPECT_EQ(kalmisim::listenerCount(), 2u);
   EXPECT_EQ(brundisim::clientCount(), 1u);
   EXPECT_EQ(mRecords.linesStartingWith("power register \"ZelkServer\"").size(), 1u);
+  const auto lines = mRecords.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "system openSession \"ZelkServer\""), 1);
   phase(&ZelkServer::disconnectPhase);
   EXPECT_EQ(kalmisim::listenerCount(), 0u);
   EXPECT_EQ(brundisim::clientCount(), 0u);
+  EXPECT_EQ(mRecords.linesStartingWith("system closeSession").size(), 1u);
   EXPECT_TRUE(mCapture.contracts().empty());
+}
+
+// A connection repeated after one that completed registers nothing again:
+// a second listener would make every engine session identifier twice.
+TEST_F(ServerTest, ConnectAfterACompleteOneRegistersNothingTwice) {
+  registerAndConnect();
+  mRecords.clear();
+
+  phase(&ZelkServer::connectPhase);
+
+  EXPECT_EQ(kalmisim::listenerCount(), 2u);
+  EXPECT_EQ(brundisim::clientCount(), 1u);
+  EXPECT_TRUE(mRecords.lines().empty());
+  phase(&ZelkServer::disconnectPhase);
+  EXPECT_EQ(kalmisim::listenerCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, ServerConnectFailure, ::testing::ValuesIn(kConnectFailures),
@@ -486,21 +505,38 @@ TEST_F(ServerTest, RepeatedDisconnectAfterAFailedCloseWithdrawsTheRest) {
   phase(&ZelkServer::disconnectPhase);
 
   EXPECT_EQ(brundisim::clientCount(), 0u);
+  EXPECT_EQ(mRecords.linesStartingWith("repo disconnect").size(), 1u);
+  EXPECT_EQ(mRecords.linesStartingWith("power unregister").size(), 2u);
   EXPECT_TRUE(mCapture.contracts().empty());
 }
 
-// A disconnection repeated because the host's step failed after it (Ulva)
-// has nothing left to withdraw and fails no pre-condition.
-TEST_F(ServerTest, DisconnectRepeatedAfterACompleteOneFailsNoPreCondition) {
+// Only a disconnection that threw is gone on with: once one has completed,
+// the next meets its pre-conditions again and calls nothing.
+TEST_F(ServerTest, DisconnectAfterACompleteOneFailsItsFirstPreCondition) {
   registerAndConnect();
   phase(&ZelkServer::disconnectPhase);
   mRecords.clear();
 
-  phase(&ZelkServer::disconnectPhase);
+  try {
+    phase(&ZelkServer::disconnectPhase);
+    FAIL() << "disconnectPhase succeeded";
+  } catch (const ContractViolation& violation) {
+    EXPECT_STREQ(violation.what(), "pre-condition failure: mKalmServer");
+  }
+  EXPECT_TRUE(mRecords.lines().empty());
+}
 
-  EXPECT_EQ(mRecords.linesStartingWith("power ").size(), 0u);
-  EXPECT_EQ(mRecords.linesStartingWith("system ").size(), 0u);
-  EXPECT_TRUE(mCapture.contracts().empty());
+// After a disconnection that threw and the one that completed it, the next
+// disconnection is checked afresh as well.
+TEST_F(ServerTest, DisconnectAfterACompletedRepetitionFailsItsFirstPreCondition) {
+  registerAndConnect();
+  sornsim::setFailure("disconnect", "down", simcore::Failing::Once);
+  EXPECT_THROW(phase(&ZelkServer::disconnectPhase), std::runtime_error);
+  phase(&ZelkServer::disconnectPhase);
+  mRecords.clear();
+
+  EXPECT_THROW(phase(&ZelkServer::disconnectPhase), ContractViolation);
+  EXPECT_TRUE(mRecords.lines().empty());
 }
 
 // A registration that throws after the own billing counter servers were
@@ -632,6 +668,199 @@ TEST_F(ServerTest, TerminateRepeatedAfterAFailedWithdrawalWithdrawsTheCounterSub
   EXPECT_EQ(configsim::registeredClientCount(), 0u);
   EXPECT_TRUE(printer.expired());
 }
+
+// Each withdrawal of a termination, made to throw once while both own
+// counter servers have a subscriber: the termination tries every other one
+// all the same, in order, and its repetition makes only the one that threw.
+struct TerminateFailureCase {
+  const char* name;
+  std::function<void()> fail;
+  const char* line;  // the withdrawal's line
+};
+
+std::ostream& operator<<(std::ostream& out, const TerminateFailureCase& c) { return out << c.name; }
+
+const TerminateFailureCase kTerminateFailures[] = {
+    {"PrinterCounterSubscription",
+     [] { configsim::setFailure("unregisterPrinterCounterClient", "down", simcore::Failing::Once); },
+     "engine unregisterPrinterCounterClient <ZelkCounters>"},
+    {"PrinterCounterPublication",
+     [] { tovisim::setFailure("printerbillingcounter", "UnregisterServer", "down", simcore::Failing::Once); },
+     "tovi printerbillingcounter UnregisterServer"},
+    {"ScannerCounterSubscription",
+     [] { configsim::setFailure("unregisterScannerCounterClient", "down", simcore::Failing::Once); },
+     "engine unregisterScannerCounterClient <ZelkCounters>"},
+    {"ScannerCounterPublication",
+     [] { tovisim::setFailure("scannerbillingcounter", "UnregisterServer", "down", simcore::Failing::Once); },
+     "tovi scannerbillingcounter UnregisterServer"},
+    {"RestoreServer", [] { configsim::setConnectorFailure("clearRestoreServer", "down", simcore::Failing::Once); },
+     "connector clearRestoreServer"},
+    {"SwdlServer", [] { configsim::setConnectorFailure("clearSwdlServer", "down", simcore::Failing::Once); },
+     "connector clearSwdlServer"},
+    {"CentralServer", [] { tovisim::setFailure("tovi", "UnregisterServer", "down", simcore::Failing::Once); },
+     "tovi tovi UnregisterServer"},
+};
+
+class ServerTerminateFailure : public ServerTest, public ::testing::WithParamInterface<TerminateFailureCase> {};
+
+TEST_P(ServerTerminateFailure, TriesEveryOtherWithdrawalAndItsRepetitionOnlyTheOneThatThrew) {
+  answer("isBillingCounterProvider", "true");
+  tovisim::setSiblingPresent("printerbillingcounter", false);
+  tovisim::setSiblingPresent("scannerbillingcounter", false);
+  phase(&ZelkServer::registerPhase);
+  mServer->getPrinterBillingCounterServer(0)->subscribe(0, client<tovi::ICounterClient>("counters-printer", "A"));
+  mServer->getScannerBillingCounterServer(0)->subscribe(0, client<tovi::ICounterClient>("counters-scanner", "A"));
+  mRecords.clear();
+  GetParam().fail();
+
+  EXPECT_THROW(phase(&ZelkServer::terminatePhase), std::runtime_error);
+
+  std::vector<std::string> expected = {"engine unregisterPrinterCounterClient <ZelkCounters>",
+                                       "tovi printerbillingcounter UnregisterServer",
+                                       "engine unregisterScannerCounterClient <ZelkCounters>",
+                                       "tovi scannerbillingcounter UnregisterServer",
+                                       "connector clearRestoreServer",
+                                       "connector clearSwdlServer",
+                                       "tovi tovi UnregisterServer"};
+  std::replace(expected.begin(), expected.end(), std::string(GetParam().line),
+               std::string(GetParam().line) + " -> throw \"down\"");
+  EXPECT_EQ(mRecords.lines(), expected);
+  EXPECT_TRUE(mCapture.diags().empty());
+  mRecords.clear();
+
+  phase(&ZelkServer::terminatePhase);
+
+  EXPECT_EQ(mRecords.lines(), std::vector<std::string>{GetParam().line});
+  EXPECT_EQ(configsim::registeredClientCount(), 0u);
+  EXPECT_EQ(toviprinterbillingcounter::IServer::Connect(), nullptr);
+  EXPECT_EQ(toviscannerbillingcounter::IServer::Connect(), nullptr);
+  EXPECT_EQ(tovi::ITovi::GetServer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Withdrawals, ServerTerminateFailure, ::testing::ValuesIn(kTerminateFailures),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Two withdrawals that throw: the caller gets the first, the second is
+// reported, and every other withdrawal is made.
+TEST_F(ServerTest, TerminateThrowsTheFirstFailureAndReportsTheNext) {
+  phase(&ZelkServer::registerPhase);
+  configsim::setConnectorFailure("clearRestoreServer", "first", simcore::Failing::Once);
+  tovisim::setFailure("tovi", "UnregisterServer", "second", simcore::Failing::Once);
+
+  try {
+    phase(&ZelkServer::terminatePhase);
+    FAIL() << "terminatePhase succeeded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "first");
+  }
+
+  EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"second"});
+  EXPECT_EQ(mRecords.linesStartingWith("connector clearSwdlServer").size(), 1u);
+  phase(&ZelkServer::terminatePhase);
+}
+
+// A disconnection whose withdrawal throws, and a host that terminates
+// without repeating it: the termination withdraws what is left, so that no
+// manager keeps the server's listeners or its session.
+struct DisconnectFailureCase {
+  const char* name;
+  std::function<void()> fail;
+};
+
+std::ostream& operator<<(std::ostream& out, const DisconnectFailureCase& c) { return out << c.name; }
+
+const DisconnectFailureCase kDisconnectFailures[] = {
+    {"Repository", [] { sornsim::setFailure("disconnect", "down", simcore::Failing::Once); }},
+    {"IdentifierListener", [] { kalmisim::setFailure("unregister", "down", simcore::Failing::Once); }},
+    {"SystemSession", [] { brundisim::setFailure("closeSession", "down", simcore::Failing::Once); }},
+};
+
+class ServerDisconnectFailure : public ServerTest, public ::testing::WithParamInterface<DisconnectFailureCase> {};
+
+TEST_P(ServerDisconnectFailure, TerminationWithoutARepetitionWithdrawsWhatIsLeft) {
+  registerAndConnect();
+  GetParam().fail();
+  EXPECT_THROW(phase(&ZelkServer::disconnectPhase), std::runtime_error);
+
+  phase(&ZelkServer::terminatePhase);
+
+  EXPECT_EQ(kalmisim::listenerCount(), 0u);
+  EXPECT_EQ(brundisim::clientCount(), 0u);
+  const auto lines = mRecords.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "power unregister"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "system closeSession"), 1);
+  EXPECT_TRUE(mCapture.diags().empty());
+  mRecords.clear();
+  kalmisim::fireRequest();
+  brundisim::fireSystemModeChanged(1);
+  activeobject::waitAllIdle();
+  EXPECT_TRUE(mRecords.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Withdrawals, ServerDisconnectFailure, ::testing::ValuesIn(kDisconnectFailures),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A registration that throws and whose undo throws as well: the counter
+// server it could not withdraw lets its plug-in go with the server, so that
+// once the next server's publication takes the plug-in's place in the
+// library both are freed, and the successor stays published.
+struct UndoFailureCase {
+  const char* name;
+  std::function<void()> fail;
+  // The plug-in that the library whose withdrawal throws publishes now, and
+  // the server's getter for the counter server of that library's engine.
+  std::function<std::shared_ptr<void>()> published;
+  std::shared_ptr<tovi::ICounterServer> (ZelkServer::*getter)(std::int32_t);
+};
+
+std::ostream& operator<<(std::ostream& out, const UndoFailureCase& c) { return out << c.name; }
+
+template <class Library>
+std::shared_ptr<tovi::ICounterServer> counterServerPublishedBy() {
+  const auto plugin = Library::Connect();
+  return plugin ? plugin->getCounterServer() : nullptr;
+}
+
+const UndoFailureCase kUndoFailures[] = {
+    {"PrinterWithdrawalAfterScannerPublication",
+     [] {
+       tovisim::setFailure("scannerbillingcounter", "RegisterServer", "down", simcore::Failing::Once);
+       tovisim::setFailure("printerbillingcounter", "UnregisterServer", "down", simcore::Failing::Once);
+     },
+     []() -> std::shared_ptr<void> { return toviprinterbillingcounter::IServer::Connect(); },
+     &ZelkServer::getPrinterBillingCounterServer},
+    {"ScannerWithdrawalAfterRestoreServer",
+     [] {
+       configsim::setConnectorFailure("setRestoreServer", "down", simcore::Failing::Once);
+       tovisim::setFailure("scannerbillingcounter", "UnregisterServer", "down", simcore::Failing::Once);
+     },
+     []() -> std::shared_ptr<void> { return toviscannerbillingcounter::IServer::Connect(); },
+     &ZelkServer::getScannerBillingCounterServer},
+};
+
+class ServerUndoFailure : public ServerTest, public ::testing::WithParamInterface<UndoFailureCase> {};
+
+TEST_P(ServerUndoFailure, LeftOverPluginIsFreedWhenTheNextServerTakesItsPlace) {
+  answer("isBillingCounterProvider", "true");
+  tovisim::setSiblingPresent("printerbillingcounter", false);
+  tovisim::setSiblingPresent("scannerbillingcounter", false);
+  GetParam().fail();
+  EXPECT_THROW(phase(&ZelkServer::registerPhase), std::runtime_error);
+  std::weak_ptr<void> leftOver = GetParam().published();
+  ASSERT_FALSE(leftOver.expired());
+
+  // The host repeats the registration with a new server.
+  mServer.reset(new ZelkServer(mActiveObject));
+  phase(&ZelkServer::registerPhase);
+
+  EXPECT_TRUE(leftOver.expired());
+  EXPECT_EQ(counterServerPublishedBy<toviprinterbillingcounter::IServer>(), mServer->getPrinterBillingCounterServer(0));
+  EXPECT_EQ(counterServerPublishedBy<toviscannerbillingcounter::IServer>(), mServer->getScannerBillingCounterServer(0));
+  EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"down"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Undos, ServerUndoFailure, ::testing::ValuesIn(kUndoFailures),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ServerTest, AfterTerminateNoEventReachesASession) {
   registerAndConnect();

@@ -271,6 +271,28 @@ TEST_F(SessionTest, ReleaseRepeatedAfterAFailedWithdrawalWithdrawsEveryServer) {
                                              "client B scanner scannerFlagChanged true"}));
 }
 
+// A client obtains a new printer status server on another thread while
+// releaseServers fails to withdraw the old one: the session keeps the new
+// server, and the old one is not put back in its place.
+TEST_F(SessionTest, PrinterStatusObtainedAnewDuringAFailingReleaseIsKept) {
+  mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "A"));
+  configsim::setFailure("unregisterClient", "connector busy", simcore::Failing::Once);
+  bool obtained = false;
+  configsim::setCallHook([this, &obtained](const std::string& operation) {
+    if (operation != "unregisterClient" || obtained) return;
+    obtained = true;
+    std::thread([this] { mSession->getPrinterStatus(client<tovi::IPrinterStatusClient>("printer", "B")); }).join();
+  });
+  EXPECT_THROW(mSession->releaseServers(), std::runtime_error);
+  configsim::setCallHook(nullptr);
+  ASSERT_TRUE(obtained);
+  mRecords.clear();
+
+  powerState(1, 10);
+
+  EXPECT_EQ(clientLines(), std::vector<std::string>{"client B printer printEngineStateChanged {state=6,warmUpTime=0}"});
+}
+
 // ---- colour calibration ------------------------------------------------------------
 
 TEST_F(SessionTest, EverySessionReturnsTheOneCalibrationObject) {

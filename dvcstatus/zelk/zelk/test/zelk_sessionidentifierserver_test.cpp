@@ -378,6 +378,26 @@ TEST_F(IdentifierServerTest, ThrowingSubscriberIsReportedAndTheNextOneStillHears
   disconnect();
 }
 
+// A subscriber whose callback throws something that is no standard
+// exception.
+class IntThrowingIdentifierClient : public tovi::IEngineSessionIdentifierClient {
+public:
+  void engineSessionIdentifierChanged(const tovi::EngineSessionIdentifier& /*identifier*/) override { throw 7; }
+};
+
+TEST_F(IdentifierServerTest, SubscriberThrowingANonStandardExceptionIsReportedAndTheNextOneStillHearsIt) {
+  mServer->subscribe(std::make_shared<IntThrowingIdentifierClient>());
+  subscribe("S");
+  connect();
+
+  kalmisim::fireStateChanged(1, 15);
+  activeobject::waitAllIdle();
+
+  EXPECT_EQ(published().size(), 1u);
+  EXPECT_EQ(mCapture.diagTexts(), std::vector<std::string>{"unknown exception"});
+  disconnect();
+}
+
 // The flags outlive the listener: after reconnecting, the printer is still up.
 TEST_F(IdentifierServerTest, PowerFlagsPersistAcrossDisconnection) {
   connect();
