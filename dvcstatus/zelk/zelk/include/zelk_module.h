@@ -36,8 +36,13 @@ public:
 private:
   // How far the last step had got when it threw before its confirmation, so
   // that the host's repetition of that step goes on from there instead of
-  // making the calls that succeeded again; every other step starts afresh.
-  enum class Progress { None, UlvaInitialised, ServerDisconnected };
+  // making the calls that succeeded again; every other step starts afresh,
+  // but a registration first finishes a termination that threw.
+  enum class Progress { None, UlvaInitialised, ServerDisconnected, TerminationBegun };
+
+  // The server's termination once more, for a registration after one that
+  // threw; a failure is reported.
+  void finishTermination() ZELK_REQUIRES(mActiveObject.get());
 
   Progress mProgress ZELK_GUARDED_BY(mActiveObject.get()) = Progress::None;
   // Set at registration, emptied at termination.

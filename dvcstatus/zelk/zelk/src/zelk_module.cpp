@@ -5,6 +5,7 @@
 #include "activeobject/IObjectFactory.h"
 #include "ulva/ulva.h"
 #include "zelk_conventions.h"
+#include "zelk_firstfailure.h"
 #include "zelk_scopedlock.h"
 #include "zelk_server.h"
 
@@ -37,7 +38,7 @@ void ZelkModule::registerModule() {
   mActiveObject->postFunction([this] {
     ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "registerModule");
-    mProgress = Progress::None;
+    if (std::exchange(mProgress, Progress::None) == Progress::TerminationBegun) finishTermination();
     mServer = std::shared_ptr<ZelkServer>(new ZelkServer(mActiveObject));
     mServer->registerPhase();
     confirmRegisterModule();
@@ -94,13 +95,26 @@ void ZelkModule::terminateModule() {
   mActiveObject->postFunction([this] {
     ZELK_CHECK_ON_THREAD(mActiveObject);
     ZELK_TRACE(1, "terminateModule");
-    mProgress = Progress::None;
+    mProgress = Progress::TerminationBegun;
     if (mServer) {
       mServer->terminatePhase();
       mServer.reset();
     }
+    mProgress = Progress::None;
     confirmTerminateModule();
   });
+}
+
+// The host registers again instead of repeating a termination that threw:
+// the withdrawals that failed are tried once more, a failure reported, so
+// that the new server's lifecycle meets none of the old one's registrations.
+void ZelkModule::finishTermination() {
+  if (!mServer) return;
+  try {
+    mServer->terminatePhase();
+  } catch (...) {
+    reportFailure(std::current_exception());
+  }
 }
 
 }  // namespace zelk

@@ -174,8 +174,9 @@ void ZelkServer::connectPhase() {
   ZELK_TRACE(2, "ZelkServer::connectPhase done");
 }
 
+// A manager found by an earlier connection that threw is used again.
 void ZelkServer::connectPowerControl() {
-  mKalmManager = Kalmi::IEnginePowerControlManager::Connect();
+  if (!mKalmManager) mKalmManager = Kalmi::IEnginePowerControlManager::Connect();
   ZELK_CHECK(mKalmManager, "KALM-Manager-interface handle not set!");
   const std::shared_ptr<KalmiClient> listener(new KalmiClient(shared_from_this()));
   mKalmServer = mKalmManager->registerListener(kManagerClientName, listener);
@@ -183,11 +184,12 @@ void ZelkServer::connectPowerControl() {
 }
 
 // With contract checking disabled a missing manager or session is skipped:
-// the steps that need it are left out and the fields stay empty. A session
-// opened by an earlier connection that threw is used again, not opened twice.
+// the steps that need it are left out and the fields stay empty. A manager
+// found and a session opened by an earlier connection that threw are used
+// again, not asked for twice.
 void ZelkServer::connectSystemState() {
   if (!mBrunSession) {
-    mBrunManager = brundi::IBrunManager::Connect();
+    if (!mBrunManager) mBrunManager = brundi::IBrunManager::Connect();
     ZELK_POST(mBrunManager.get() != 0);
     if (mBrunManager) mBrunSession = mBrunManager->openSession(kManagerClientName);
   }

@@ -74,11 +74,12 @@ ZelkSessionIdentifierServer::ZelkSessionIdentifierServer(std::shared_ptr<IActive
     : mActiveObject(std::move(activeObject)), mInner(mActiveObject) {}
 
 // A listener registered by an earlier connect stays; a second one would
-// make every identifier twice.
+// make every identifier twice. A manager found by an earlier connect whose
+// registration threw is used again.
 void ZelkSessionIdentifierServer::connect() {
   InnerData& data = mInner.get();
   if (data.mKalmServer) return;
-  data.mKalmManager = Kalmi::IEnginePowerControlManager::Connect();
+  if (!data.mKalmManager) data.mKalmManager = Kalmi::IEnginePowerControlManager::Connect();
   if (!data.mKalmManager) return;
   const auto listener = std::make_shared<KalmEnginePowerListenerClient>(shared_from_this());
   data.mKalmServer = data.mKalmManager->registerListener(typeid(ZelkSessionIdentifierServer*).name(), listener);

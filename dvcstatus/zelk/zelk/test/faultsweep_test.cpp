@@ -1,7 +1,8 @@
 // The fault sweep: one standard flow through the module (the host's
 // lifecycle, a client with every server, engine events, requests, settings,
-// release, a second client, termination), in which one operation of the
-// simulated libraries throws once. Each row of the table is its own test.
+// release, a second client, termination, then a second lifecycle without
+// clients), in which one operation of the simulated libraries throws once.
+// Each row of the tables is its own test.
 //
 // The flow is a list of stages, each one call of the host, a client or the
 // engine. When the fault strikes in a stage (the stage throws, its step is not
@@ -9,14 +10,23 @@
 // and the stage is repeated once, as a host or a client would retry it. The
 // repetition must work, and from then on the module must be whole: every
 // event reaches each client exactly once, every request works, a second
-// client gets every server, every step is confirmed once, and termination
-// leaves nothing registered anywhere.
+// client gets every server, every step that worked is confirmed once,
+// termination leaves nothing registered anywhere, and the second lifecycle
+// meets nothing of the first. Every library call is counted as well: each is
+// made as often as in the flow without a fault, but for the calls a stage
+// that starts afresh makes again.
+//
+// Further tables: a host that goes on with its next step instead of
+// repeating a disconnection or termination that failed, and a registration
+// whose undo fails as well.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -151,17 +161,17 @@ private:
   std::atomic<int> mCalls{0};
 };
 
-// Collects the recorded lines while it lives and shows each to the
-// injection, if there is one.
+// Collects the recorded lines while it lives and shows each to every
+// injection.
 class FlowRecorder {
 public:
-  explicit FlowRecorder(Injection* injection) : mInjection(injection) {
+  explicit FlowRecorder(std::vector<Injection*> injections) : mInjections(std::move(injections)) {
     simcore::setRecorder([this](const std::string& line) {
       {
         std::lock_guard<std::mutex> lock(mMutex);
         mLines.push_back(line);
       }
-      if (mInjection) mInjection->observe(line);
+      for (Injection* injection : mInjections) injection->observe(line);
     });
   }
   ~FlowRecorder() { simcore::setRecorder(nullptr); }
@@ -182,7 +192,7 @@ public:
   }
 
 private:
-  Injection* const mInjection;
+  const std::vector<Injection*> mInjections;
   mutable std::mutex mMutex;
   std::vector<std::string> mLines;
 };
@@ -197,7 +207,32 @@ struct Stage {
   std::string name;
   std::function<void()> run;
   std::vector<std::string> expected;
+  // For a host step, the step it confirms.
+  std::string confirms = {};
+  // Whether a repetition after a fault goes on where the failed attempt
+  // stopped, making none of its calls that succeeded again. A stage that
+  // starts afresh instead (a registration with a new server, a client's
+  // request, an engine event, a preparation, which only reads the engine and
+  // writes its own values back) makes each of them once more.
+  bool resumes = false;
 };
+
+// Library calls by line beginning and operation ("repo disconnect"), with
+// how often each was made, or how much more often than in another flow.
+using CallCounts = std::map<std::string, int>;
+
+// The calls made more (positive) or less (negative) often in A than in B.
+CallCounts difference(const CallCounts& a, const CallCounts& b) {
+  CallCounts more = a;
+  for (const auto& [call, count] : b) more[call] -= count;
+  for (auto it = more.begin(); it != more.end();) it = it->second == 0 ? more.erase(it) : std::next(it);
+  return more;
+}
+
+CallCounts sum(CallCounts a, const CallCounts& b) {
+  for (const auto& [call, count] : b) a[call] += count;
+  return a;
+}
 
 // The servers one client holds.
 struct ClientServers {
@@ -254,6 +289,10 @@ protected:
   void SetUp() override {
     mModule = GetVardoModule("ZELK Module");
     ASSERT_NE(mModule, nullptr);
+    prepareStandIns();
+  }
+
+  void prepareStandIns() {
     standins::resetStandIns();
     configsim::setAnswer("areKestroCountersRequired", {}, simcore::parseValue("true"));
     configsim::setAnswer("getCombinedCounters", {}, simcore::parseValue(kCounters));
@@ -276,14 +315,57 @@ protected:
     standins::resetStandIns();
   }
 
-  // Runs the whole flow with INJECTION armed (or none), then checks what is
-  // left once it has ended.
-  void runFlow(Injection* injection) {
-    mRecords.reset(new FlowRecorder(injection));
-    runStages(injection);
-    // The injection lives in the test's body; the fixture's own termination
-    // comes after it.
+  // Runs the whole flow with INJECTIONS armed (or none), then checks what is
+  // left once it has ended. A host that RETRIES repeats a stage the fault
+  // struck; one that does not goes on with the next stage.
+  void runFlow(std::vector<Injection*> injections, bool retries = true) {
+    mRetries = retries;
+    mRecords.reset(new FlowRecorder(injections));
+    runStages(injections);
+    // The injections live in the test's body; the fixture's own termination
+    // comes after them.
     mRecords.reset();
+  }
+
+  // The calls the flow makes without a fault, for the billing counters
+  // provided now; the module and the stand-ins are as before afterwards.
+  CallCounts reference() {
+    runFlow({});
+    const CallCounts reference = successfulCalls();
+    mFlowLines.clear();
+    mFirst = ClientServers();
+    mSecond = ClientServers();
+    mConfirmations.clear();
+    mRepeatedCalls.clear();
+    mCapture.clear();
+    prepareStandIns();
+    provideBillingCounters(mExternalBilling);
+    return reference;
+  }
+
+  // How often the flow made each library call that succeeded, by its line
+  // beginning and operation.
+  CallCounts successfulCalls() const { return successfulCalls(mFlowLines); }
+
+  // The calls a repetition was allowed to make again, as successfulCalls
+  // counts them.
+  const CallCounts& repeatedCalls() const { return mRepeatedCalls; }
+
+  static CallCounts successfulCalls(const std::vector<std::string>& lines) {
+    CallCounts counts;
+    const auto prefixes = libraryPrefixes();
+    const std::string thrown = std::string(" -> throw ") + simcore::formatText(kFault);
+    for (const auto& line : lines) {
+      if (line.size() >= thrown.size() && line.compare(line.size() - thrown.size(), thrown.size(), thrown) == 0) {
+        continue;
+      }
+      for (const auto& prefix : prefixes) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        const auto start = prefix.size();
+        ++counts[prefix + line.substr(start, line.find(' ', start) - start)];
+      }
+    }
+    return counts;
   }
 
   // The transcript line beginnings of every library a fault can be set for.
@@ -311,25 +393,30 @@ protected:
   pell::Capture mCapture{0};
 
 private:
-  void runStages(Injection* injection) {
+  void runStages(const std::vector<Injection*>& injections) {
     for (const Stage& stage : flow()) {
-      runStage(stage, injection);
+      runStage(stage, injections);
       if (HasFatalFailure()) return;
     }
     checkNothingLeft();
   }
 
-  void runStage(const Stage& stage, Injection* injection) {
+  void runStage(const Stage& stage, const std::vector<Injection*>& injections) {
     std::string failure = attempt(stage);
-    if (injection && injection->struck()) {
+    bool struck = false;
+    for (Injection* injection : injections) struck = injection->struck() || struck;
+    if (struck) {
       // A client's call fails with the fault itself; a host step fails on the
       // module's thread and is left unconfirmed.
       if (!failure.empty() && failure != kFault) {
         EXPECT_EQ(failure, stage.name + kNotConfirmed) << stage.name;
       }
+      if (!mRetries) return;
+      if (!stage.resumes) mRepeatedCalls = sum(mRepeatedCalls, successfulCalls(mRecords->lines()));
       failure = attempt(stage);
     }
     ASSERT_EQ(failure, "") << "stage " << stage.name;
+    if (!stage.confirms.empty()) ++mConfirmations[stage.confirms];
     checkExpected(stage);
   }
 
@@ -378,9 +465,13 @@ private:
 
   void checkNothingLeft() {
     keepLines();
+    // Each host step that worked is confirmed once; one that failed and was
+    // not repeated never.
     for (const char* step :
          {"registerModule", "connectModule", "prepareModule", "stopModule", "disconnectModule", "terminateModule"}) {
-      EXPECT_EQ(std::count(mFlowLines.begin(), mFlowLines.end(), std::string("host confirm ") + step), 1) << step;
+      EXPECT_EQ(std::count(mFlowLines.begin(), mFlowLines.end(), std::string("host confirm ") + step),
+                mConfirmations[step])
+          << step;
     }
     EXPECT_EQ(configsim::registeredClientCount(), 0u);
     EXPECT_EQ(woltsim::observerCount(woltsim::Engine::Printer), 0u);
@@ -423,9 +514,36 @@ private:
     add(eventStages("B", counterClients({"A", "B"})));
     add(requestStages(mSecond));
     add({releaseStage(mSecond)});
-    add({hostStep("stopModule", [this] { mModule->stopModule(); }),
-         hostStep("disconnectModule", [this] { mModule->disconnectModule(); }),
-         hostStep("terminateModule", [this] { mModule->terminateModule(); })});
+    add(downStages());
+    add(secondLifecycleStages());
+    return stages;
+  }
+
+  std::vector<Stage> downStages() {
+    return {hostStep("stopModule", [this] { mModule->stopModule(); }),
+            hostStep("disconnectModule", [this] { mModule->disconnectModule(); }),
+            hostStep("terminateModule", [this] { mModule->terminateModule(); })};
+  }
+
+  // A second lifecycle in the same process, without clients: it never meets
+  // the first one's registrations. The system mode is written once, the power
+  // request answered once by each of the new server's listeners, and neither
+  // a counter change nor a power state reaches a client of the first.
+  std::vector<Stage> secondLifecycleStages() {
+    std::vector<Stage> stages = {
+        hostStep("registerModule", [this] { mModule->registerModule(); }),
+        hostStep("connectModule", [this] { mModule->connectModule(); }),
+        hostStep("prepareModule", [this] { mModule->prepareModule(); }),
+        {"event system mode in the second lifecycle",
+         [] { brundisim::fireSystemModeChanged(1); },
+         {R"(engine setEiItem "/printer" "systemMode" 1)"}},
+        {"power request in the second lifecycle", [] { kalmisim::fireRequest(); }, {"power answer", "power answer"}},
+        {"event countersChanged in the second lifecycle",
+         [] { configsim::fireEvent("countersChanged", values({kCounters})); },
+         {}},
+        {"event printer power state in the second lifecycle", [] { kalmisim::fireStateChanged(1, 10); }, {}},
+    };
+    for (Stage& stage : downStages()) stages.push_back(std::move(stage));
     return stages;
   }
 
@@ -437,7 +555,7 @@ private:
               activeobject::waitAllIdle();
               if (!mRecords->contains("host confirm " + step)) throw std::runtime_error(step + kNotConfirmed);
             },
-            std::move(expected)};
+            std::move(expected), step, step != "registerModule" && step != "prepareModule"};
   }
 
   std::vector<Stage> clientStages(ClientServers& c, const std::string& h, bool withSettings) {
@@ -679,11 +797,15 @@ private:
   }
 
   static Stage releaseStage(ClientServers& c) {
-    return {"releaseServers " + c.handle, [&c] { c.session->releaseServers(); }, {}};
+    return {"releaseServers " + c.handle, [&c] { c.session->releaseServers(); }, {}, "", true};
   }
 
   vardo::Module* mModule = nullptr;
   bool mExternalBilling = false;
+  bool mRetries = true;
+  // How often each host step worked, so often it must be confirmed.
+  std::map<std::string, int> mConfirmations;
+  CallCounts mRepeatedCalls;
   std::unique_ptr<FlowRecorder> mRecords;
   std::vector<std::string> mFlowLines;  // every line of the flow's earlier attempts
   ClientServers mFirst;
@@ -806,12 +928,101 @@ const FaultCase kFaults[] = {
 
 TEST_P(FaultSweep, ModuleIsWholeAfterTheFault) {
   provideBillingCounters(GetParam().externalBilling);
+  const CallCounts expected = reference();
   Injection injection(GetParam());
-  runFlow(&injection);
+  runFlow({&injection});
   EXPECT_TRUE(injection.fired()) << "the flow never made the call";
+  // Beyond the calls of stages that start afresh, every call is made as
+  // often as without the fault: a repetition makes no call that succeeded
+  // again.
+  EXPECT_EQ(difference(successfulCalls(), expected), repeatedCalls());
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kFaults),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Faults after which the host goes on with its next step instead of
+// repeating the one that failed. The module must still end whole, with
+// nothing registered, and the second lifecycle must not meet the first one's
+// registrations. A disconnection's withdrawals are made by the termination,
+// a termination's by the next registration; UNMADE are the calls that are
+// never made (Ulva is uninitialised only by a disconnection that worked).
+struct GoOnCase {
+  const char* name;
+  Library library;
+  const char* part;
+  const char* operation;
+  int call;
+  std::vector<std::string> unmade;
+};
+
+std::ostream& operator<<(std::ostream& out, const GoOnCase& c) { return out << c.name; }
+
+const GoOnCase kGoOnFaults[] = {
+    {"disconnect", Library::Repository, "", "disconnect", 1, {"repo disconnect", "ulva uninitialise"}},
+    {"powerUnregisterOfTheIdentifierServer", Library::Power, "", "unregister", 1, {"ulva uninitialise"}},
+    {"powerUnregisterOfTheServer", Library::Power, "", "unregister", 2, {"ulva uninitialise"}},
+    {"systemCloseSession", Library::System, "", "closeSession", 1, {"ulva uninitialise"}},
+    {"ulvaUninitialise", Library::Ulva, "", "uninitialise", 1, {"ulva uninitialise"}},
+    {"UnregisterServerOfThePrinterBillingCounters", Library::Tovi, "printerbillingcounter", "UnregisterServer", 1, {}},
+    {"UnregisterServerOfTheScannerBillingCounters", Library::Tovi, "scannerbillingcounter", "UnregisterServer", 1, {}},
+    {"clearRestoreServer", Library::Connector, "", "clearRestoreServer", 1, {}},
+    {"clearSwdlServer", Library::Connector, "", "clearSwdlServer", 1, {}},
+    {"UnregisterServerOfTheCentralServer", Library::Tovi, "tovi", "UnregisterServer", 1, {}},
+    {"unregisterPrinterCounterClient", Library::Engine, "", "unregisterPrinterCounterClient", 1, {}},
+    {"unregisterScannerCounterClient", Library::Engine, "", "unregisterScannerCounterClient", 1, {}},
+};
+
+class FaultSweepHostGoesOn : public FaultFlow, public ::testing::WithParamInterface<GoOnCase> {};
+
+TEST_P(FaultSweepHostGoesOn, ModuleIsWholeAfterTheFault) {
+  provideBillingCounters(false);
+  CallCounts expected = reference();
+  for (const auto& call : GetParam().unmade) --expected[call];
+  const GoOnCase& c = GetParam();
+  Injection injection(FaultCase{c.name, c.library, c.part, c.operation, c.call});
+  runFlow({&injection}, false);
+  EXPECT_TRUE(injection.fired()) << "the flow never made the call";
+  EXPECT_EQ(difference(successfulCalls(), expected), CallCounts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultSweepHostGoesOn, ::testing::ValuesIn(kGoOnFaults),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A registration that fails once the own billing counter servers are
+// published, and whose undo fails as well: the repetition works, and nothing
+// is left of the counter server the undo could not withdraw (the sanitizer's
+// leak check sees that).
+struct UndoFaultCase {
+  const char* name;
+  FaultCase registration;
+  FaultCase undo;
+};
+
+std::ostream& operator<<(std::ostream& out, const UndoFaultCase& c) { return out << c.name; }
+
+const UndoFaultCase kUndoFaults[] = {
+    {"RegisterServerOfTheScannerBillingCountersThenUnregisterServerOfThePrinters",
+     {"", Library::Tovi, "scannerbillingcounter", "RegisterServer", 1},
+     {"", Library::Tovi, "printerbillingcounter", "UnregisterServer", 1}},
+    {"setRestoreServerThenUnregisterServerOfTheScannerBillingCounters",
+     {"", Library::Connector, "", "setRestoreServer", 1},
+     {"", Library::Tovi, "scannerbillingcounter", "UnregisterServer", 1}},
+};
+
+class FaultSweepFailingUndo : public FaultFlow, public ::testing::WithParamInterface<UndoFaultCase> {};
+
+TEST_P(FaultSweepFailingUndo, ModuleIsWholeAfterBothFaults) {
+  provideBillingCounters(false);
+  const CallCounts expected = reference();
+  Injection registration(GetParam().registration);
+  Injection undo(GetParam().undo);
+  runFlow({&registration, &undo});
+  EXPECT_TRUE(registration.fired() && undo.fired()) << "the flow never made the calls";
+  EXPECT_EQ(difference(successfulCalls(), expected), repeatedCalls());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultSweepFailingUndo, ::testing::ValuesIn(kUndoFaults),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Without a fault the flow works, with the module's own billing counter
@@ -821,7 +1032,7 @@ class FaultFlowBilling : public FaultFlow, public ::testing::WithParamInterface<
 
 TEST_P(FaultFlowBilling, WithoutAFaultWorksAndEveryOperationItCallsHasARow) {
   provideBillingCounters(GetParam());
-  runFlow(nullptr);
+  runFlow({});
   for (const auto& [prefix, operation] : callsOfTheFlow()) {
     // Bound by name: C++17 does not let a lambda capture a structured binding.
     const bool listed = std::any_of(std::begin(kFaults), std::end(kFaults),
