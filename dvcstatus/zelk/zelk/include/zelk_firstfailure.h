@@ -5,6 +5,8 @@
 // Threads: used on one thread at a time, by the caller that runs the steps.
 
 #include <exception>
+#include <functional>
+#include <utility>
 
 #include "zelk_conventions.h"
 
@@ -25,12 +27,17 @@ inline void reportFailure(const std::exception_ptr& failure) {
 // Runs steps one after another whatever each of them does. The first failure
 // is kept for the caller, who gets it from rethrowFirst once every step has
 // been tried; each later one is reported, since only one can be thrown.
+//
+// A step is a callable with its arguments, as std::invoke takes them. A
+// member function that requires a capability is passed as a member pointer
+// with its object: the thread-safety analysis would take a lambda around it
+// for a function of its own, which holds no capability.
 class ZelkFirstFailure {
 public:
-  template <class Step>
-  void attempt(const Step& step) {
+  template <class Step, class... Arguments>
+  void attempt(Step&& step, Arguments&&... arguments) {
     try {
-      step();
+      std::invoke(std::forward<Step>(step), std::forward<Arguments>(arguments)...);
     } catch (...) {
       keep(std::current_exception());
     }

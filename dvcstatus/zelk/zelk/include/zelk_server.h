@@ -99,6 +99,10 @@ private:
   // Withdraws what registerPhase handed to the config connector and the
   // interface library, each registration that is still in place.
   void withdrawRegistrations() ZELK_REQUIRES(mActiveObject.get());
+  struct Registrations;
+  // Calls WITHDRAW when the registration REGISTERED is in place, which then
+  // counts as withdrawn.
+  void withdrawRegistration(bool Registrations::*registered, void (*withdraw)()) ZELK_REQUIRES(mActiveObject.get());
   // The sibling server in FIELD for the getter FUNCTION; when there is none,
   // "No server" is reported under FUNCTION's name and the result is empty.
   template <class Server>

@@ -1,6 +1,7 @@
 #include "zelk_server.h"
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "sorn/sorn.h"
@@ -265,11 +266,11 @@ void ZelkServer::closeSystemSession() {
 void ZelkServer::terminatePhase() {
   ZELK_CHECK_ON_THREAD(mActiveObject);
   ZelkFirstFailure failures;
-  failures.attempt([this] { mSessionIdentifierServer->disconnect(); });
-  failures.attempt([this] { withdrawPowerListener(); });
-  failures.attempt([this] { closeSystemSession(); });
-  failures.attempt([this] { releaseBillingCounterServers(); });
-  failures.attempt([this] { withdrawRegistrations(); });
+  failures.attempt(&ZelkSessionIdentifierServer::disconnect, mSessionIdentifierServer);
+  failures.attempt(&ZelkServer::withdrawPowerListener, this);
+  failures.attempt(&ZelkServer::closeSystemSession, this);
+  failures.attempt(&ZelkServer::releaseBillingCounterServers, this);
+  failures.attempt(&ZelkServer::withdrawRegistrations, this);
   mSessions.clear();
   failures.rethrowFirst();
 }
@@ -277,19 +278,16 @@ void ZelkServer::terminatePhase() {
 // The three go in this order, each forgotten once withdrawn.
 void ZelkServer::withdrawRegistrations() {
   ZelkFirstFailure failures;
-  failures.attempt([this] {
-    if (mRegistrations.restoreServer) Connector::clearRestoreServer();
-    mRegistrations.restoreServer = false;
-  });
-  failures.attempt([this] {
-    if (mRegistrations.swdlServer) Connector::clearSwdlServer();
-    mRegistrations.swdlServer = false;
-  });
-  failures.attempt([this] {
-    if (mRegistrations.published) tovi::ITovi::UnregisterServer();
-    mRegistrations.published = false;
-  });
+  failures.attempt(&ZelkServer::withdrawRegistration, this, &Registrations::restoreServer,
+                   &Connector::clearRestoreServer);
+  failures.attempt(&ZelkServer::withdrawRegistration, this, &Registrations::swdlServer, &Connector::clearSwdlServer);
+  failures.attempt(&ZelkServer::withdrawRegistration, this, &Registrations::published, &tovi::ITovi::UnregisterServer);
   failures.rethrowFirst();
+}
+
+void ZelkServer::withdrawRegistration(bool Registrations::*registered, void (*withdraw)()) {
+  if (mRegistrations.*registered) withdraw();
+  mRegistrations.*registered = false;
 }
 
 // The module's own counter servers withdraw their publication and their
@@ -299,8 +297,8 @@ void ZelkServer::withdrawRegistrations() {
 // the same.
 void ZelkServer::releaseBillingCounterServers() {
   ZelkFirstFailure failures;
-  failures.attempt([this] { releaseOwnCounterServer(mOwnPrinterCounterServer); });
-  failures.attempt([this] { releaseOwnCounterServer(mOwnScannerCounterServer); });
+  failures.attempt(&ZelkServer::releaseOwnCounterServer, this, std::ref(mOwnPrinterCounterServer));
+  failures.attempt(&ZelkServer::releaseOwnCounterServer, this, std::ref(mOwnScannerCounterServer));
   mPrinterBillingCounterServer.reset();
   mScannerBillingCounterServer.reset();
   failures.rethrowFirst();
