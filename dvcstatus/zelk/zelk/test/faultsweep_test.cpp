@@ -949,7 +949,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kFaults),
 // never made (Ulva is uninitialised only by a disconnection that worked).
 struct GoOnCase {
   const char* name;
-  Library library;
+  const char* library;
   const char* part;
   const char* operation;
   int call;
