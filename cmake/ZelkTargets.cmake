@@ -51,20 +51,22 @@ function(zelk_test_kind test label)
   set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# zelk_test(NAME SOURCES... DEPS ...): a GoogleTest program run by ctest, one
-# test per case, labelled unit. A case's ctest name is its GoogleTest name:
-# the printed value of a parameter (a whole record, the bytes of an object)
-# is left out, since it made names of hundreds of characters.
+# zelk_test(NAME SOURCES... DEPS ... [TEST_PREFIX PREFIX]): a GoogleTest
+# program run by ctest, one test per case, labelled unit. A case's ctest name
+# is its GoogleTest name, after PREFIX if given (for two programs built from
+# the same tests): the printed value of a parameter (a whole record, the
+# bytes of an object) is left out, since it made names of hundreds of
+# characters.
 if(NOT DEFINED ZELK_TEST_MAIN)
   set(ZELK_TEST_MAIN GTest::gtest_main)
 endif()
 function(zelk_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_PREFIX" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # A test program may link test support (cmake/ZelkLayers.cmake).
   set_target_properties(${name} PROPERTIES ZELK_TEST_PROGRAM TRUE)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${ZELK_TEST_MAIN})
   zelk_defaults(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES FAIL_REGULAR_EXPRESSION "${ZELK_SANITIZER_REPORT_REGEX}" LABELS unit TIMEOUT ${ZELK_TEST_TIMEOUT})
+    TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES FAIL_REGULAR_EXPRESSION "${ZELK_SANITIZER_REPORT_REGEX}" LABELS unit TIMEOUT ${ZELK_TEST_TIMEOUT})
 endfunction()

@@ -1,6 +1,14 @@
 #pragma once
 // The library's active object: one worker thread that runs posted items one
-// at a time in posting order.
+// at a time in posting order. This is its core: posting, the ring, running,
+// sleeping and waking. What tests and tools add (the gate and the idle
+// accounting, ObjectGate; the scheduling points, activeobject/scheduling.h;
+// touch recording, in the factory and the scoped lock) it reaches through
+// one seam: one word per object read on every post and before every item
+// (the gate's engaged()), one process-wide pointer read at every item
+// (the scheduling points), and one call per batch of items run (the idle
+// accounting's finished count). With no object held and no scheduler
+// installed that is a load and a branch each.
 //
 // Threads: post and onThread from any thread; items run on the worker.
 // The queue is an ItemRing: a post claims a slot with one fetch_add (which
@@ -13,23 +21,40 @@
 // item lock (re-entrant) is held by the worker around each item and is the
 // lock behind scoped_lock.
 //
+// Invariants (cited as [A1] ... where the code relies on them; the ring's
+// own are [R1] ... in item_ring.h, the gate's [G1] ... in object_gate.h):
+//
+// A1  A post counts its item queued before it returns: its claim is that
+//     count (sequentially consistent, [G1]).
+// A2  A post writes its slot (the callable and its operations) before it
+//     publishes the slot with a release exchange of the slot's state; the
+//     worker reads the state with acquire before it touches the slot.
+// A3  The worker sleeps for a slot only after a compare-and-swap of the
+//     slot's state from what it read to "waiting"; the post's exchange
+//     returns either the earlier state (the worker's swap then fails and it
+//     sees the item) or "waiting" (the post then wakes the worker). Exactly
+//     one of the two happens, and only the post of that very slot wakes.
+// A4  Once a post has published its slot, the item may run and end the
+//     object: the post touches nothing of it afterwards, unless its exchange
+//     returned "waiting" (the worker then runs nothing until woken); the
+//     wake holds the worker's parts by a shared reference until it is done.
+// A5  The worker looks at the gate with the item lock taken, before each
+//     item; so none starts once hold() has returned ([G2]).
+// A6  An item's captures are destroyed after the item lock is given back
+//     and before the item counts as finished; finished items are counted
+//     before the worker looks for more work or sleeps, so the idle wait sees
+//     them before it could wait for the worker.
+// A7  The destructor posts the stop mark behind everything queued, after it
+//     has let the gate go for good ([G4]); the worker looks at the stop mark
+//     before the gate. On a worker of this library (its own or another
+//     object's) the destructor detaches instead of joining, so no worker
+//     ever waits for another.
+//
 // Cost: a post writes the claim count's line and its slot's line, and reads
 // lines that change once per segment or only when the object is held;
 // nothing of it takes a lock or allocates once the object has the segments
 // its bursts need. A callable posted as itself and small enough for a slot
 // is not allocated at all.
-//
-// A gate (activeobject/control.h): while the object is held its worker
-// starts no item (it looks at the gate with the item lock taken, so none
-// starts once hold() has returned), so that posted items queue and its item
-// lock stays free;
-// the queued items are kept back from the idle accounting. An item that
-// holds its own object is the last one that runs. Holding, releasing and
-// stopping take the gate lock, and so does a post that finds the object
-// held; see hold() in the source for who counts what.
-//
-// Stopping posts a stop mark behind everything queued; the worker ends when
-// it reaches it.
 
 #include <atomic>
 #include <cstdint>
@@ -37,23 +62,22 @@
 #include <memory>
 #include <thread>
 
-#include "activeobject/IActiveObject.h"
+#include "gated_object.h"
 #include "item_ring.h"
-#include "parking_lock.h"
+#include "object_gate.h"
 #include "parking_spot.h"
 #include "reentrant_lock.h"
-#include "simcore/work_tracker.h"
 #include "work_lookout.h"
 
 namespace activeobject {
 
-class ActiveObject final : public IActiveObject {
+class ActiveObject final : public GatedObject {
 public:
   ActiveObject();
   // From a thread that is no worker of this library: runs what is queued,
   // then joins. From a worker, its own (an item dropped the last reference)
   // or another object's: lets the worker finish the queue on its own and
-  // detaches, so that no worker ever waits for another.
+  // detaches, so that no worker ever waits for another [A7].
   ~ActiveObject() override;
   ActiveObject(const ActiveObject&) = delete;
   ActiveObject& operator=(const ActiveObject&) = delete;
@@ -63,10 +87,8 @@ public:
   using IActiveObject::postFunction;
   bool onThread() const override;
 
-  // False when the object is held already or is being destroyed (or, for
-  // release, is not held).
-  bool hold();
-  bool release();
+  bool hold() override;
+  bool release() override;
 
 protected:
   void postMovedFunction(std::function<void()>&& function) override;
@@ -79,17 +101,7 @@ private:
   // active object when the worker detaches.
   struct Worker {
     ItemRing ring;
-    // Read by every post and before every item; written by hold and release.
-    alignas(64) std::atomic<bool> held{false};
-    ParkingLock gateLock;
-    // Guarded by gateLock. Parked: the worker, held, has counted the items
-    // it keeps back and sleeps until the release; parkedAt is the claim
-    // count it saw, heldItems the items kept back.
-    bool parked = false;
-    bool stopping = false;  // the destructor has begun: holds change nothing
-    std::uint64_t parkedAt = 0;
-    std::uint64_t heldItems = 0;
-    simcore::WorkCounter work{ring.claims()};
+    ObjectGate gate{ring.claims()};
     ParkingSpot parking;  // woken only by whoever the worker waits for
     ReentrantLock itemLock;
     WorkLookout lookout;  // only the worker
@@ -98,8 +110,7 @@ private:
   static void run(const std::shared_ptr<Worker>& worker);
   // Waits until SLOT is published for NUMBER; its state then.
   static std::uint64_t waitFor(Worker& worker, ItemRing::Slot& slot, std::uint64_t number);
-  // Takes the gate lock: if the object is held, counts the items queued
-  // from the worker's place on as kept back and sleeps until the release.
+  // Sleeps until the release, unless the gate let go meanwhile.
   static void parkWhileHeld(Worker& worker);
   // Runs the slot's item, then destroys it; false, running nothing, when
   // the object is held.
@@ -109,15 +120,8 @@ private:
   // Posts the callable at CALLABLE, which OPS moves into the slot, or
   // without one (OPS null) the stop mark.
   void post(const activeobject_detail::CallableOps* ops, void* callable);
-  // Takes the gate lock: counts the item of NUMBER, posted while held, as
-  // kept back unless the worker has counted it.
-  void keepBack(std::uint64_t number);
-  // Called with the gate lock while held: the object is held no more, the
-  // kept-back items count as pending again; true when the worker has to
-  // be woken.
-  bool letGo();
   // Called when the worker sleeps until this thread wakes it: wakes it
-  // through WakeRelay, which keeps its parking spot alive until then.
+  // through WakeRelay, which keeps its parking spot alive until then [A4].
   void wakeSleeper();
 
   const std::shared_ptr<Worker> mWorker;

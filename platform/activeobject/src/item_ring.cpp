@@ -20,8 +20,9 @@ ItemRing::~ItemRing() {
   }
 }
 
+// Walks back only through segments in use [R1].
 ItemRing::Segment* ItemRing::find(std::uint64_t number) {
-  Segment* segment = mNewest.load();
+  Segment* segment = mNewest.load();  // [R2]
   while (segment->number < number) segment = moveNewest(segment);
   while (segment->number > number) segment = segment->prev;
   return segment;
@@ -32,7 +33,7 @@ ItemRing::Segment* ItemRing::find(std::uint64_t number) {
 // segment the post tries again later: its place is claimed already, and the
 // worker, emptying the places before it, links their segments at the end.
 ItemRing::Segment* ItemRing::moveNewest(Segment* newest) {
-  Segment* next = newest->next.load(std::memory_order_acquire);
+  Segment* next = newest->next.load(std::memory_order_acquire);  // [R4]
   if (next == nullptr) {
     Segment* const fresh = new (std::nothrow) Segment;
     if (fresh == nullptr) {
@@ -42,8 +43,8 @@ ItemRing::Segment* ItemRing::moveNewest(Segment* newest) {
     next = linkAfter(newest, fresh);
     if (next != fresh) delete fresh;  // never seen by another thread
   }
-  if (mNewest.compare_exchange_strong(newest, next)) {
-    newest->sealedAt.store(mClaims.load(), std::memory_order_relaxed);
+  if (mNewest.compare_exchange_strong(newest, next)) {                  // [R2], [R3]
+    newest->sealedAt.store(mClaims.load(), std::memory_order_relaxed);  // [R2]
     return next;
   }
   return newest;
@@ -55,6 +56,7 @@ ItemRing::Segment* ItemRing::linkAfter(Segment* end, Segment* segment) {
   segment->next.store(nullptr, std::memory_order_relaxed);
   segment->sealedAt.store(kNotSealed, std::memory_order_relaxed);
   Segment* linked = nullptr;
+  // [R4]
   return end->next.compare_exchange_strong(linked, segment, std::memory_order_release, std::memory_order_acquire)
              ? segment
              : linked;
@@ -67,7 +69,8 @@ ItemRing::Segment* ItemRing::linkAfter(Segment* end, Segment* segment) {
 void ItemRing::enterNextSegment() {
   recycle();
   Segment* const left = mHeadSegment;
-  Segment* next = left->next.load(std::memory_order_acquire);
+  Segment* next = left->next.load(std::memory_order_acquire);  // [R4]
+  // [R2]: the worker seals the left segment itself when no post has.
   if (next == nullptr || mNewest.load() == left) next = find(left->number + 1);
   if (mEnd == left) mEnd = next;
   left->nextLeft = nullptr;
@@ -84,6 +87,9 @@ void ItemRing::enterNextSegment() {
 // A segment not sealed yet waits: the thread that moved the newest pointer
 // beyond it seals it right after.
 void ItemRing::recycle() {
+  // [R3]. Relaxed: a segment is sealed by a post before it publishes, and
+  // the worker has read that publication with acquire since ([A2]), or by
+  // the worker itself.
   while (mFirstLeft != nullptr && mFirstLeft->sealedAt.load(std::memory_order_relaxed) <= mHead) {
     Segment* const segment = mFirstLeft;
     mFirstLeft = segment->nextLeft;
@@ -95,8 +101,8 @@ void ItemRing::recycle() {
 // Its slots are all empty again.
 void ItemRing::keep(Segment* segment) {
   for (;;) {
-    while (Segment* const next = mEnd->next.load(std::memory_order_acquire)) mEnd = next;
-    if (mEnd->number - mHeadSegment->number + 1 >= kMaxSegments) {
+    while (Segment* const next = mEnd->next.load(std::memory_order_acquire)) mEnd = next;  // [R4]
+    if (mEnd->number - mHeadSegment->number + 1 >= kMaxSegments) {                         // [R5]
       delete segment;
       return;
     }

@@ -17,38 +17,41 @@
 // chain has no spare one left); one whose number lies in an older segment
 // walks back from the newest.
 //
-// Reuse of segments, without use after free and without ABA:
-// - A segment whose number is at least that of a claimed but unpublished
-//   slot is never reused: the worker stops at that slot, so no segment from
-//   there on has been emptied. A post therefore walks back safely from the
-//   newest segment down to its own, and its own stays put until it
-//   publishes.
-// - Every segment is newest for a while, until a move of the pointer goes
-//   beyond it; the thread that moved it then reads the claim count and
-//   notes it in the segment it moved from (sealedAt). Every post that could
-//   still reach that segment through the newest pointer read the pointer
-//   after its claim and before the move, hence claimed below the noted
-//   count (the claim, the pointer's load and swap and the count's load are
-//   all sequentially consistent). Once the worker has left a segment, the
-//   segment is reused only when the worker has emptied every slot below
-//   its count, that is once each of those posts has published and has left
-//   the ring alone. Until then that post holds the segment it moved from,
-//   and the pointer's swap cannot mistake a reused segment for it.
-// - Links are added only at the chain's end, with a compare-and-swap from
-//   none, by a post on the newest segment or by the worker on a segment
-//   from its own on: segments in use, never a reused one.
-// - The chain holds kMaxSegments at most, counted from the worker's
-//   segment on; an emptied segment beyond that is freed.
+// Invariants (cited as [R1] ... where the code relies on them): reuse of
+// segments without use after free and without ABA, and the slot's state.
 //
-// A slot's state, for the number of its current use: not published yet
-// (what its last use left, or nothing); waiting (the worker sleeps until it
-// is published; set by the worker with a compare-and-swap from what it
-// read); or published (an item, or the stop mark), set by
-// the post with an exchange, which tells the post whether it has to wake
-// the worker. One word, so that the worker going to sleep and the post
-// publishing cannot miss each other, and only the post of that very slot
-// wakes the worker. The number in the state makes what an earlier use left
-// read as not published, so that the worker need not empty the state.
+// R1  A segment whose number is at least that of a claimed but unpublished
+//     slot is never reused: the worker stops at that slot, so no segment
+//     from there on has been emptied. A post therefore walks back safely
+//     from the newest segment down to its own, and its own stays put until
+//     it publishes.
+// R2  Every segment is newest for a while, until a move of the pointer goes
+//     beyond it; the thread that moved it then reads the claim count and
+//     notes it in the segment it moved from (sealedAt). Every post that
+//     could still reach that segment through the newest pointer read the
+//     pointer after its claim and before the move, hence claimed below the
+//     noted count (the claim, the pointer's load and swap and the count's
+//     load are all sequentially consistent).
+// R3  Once the worker has left a segment, the segment is reused only when
+//     the worker has emptied every slot below its sealedAt, that is once
+//     each of the posts of R2 has published and has left the ring alone.
+//     Until then such a post holds the segment it moved from, and the
+//     pointer's swap cannot mistake a reused segment for it.
+// R4  Links are added only at the chain's end, with a compare-and-swap from
+//     none (release, so that the linked segment's fields are seen with it),
+//     by a post on the newest segment or by the worker on a segment from
+//     its own on: segments in use, never a reused one.
+// R5  The chain holds kMaxSegments at most, counted from the worker's
+//     segment on; an emptied segment beyond that is freed.
+// R6  A slot's state names the number of its current use: not published yet
+//     (what its last use left, or nothing); waiting (the worker sleeps until
+//     it is published; set by the worker with a compare-and-swap from what
+//     it read); or published (an item, or the stop mark), set by the post
+//     with an exchange, which tells the post whether it has to wake the
+//     worker (ActiveObject's [A3]). One word, so that the worker going to
+//     sleep and the post publishing cannot miss each other. The number makes
+//     what an earlier use left read as not published, so the worker need
+//     not empty the state.
 //
 // Threads: claim and slot from any thread (slot only for a number its
 // caller claimed and has not published); the rest only on the worker.
@@ -78,7 +81,7 @@ public:
   struct alignas(64) Slot {
     alignas(activeobject_detail::kSlotCallableAlign) unsigned char callable[activeobject_detail::kSlotCallableBytes];
     const activeobject_detail::CallableOps* ops = nullptr;
-    // stateOf(number, kind): the state of the slot's latest use; older
+    // stateOf(number, kind) [R6]: the state of the slot's latest use; older
     // uses, of smaller numbers, read as smaller.
     std::atomic<std::uint64_t> state{stateOf(0, kEmpty)};
   };
@@ -97,11 +100,11 @@ public:
   std::atomic<std::uint64_t>& claims() { return mClaims; }
 
   // Claims the next slot and returns its number.
-  std::uint64_t claim() { return mClaims.fetch_add(1); }
+  std::uint64_t claim() { return mClaims.fetch_add(1); }  // [R2]
 
   // The slot of NUMBER, which the caller claimed and has not published.
   Slot& slot(std::uint64_t number) {
-    Segment* segment = mNewest.load();
+    Segment* segment = mNewest.load();  // [R1], [R2]
     if (segment->number != number / kSlots) segment = find(number / kSlots);
     return segment->slots[number % kSlots];
   }

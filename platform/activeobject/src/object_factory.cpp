@@ -2,21 +2,27 @@
 
 #include "active_object.h"
 #include "activeobject/touch_recorder.h"
+#include "plain_active_object.h"
 #include "simcore/work_tracker.h"
 
 namespace activeobject {
 namespace {
 
+// The thread's recorder notes every object made for it, of either
+// implementation.
+std::shared_ptr<IActiveObject> noted(std::shared_ptr<IActiveObject> object) {
+  if (auto* recorder = TouchRecorder::current()) recorder->note(object);
+  return object;
+}
+
 class ObjectFactory final : public IObjectFactory {
 public:
-  std::shared_ptr<IActiveObject> create() override {
-    std::shared_ptr<IActiveObject> object = std::make_shared<ActiveObject>();
-    if (auto* recorder = TouchRecorder::current()) recorder->note(object);
-    return object;
-  }
+  std::shared_ptr<IActiveObject> create() override { return noted(std::make_shared<ActiveObject>()); }
 };
 
 }  // namespace
+
+std::shared_ptr<IActiveObject> makePlainActiveObject() { return noted(std::make_shared<PlainActiveObject>()); }
 
 void waitAllIdle() { simcore::waitQuiet(); }
 

@@ -39,13 +39,13 @@ void ParkingLock::lockContended() {
     cpuRelax();
     int expected = kFree;
     if (mState.load(std::memory_order_relaxed) == kFree &&
-        mState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) {
+        mState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) {  // [L1]
       return;
     }
   }
   WaitBucket& bucket = bucketOf(this);
   std::unique_lock<std::mutex> lock(bucket.mutex);
-  while (mState.exchange(kHeldAndWaited, std::memory_order_acquire) != kFree) bucket.released.wait(lock);
+  while (mState.exchange(kHeldAndWaited, std::memory_order_acquire) != kFree) bucket.released.wait(lock);  // [L1]
 }
 
 void ParkingLock::wakeWaiters(const ParkingLock* lock) {

@@ -23,11 +23,11 @@ long futex(std::atomic<int>& word, int operation, int value) {
 }  // namespace
 
 void ParkingSpot::sleep() {
-  while (mWoken.exchange(0, std::memory_order_acquire) == 0) futex(mWoken, FUTEX_WAIT_PRIVATE, 0);
+  while (mWoken.exchange(0, std::memory_order_acquire) == 0) futex(mWoken, FUTEX_WAIT_PRIVATE, 0);  // [P1]
 }
 
 void ParkingSpot::wake() {
-  mWoken.store(1, std::memory_order_release);
+  mWoken.store(1, std::memory_order_release);  // [P1]
   futex(mWoken, FUTEX_WAKE_PRIVATE, 1);
 }
 
@@ -35,7 +35,7 @@ void ParkingSpot::wake() {
 
 void ParkingSpot::sleep() {
   std::unique_lock<std::mutex> lock(mMutex);
-  mWakeUp.wait(lock, [this] { return mWoken.exchange(0, std::memory_order_acquire) != 0; });
+  mWakeUp.wait(lock, [this] { return mWoken.exchange(0, std::memory_order_acquire) != 0; });  // [P1]
 }
 
 // Notified with the mutex held: notified after the unlock, a wake-up was now
@@ -43,7 +43,7 @@ void ParkingSpot::sleep() {
 // queued) once workers ended on other workers.
 void ParkingSpot::wake() {
   std::lock_guard<std::mutex> lock(mMutex);
-  mWoken.store(1, std::memory_order_release);
+  mWoken.store(1, std::memory_order_release);  // [P1]
   mWakeUp.notify_one();
 }
 

@@ -8,6 +8,16 @@
 // mutex, taken back on every wake-up, would cost a second system call when
 // it is given back.) Elsewhere a mutex and a condition variable.
 //
+// Why not the project's threadsafety::Mutex with a condition variable: on
+// Linux the futex alone is what keeps a wake-up to one system call and the
+// sleeper's return free of a mutex, measured as the post-to-run latency of
+// bench_activeobject; elsewhere the spot is exactly a mutex and a condition
+// variable, kept here so that the worker's sleep has one shape.
+//
+// Invariant (cited as [P1]): a wake stores the flag with release and the
+// sleeper takes it back with an acquire exchange, so a wake before the
+// sleep is kept, and what the waker did before it is seen after the sleep.
+//
 // Threads: one thread sleeps; any thread wakes. The waker keeps the spot
 // alive until wake() has returned.
 

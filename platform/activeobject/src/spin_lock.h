@@ -8,6 +8,9 @@
 // than the section it waited for. The yields let a holder that was preempted
 // on the same core finish its section.
 //
+// Why not the project's threadsafety::Mutex: that is a std::mutex, whose
+// waiters sleep in the kernel, which is what this lock exists to avoid.
+//
 // Threads: any thread may lock; the holder unlocks. Not re-entrant.
 
 #include <atomic>
@@ -33,7 +36,9 @@ public:
       }
     }
   }
-  void unlock() ZELK_RELEASE() { mHeld.store(false, std::memory_order_release); }
+  void unlock() ZELK_RELEASE() {
+    mHeld.store(false, std::memory_order_release);
+  }  // the section before it, then the next taker's
 
   // Holds the lock for its scope.
   class ZELK_SCOPED_CAPABILITY Guard {
