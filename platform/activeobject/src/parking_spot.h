@@ -9,10 +9,10 @@
 // it is given back.) Elsewhere a mutex and a condition variable.
 //
 // Why not the project's threadsafety::Mutex with a condition variable: on
-// Linux the futex alone is what keeps a wake-up to one system call and the
-// sleeper's return free of a mutex, measured as the post-to-run latency of
-// bench_activeobject; elsewhere the spot is exactly a mutex and a condition
-// variable, kept here so that the worker's sleep has one shape.
+// Linux the futex alone keeps a wake-up to one system call and the
+// sleeper's return free of a mutex (above); elsewhere the spot is exactly a
+// mutex and a condition variable, kept inside the spot so that the worker's
+// sleep has one shape on every system.
 //
 // Invariant (cited as [P1]): a wake stores the flag with release and the
 // sleeper takes it back with an acquire exchange, so a wake before the

@@ -44,8 +44,8 @@ void WakeRelay::wake(std::shared_ptr<ParkingSpot> spot) {
   Relay& state = relay();
   {
     SpinLock::Guard lock(state.mutex);
-    if (state.relaying > 0 && queueForRelay(state, spot)) return;
-    ++state.relaying;
+    if (state.relaying > 0 && queueForRelay(state, spot)) return;  // [W1]
+    ++state.relaying;                                              // [W2]
   }
   spot->wake();
 }
@@ -65,7 +65,7 @@ void WakeRelay::serve() {
       taken[count] = std::move(state.queued.front());
       state.queued.pop_front();
     }
-    state.relaying += count - 1;
+    state.relaying += count - 1;  // [W1], [W2]
   }
   for (int i = 0; i < count; ++i) taken[i]->wake();
 }

@@ -19,6 +19,25 @@
 // SpinLock: its sections are a few pointer moves, taken in bursts by the
 // poster and the workers it woke.
 //
+// What it buys, measured (bench_activeobject 1to16/module/activeobject: one
+// thread posts batches of 1,024 items to 16 objects that sleep between
+// batches; this relay against the same build waking every sleeper from the
+// posting thread, three interleaved runs on a loaded 15-core machine): the
+// posting thread's CPU time per batch 48 to 87 us against 93 to 226 us, and
+// 1.16 to 1.72 times the items per second. Why process-wide: the sleepers a
+// poster wakes belong to many objects, and any worker just woken may relay
+// for any of them.
+//
+// Invariants (cited as [W1] ... where the code relies on them):
+//
+// W1  A waker queues a sleeper only while some worker counts as relaying;
+//     queueing, taking and the count change under the relay's lock, so a
+//     queued sleeper always has a relaying worker that will wake it or look
+//     at the queue again before it stops counting.
+// W2  Every wake through the relay counts its sleeper as relaying, and the
+//     sleeper calls serve() once after each return from its parking spot, so
+//     the count goes back down once per wake.
+//
 // Threads: any thread wakes; each worker serves on its own thread.
 
 #include <memory>
