@@ -52,14 +52,14 @@ bool PlainActiveObject::hold() {
   return true;
 }
 
+// Notified under the mutex, as a post is: a released item may end this
+// object as soon as the mutex is free.
 bool PlainActiveObject::release() {
   Worker& worker = *mWorker;
-  {
-    std::lock_guard<std::mutex> lock(worker.mutex);
-    if (!worker.held) return false;
-    worker.held = false;
-    worker.work.releaseHeldBack(std::exchange(worker.keptBack, 0));
-  }
+  std::lock_guard<std::mutex> lock(worker.mutex);
+  if (!worker.held) return false;
+  worker.held = false;
+  worker.work.releaseHeldBack(std::exchange(worker.keptBack, 0));
   worker.changed.notify_one();
   return true;
 }
