@@ -29,7 +29,7 @@ ActiveObject::ActiveObject()
 ActiveObject::~ActiveObject() {
   if (mWorker->gate.stop()) wakeSleeper();
   post(nullptr, nullptr);
-  if (onWorkerThread()) {
+  if (WorkerMark::onWorkerThread()) {
     mThread.detach();
   } else {
     mThread.join();
@@ -97,7 +97,7 @@ inline void ActiveObject::post(const CallableOps* ops, void* callable) {
 void ActiveObject::wakeSleeper() { WakeRelay::wake(std::shared_ptr<ParkingSpot>(mWorker, &mWorker->parking)); }
 
 void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
-  markWorkerThread();
+  const WorkerMark mark;
   Worker& w = *worker;
   std::uint64_t ran = 0;  // run, and not yet counted finished [A6]
   for (;;) {

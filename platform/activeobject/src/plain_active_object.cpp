@@ -11,6 +11,9 @@ namespace activeobject {
 PlainActiveObject::PlainActiveObject()
     : mWorker(std::make_shared<Worker>()), mThread([worker = mWorker] { run(worker); }), mThreadId(mThread.get_id()) {}
 
+// Every notification goes under the mutex: notified after the unlock, the
+// condition variable of the MinGW build now and then lost the wake-up under
+// Wine (as ParkingSpot's did).
 PlainActiveObject::~PlainActiveObject() {
   {
     std::lock_guard<std::mutex> lock(mWorker->mutex);
@@ -19,9 +22,9 @@ PlainActiveObject::~PlainActiveObject() {
       mWorker->held = false;
       mWorker->work.releaseHeldBack(std::exchange(mWorker->keptBack, 0));
     }
+    mWorker->changed.notify_one();
   }
-  mWorker->changed.notify_one();
-  if (onWorkerThread()) {
+  if (WorkerMark::onWorkerThread()) {
     mThread.detach();
   } else {
     mThread.join();
@@ -98,7 +101,7 @@ void PlainActiveObject::post(std::function<void()>&& function) {
 // taken and the object not held: so none starts once hold() has returned,
 // and a holder that then takes the scoped lock waits for the one that did.
 void PlainActiveObject::run(const std::shared_ptr<Worker>& worker) {
-  markWorkerThread();
+  const WorkerMark mark;
   Worker& w = *worker;
   for (;;) {
     {

@@ -1,14 +1,42 @@
 #include "worker_mark.h"
 
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
 namespace activeobject {
 namespace {
 
-thread_local bool workerThread = false;
+struct Marks {
+  std::mutex mutex;
+  std::unordered_set<std::thread::id> workers;  // guarded by mutex
+};
+
+Marks& marks() {
+  // Never destroyed: detached workers may still end while statics are torn
+  // down.
+  static Marks* const instance = new Marks;
+  return *instance;
+}
 
 }  // namespace
 
-void markWorkerThread() { workerThread = true; }
+WorkerMark::WorkerMark() {
+  Marks& m = marks();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  m.workers.insert(std::this_thread::get_id());
+}
 
-bool onWorkerThread() { return workerThread; }
+WorkerMark::~WorkerMark() {
+  Marks& m = marks();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  m.workers.erase(std::this_thread::get_id());
+}
+
+bool WorkerMark::onWorkerThread() {
+  Marks& m = marks();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  return m.workers.count(std::this_thread::get_id()) != 0;
+}
 
 }  // namespace activeobject
