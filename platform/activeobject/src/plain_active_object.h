@@ -7,6 +7,12 @@
 // (activeobject_test and activeobject_plain_test), so that a guarantee the
 // fast one loses shows as a difference between the two.
 //
+// Its locks are the standard library's: the worker waits on a condition
+// variable, which the project's threadsafety::Mutex has none of, and the
+// item lock behind the scoped lock has to be re-entrant. Speed is not its
+// business, so a std::mutex, a std::condition_variable and a
+// std::recursive_mutex say most plainly what it does.
+//
 // Threads: post, onThread, hold and release from any thread; items run on
 // the worker. The worker takes an item off the queue only with the item
 // lock taken and the object not held, so that an item "starts" when it

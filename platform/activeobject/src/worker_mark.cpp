@@ -1,15 +1,16 @@
 #include "worker_mark.h"
 
-#include <mutex>
 #include <thread>
 #include <unordered_set>
+
+#include "threadsafety/mutex.h"
 
 namespace activeobject {
 namespace {
 
 struct Marks {
-  std::mutex mutex;
-  std::unordered_set<std::thread::id> workers;  // guarded by mutex
+  threadsafety::Mutex mutex;
+  std::unordered_set<std::thread::id> workers ZELK_GUARDED_BY(mutex);
 };
 
 Marks& marks() {
@@ -23,19 +24,19 @@ Marks& marks() {
 
 WorkerMark::WorkerMark() {
   Marks& m = marks();
-  std::lock_guard<std::mutex> lock(m.mutex);
+  threadsafety::MutexLock lock(m.mutex);
   m.workers.insert(std::this_thread::get_id());
 }
 
 WorkerMark::~WorkerMark() {
   Marks& m = marks();
-  std::lock_guard<std::mutex> lock(m.mutex);
+  threadsafety::MutexLock lock(m.mutex);
   m.workers.erase(std::this_thread::get_id());
 }
 
 bool WorkerMark::onWorkerThread() {
   Marks& m = marks();
-  std::lock_guard<std::mutex> lock(m.mutex);
+  threadsafety::MutexLock lock(m.mutex);
   return m.workers.count(std::this_thread::get_id()) != 0;
 }
 
