@@ -90,23 +90,42 @@ void WorkCounter::releaseHeldBack(std::uint64_t items) {
 // The waiter watches one busy counter at a time and sleeps until that one
 // goes quiet, then moves on to the next busy one; only when it finds none
 // does it make the full look of allQuiet. Queues that finish in any order
-// thus wake it a few times per round of work, not once per item.
-void waitQuiet() {
+// thus wake it a few times per round of work, not once per item. Without a
+// deadline it waits for as long as it takes; with one, a process whose
+// queues keep waking it ends the wait all the same.
+namespace {
+
+bool waitQuietUntil(const std::chrono::steady_clock::time_point* deadline) {
   Registry& r = registry();
   std::vector<std::uint64_t> seen;
   std::unique_lock<std::mutex> lock(r.mutex);
   std::size_t from = 0;
   for (;;) {
+    if (deadline != nullptr && std::chrono::steady_clock::now() >= *deadline) return allQuiet(r.counters, seen);
     from = firstBusy(r.counters, std::min(from, r.counters.size()));
     if (from == r.counters.size()) {
-      if (allQuiet(r.counters, seen)) return;
+      if (allQuiet(r.counters, seen)) return true;
       from = 0;
       continue;
     }
     WorkCounter& busy = *r.counters[from];
     busy.watch();
-    if (!busy.quiet()) r.changed.wait(lock);
+    if (busy.quiet()) continue;
+    if (deadline == nullptr) {
+      r.changed.wait(lock);
+    } else if (r.changed.wait_until(lock, *deadline) == std::cv_status::timeout) {
+      return allQuiet(r.counters, seen);
+    }
   }
+}
+
+}  // namespace
+
+void waitQuiet() { waitQuietUntil(nullptr); }
+
+bool waitQuietFor(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  return waitQuietUntil(&deadline);
 }
 
 bool isQuiet() {

@@ -99,7 +99,7 @@ Action prepareSubscribe(const CommandLine& command, const std::string& handle) {
   const ServerGet* get = findServerGet(what);
   return [handle, what, get](SimContext& context) {
     const std::shared_ptr<ClientHandle> client = context.state<ClientsState>().handle(handle);
-    if (!client->keeps(what)) (*get)(*client);
+    if (!client->keeps(what)) context.transcript().write("got " + handle + " " + what + " " + (*get)(*client));
     client->kept<tovi::ICounterServer>(what)->subscribe(0, client->clientAs<tovi::ICounterClient>(what));
   };
 }
@@ -185,10 +185,26 @@ std::string afterWords(const std::string& text, size_t count) {
   return start == std::string::npos ? std::string() : text.substr(start);
 }
 
+// How many reactions may run inside one another on one thread: a reaction
+// whose command calls back into a client that reacts again would otherwise
+// go on until the thread's stack runs out.
+constexpr int kMostNestedReactions = 16;
+
 // Runs a reaction's command inside a client's callback. Nothing may escape
 // into the module: what the runner would report for a command of a step
-// becomes a line here (a contract failure has its line already).
-void runReaction(SimContext& context, const Action& action) {
+// becomes a line here (a contract failure has its line already). WRITTEN_AT
+// is the reaction's own line, which a reaction nested too deep names.
+void runReaction(SimContext& context, const Action& action, const std::string& writtenAt) {
+  thread_local int depth = 0;
+  if (depth >= kMostNestedReactions) {
+    context.transcript().write("error " + simcore::formatText("the reaction of " + writtenAt + " runs inside " +
+                                                              std::to_string(depth) + " reactions already: not run"));
+    return;
+  }
+  struct Nesting {
+    Nesting() { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting;
   try {
     action(context);
   } catch (const ContractViolation&) {
@@ -231,8 +247,9 @@ Action prepareReaction(const CommandLine& command, const std::string& handle, co
   }
   return [handle, role, operation, once, reaction](SimContext& context) {
     SimContext* const shared = &context;  // lives as long as the program runs scenarios
+    const std::string writtenAt = context.stepSource() + ':' + std::to_string(context.stepLine());
     context.state<ClientsState>().handle(handle)->client(role)->setReaction(
-        operation, [shared, reaction] { runReaction(*shared, reaction); }, once);
+        operation, [shared, reaction, writtenAt] { runReaction(*shared, reaction, writtenAt); }, once);
   };
 }
 
@@ -279,7 +296,8 @@ std::shared_ptr<const SubCommands> clientSubCommands(const CommandRegistry& regi
               prepareGet),
           clientSubCommand("subscribe", "client H subscribe sessionid|counters-printer|counters-scanner",
                            "subscribeEngineSessionIdentifier on the session, or subscribe(0, c) on the kept\n"
-                           "(else newly obtained and kept) billing counter server.",
+                           "(else newly obtained and kept, printing \"got H ROLE <Name>\" as get does) billing\n"
+                           "counter server. A client subscribed twice hears each change twice.",
                            prepareSubscribe),
           clientSubCommand(
               "call", "client H call ROLE OPERATION ARG ...",

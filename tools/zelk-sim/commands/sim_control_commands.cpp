@@ -1,7 +1,8 @@
 // Commands that control the simulator itself: trace level, contract checking,
 // waiting, and the checks of the last step's output (expect, expect-not,
 // expect-match, expect-glob, expect-count, expect-count-glob, expect-before,
-// expect-not-after).
+// expect-not-after, expect-nothing-else). Each expectation that is about
+// lines of the step tells the step's coverage which (sim_step_coverage.h).
 
 #include <algorithm>
 #include <cctype>
@@ -70,6 +71,7 @@ Action prepareExpect(const CommandLine& command) {
   const std::string text = command.text();
   return [expected, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
+    context.coverage().claimOne([expected](const std::string& line) { return line == expected; });
     if (std::find(output.begin(), output.end(), expected) == output.end()) {
       reportFailure(context, text, {"the line: " + expected, {expected}, {}}, output);
     }
@@ -134,6 +136,7 @@ Action prepareExpectMatch(const CommandLine& command) {
   const std::string source = command.rest();
   return [pattern, source, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
+    context.coverage().claimOne([pattern](const std::string& line) { return std::regex_match(line, pattern); });
     const bool found = std::any_of(output.begin(), output.end(),
                                    [&pattern](const std::string& line) { return std::regex_match(line, pattern); });
     // The pattern's leading words are mostly literal, so they choose the closest lines.
@@ -168,6 +171,17 @@ CountedText countedText(const CommandLine& command, const std::string& synopsis)
   return {count.integer, simcore::validUtf8(rest.substr(textBegin))};
 }
 
+// What an expect-count missed: too many lines are at fault, too few are
+// only what it found.
+ExpectationMiss countMiss(long long expected, const std::string& what, const std::string& nearTo,
+                          const std::vector<std::string>& found) {
+  ExpectationMiss miss{counted(expected, "line") + ' ' + what + ", found " + std::to_string(found.size()),
+                       {nearTo},
+                       found};
+  if (static_cast<long long>(found.size()) < expected) miss.atFaultHeading = "found";
+  return miss;
+}
+
 Action prepareExpectCount(const CommandLine& command) {
   const CountedText counted = countedText(command, "expect-count N PREFIX");
   const long long expected = counted.count;
@@ -175,13 +189,10 @@ Action prepareExpectCount(const CommandLine& command) {
   const std::string text = command.text();
   return [expected, prefix, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
+    context.coverage().claimAll([prefix](const std::string& line) { return startsWith(line, prefix); });
     const std::vector<std::string> found = linesStartingWith(output, prefix);
     if (static_cast<long long>(found.size()) != expected) {
-      const ExpectationMiss miss{std::to_string(expected) + " lines starting with: " + prefix + ", found " +
-                                     std::to_string(found.size()),
-                                 {prefix},
-                                 found};
-      reportFailure(context, text, miss, output);
+      reportFailure(context, text, countMiss(expected, "starting with: " + prefix, prefix, found), output);
     }
   };
 }
@@ -203,6 +214,7 @@ Action prepareExpectGlob(const CommandLine& command) {
   const std::string source = command.rest();
   return [pattern, source, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
+    context.coverage().claimOne([pattern](const std::string& line) { return pattern.matches(line); });
     const bool found = std::any_of(output.begin(), output.end(),
                                    [&pattern](const std::string& line) { return pattern.matches(line); });
     // The pattern's leading words are mostly literal, so they choose the closest lines.
@@ -218,15 +230,12 @@ Action prepareExpectCountGlob(const CommandLine& command) {
   const std::string source = counted.text;
   return [expected, pattern, source, text](SimContext& context) {
     const std::vector<std::string> output = context.transcript().lastOutput();
+    context.coverage().claimAll([pattern](const std::string& line) { return pattern.matches(line); });
     std::vector<std::string> found;
     std::copy_if(output.begin(), output.end(), std::back_inserter(found),
                  [&pattern](const std::string& line) { return pattern.matches(line); });
     if (static_cast<long long>(found.size()) != expected) {
-      const ExpectationMiss miss{std::to_string(expected) + " lines matching: " + source + ", found " +
-                                     std::to_string(found.size()),
-                                 {source},
-                                 found};
-      reportFailure(context, text, miss, output);
+      reportFailure(context, text, countMiss(expected, "matching: " + source, source, found), output);
     }
   };
 }
@@ -269,6 +278,19 @@ Action prepareExpectNotAfter(const CommandLine& command) {
     if (!found.empty()) {
       reportFailure(context, text, {"no line starting with: " + prefix + ", after: " + line, {}, found}, output);
     }
+  };
+}
+
+Action prepareExpectNothingElse(const CommandLine& command) {
+  command.requireArgs(0, 0, "expect-nothing-else");
+  const std::string text = command.text();
+  return [text](SimContext& context) {
+    const std::vector<std::string> output = context.transcript().lastOutput();
+    const std::vector<std::string> left = context.coverage().uncovered(output);
+    if (left.empty()) return;
+    const std::string expected = "nothing else: " + counted(static_cast<long long>(left.size()), "line") +
+                                 " that no expectation of the step covers";
+    reportFailure(context, text, {expected, {}, left}, output);
   };
 }
 
@@ -319,6 +341,13 @@ void registerControlCommands(CommandRegistry& registry) {
                 "there), e.g. nothing posted reaches A once its server's withdrawal was written:\n"
                 "expect-not-after engine unregisterClient <ZelkPrinterStatus> || client A printer",
                 prepareExpectNotAfter, true});
+  registry.add({"expect-nothing-else", "expect-nothing-else",
+                "Checks that every line of the output of the last step before it is covered by one of\n"
+                "that step's expectations before this one, each line by one: an expect, expect-match or\n"
+                "expect-glob covers one line it fits, an expect-count or expect-count-glob the lines it\n"
+                "counts. A line written twice needs two expectations (or one expect-count 2); a step\n"
+                "with no other expectation must have written nothing.",
+                prepareExpectNothingElse, true});
 }
 
 }  // namespace zelksim

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "activeobject/control.h"
+#include "sim_central_server.h"
 #include "sim_clients_state.h"
 #include "sim_commands.h"
 #include "sim_context.h"
@@ -140,6 +141,7 @@ Action prepareRelease(const CommandLine& command) {
     }
     std::optional<HeldGates::Gate> gate = context.state<HeldGates>().take(name.text, identity);
     if (!gate) throw UsageError("gate: " + name.text + " is not held");
+    setCentralServerPending("");
     gate->release();
   };
 }
@@ -165,6 +167,7 @@ const SubCommands& gateSubCommands() {
 void releaseGatesAtEnd(SimContext& context) {
   for (HeldGates::Gate& gate : context.state<HeldGates>().takeAll()) {
     context.transcript().write(simcore::Record::call("gate", {}, "released", {gate.name, "at", "end"}));
+    setCentralServerPending("");
     gate.release();
   }
 }

@@ -2,16 +2,20 @@
 // thread, from a stand-in's event thread or from two threads at once, and
 // the module library's answer for a module name.
 
+#include <algorithm>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sim_central_server.h"
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_did_you_mean.h"
 #include "sim_event_threads.h"
+#include "sim_held_gates.h"
 #include "sim_lifecycle_calls.h"
 #include "sim_stand_in_control.h"
 #include "simcore/notation.h"
@@ -73,6 +77,17 @@ void callSteps(SimContext& context, vardo::Module& module, const std::vector<Ste
   }
 }
 
+// A registration that the module's held gate keeps queued registers no
+// central server until the gate is released: commands that need one say so.
+void notePendingRegistration(SimContext& context, const std::vector<Step>& steps) {
+  const bool registers = std::any_of(steps.begin(), steps.end(),
+                                     [](const Step& step) { return step.call == &vardo::Module::registerModule; });
+  if (!registers || tovi::ITovi::GetServer()) return;
+  const std::shared_ptr<IActiveObject> module = context.moduleActiveObject();
+  const std::optional<std::string> gate = context.state<HeldGates>().nameHolding(module.get());
+  if (module && gate) setCentralServerPending("host register is queued behind the held gate \"" + *gate + "\"");
+}
+
 // `host twice STEP ...`: two threads of the host's make the calls, both
 // released at once, so that each step arrives from two threads together.
 Action prepareTwice(const CommandLine& command) {
@@ -126,7 +141,10 @@ Action prepareHost(const CommandLine& command) {
   if (command.argCount() > 0 && command.args()[0] == "module") return prepareModule(command);
   if (command.argCount() > 0 && command.args()[0] == "on") return prepareOn(command);
   const std::vector<Step> steps = stepsOf(command, 0);
-  return [steps](SimContext& context) { callSteps(context, context.module(), steps); };
+  return [steps](SimContext& context) {
+    callSteps(context, context.module(), steps);
+    notePendingRegistration(context, steps);
+  };
 }
 
 }  // namespace

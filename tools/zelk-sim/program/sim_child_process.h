@@ -13,4 +13,17 @@ namespace zelksim {
 // as shells tell it. Throws std::runtime_error when the child cannot start.
 int runChildProcess(const std::string& program, const std::vector<std::string>& arguments);
 
+// From now on an interruption of this process (SIGINT, SIGTERM; on Windows
+// a console's Ctrl-C, Ctrl-Break or close) ends the child that runs, if
+// any, and is remembered instead of ending this process, so that it can
+// report what its children did.
+void catchInterrupts();
+// The signal number of the interruption caught (on Windows 2 for Ctrl-C or
+// Ctrl-Break, 1 for a console that closes); 0 while there was none.
+int interruption();
+// This process has reported what it had to after an interruption: a
+// console that closes may end it now (Windows waits for this a few
+// seconds; elsewhere nothing waits).
+void interruptionReported();
+
 }  // namespace zelksim

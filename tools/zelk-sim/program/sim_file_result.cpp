@@ -6,9 +6,9 @@
 namespace zelksim {
 namespace {
 
-constexpr int kCrashRank = 4;
+constexpr int kCrashRank = 5;
 
-// 0, 1, 2 and 3 in that order, then any other status: a crash's.
+// 0 to 4 in that order, then any other status: a crash's.
 int rank(int status) { return status >= 0 && status < kCrashRank ? status : kCrashRank; }
 
 nlohmann::json toJson(const std::vector<ReportedProblem>& problems) {
@@ -29,11 +29,25 @@ std::vector<ReportedProblem> problemsOf(const nlohmann::json& list) {
   return problems;
 }
 
+nlohmann::json toJson(const std::vector<StepOutput>& outputs) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const StepOutput& step : outputs) list.push_back({{"line", step.line}, {"lines", step.lines}});
+  return list;
+}
+
+std::vector<StepOutput> outputsOf(const nlohmann::json& list) {
+  std::vector<StepOutput> outputs;
+  for (const nlohmann::json& step : list) {
+    outputs.push_back({step.at("line").get<int>(), step.at("lines").get<std::vector<std::string>>()});
+  }
+  return outputs;
+}
+
 }  // namespace
 
 std::string FileResult::summary() const {
-  std::string text = file + ": " + std::to_string(steps) + " steps, " + std::to_string(expectations) +
-                     " expectations, " + std::to_string(failures.size()) + " failed";
+  std::string text = file + ": " + counted(steps, "step") + ", " + counted(expectations, "expectation") + ", " +
+                     std::to_string(failures.size()) + " failed";
   if (!errors.empty()) {
     const ReportedProblem& error = errors.front();
     // A problem of no line kept the file from running; its message is told already.
@@ -49,6 +63,21 @@ int settledStatus(int processStatus, int resultStatus) {
   return crashed && rank(resultStatus) < kCrashRank ? resultStatus : processStatus;
 }
 
+FileResult unreportedResult(const std::string& file, int processStatus, int interruption) {
+  constexpr int kUsage = 2;
+  FileResult result;
+  result.file = file;
+  if (interruption != 0) {
+    result.status = 128 + interruption;
+    result.errors.push_back({{file, 0}, "interrupted while it ran", ""});
+  } else {
+    result.status = worseStatus(processStatus, kUsage);
+    result.errors.push_back(
+        {{file, 0}, "its process ended with status " + std::to_string(processStatus) + " and no result", ""});
+  }
+  return result;
+}
+
 bool writeFileResult(const FileResult& result, const std::string& path) {
   const nlohmann::json json = {{"file", result.file},
                                {"status", result.status},
@@ -56,7 +85,8 @@ bool writeFileResult(const FileResult& result, const std::string& path) {
                                {"expectations", result.expectations},
                                {"seconds", result.seconds},
                                {"failures", toJson(result.failures)},
-                               {"errors", toJson(result.errors)}};
+                               {"errors", toJson(result.errors)},
+                               {"outputs", toJson(result.outputs)}};
   std::ofstream out(path, std::ios::binary);
   // Replaced, not failing, where a text is not valid UTF-8.
   out << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
@@ -75,6 +105,7 @@ bool readFileResult(const std::string& path, FileResult& result) {
     result.seconds = json.at("seconds").get<double>();
     result.failures = problemsOf(json.at("failures"));
     result.errors = problemsOf(json.at("errors"));
+    result.outputs = outputsOf(json.at("outputs"));
   } catch (const nlohmann::json::exception&) {
     return false;
   }

@@ -1,6 +1,8 @@
 #include "sim_junit_report.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@ namespace zelksim {
 namespace {
 
 const char* const kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr int kTimedOut = 4;
 
 // Whether a byte of valid UTF-8 text starts a character XML 1.0 does not
 // allow: the control characters other than tab, line feed and carriage
@@ -60,17 +63,37 @@ std::string seconds(double value) {
   return text;
 }
 
-// "zelk-sim.STEM": a class name that CI systems which split at dots show as
-// the scenario's name.
-std::string className(const std::string& file) {
-  const size_t slash = file.find_last_of("/\\");
-  std::string stem = file.substr(slash == std::string::npos ? 0 : slash + 1);
-  const size_t dot = stem.rfind('.');
-  if (dot != std::string::npos && dot > 0) stem.erase(dot);
-  for (char& c : stem) {
-    if (c == '.') c = '_';
+// The file's path relative to the working folder, with '/' between its
+// parts; a path outside it stays as given, without its root.
+std::string relativePath(const std::string& file) {
+  const std::filesystem::path path = std::filesystem::path(file).lexically_normal();
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  if (!error && path.is_absolute()) {
+    const std::filesystem::path relative = path.lexically_relative(here);
+    if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
   }
-  return "zelk-sim." + stem;
+  return path.relative_path().generic_string();
+}
+
+// "zelk-sim.DIR.NAME": the file's relative path without its extension, its
+// parts joined by dots (a dot inside a part becomes '_', as does any
+// character that is no letter, digit, '-' or '_'), so that CI systems which
+// split class names at dots show the folders as packages and a.zsc and
+// b/a.zsc apart.
+std::string className(const std::string& file) {
+  std::filesystem::path path(relativePath(file));
+  if (path.has_extension() && path.has_stem() && path.stem() != ".") path.replace_extension();
+  std::string name = "zelk-sim";
+  for (const std::filesystem::path& part : path) {
+    std::string text = part.string();
+    if (text.empty() || text == "/") continue;
+    for (char& c : text) {
+      if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_') c = '_';
+    }
+    name += '.' + text;
+  }
+  return name;
 }
 
 // "FILE:LINE: " for a problem of a line; a problem of no line (a file that
@@ -79,63 +102,99 @@ std::string locationPrefix(const ReportedProblem& problem) {
   return problem.at.line > 0 ? toString(problem.at) + ": " : "";
 }
 
-int failedCases(const FileResult& result) {
-  return static_cast<int>(result.failures.size()) + (result.errors.empty() && !result.failures.empty() ? 1 : 0);
+// Every problem, each as its message's line and the lines told after it.
+std::string problemsText(const std::vector<ReportedProblem>& problems) {
+  std::string text;
+  for (const ReportedProblem& problem : problems)
+    text += locationPrefix(problem) + problem.message + '\n' + problem.detail;
+  return text;
 }
 
+enum class Outcome { Passed, Failed, Error, NotRun };
+
+Outcome outcomeOf(const FileResult& result) {
+  if (result.notRun) return Outcome::NotRun;
+  if (!result.errors.empty()) return Outcome::Error;
+  return result.failures.empty() ? Outcome::Passed : Outcome::Failed;
+}
+
+// What stopped a file, for the error's type.
+std::string errorType(const FileResult& result) {
+  if (result.status == kTimedOut) return "timeout";
+  if (result.status > 128) return "interrupted";
+  return "stopped";
+}
+
+// The one test case of a file, whatever its run came to: a <failure>
+// listing every failed expectation, an <error> for what stopped it (with
+// the expectations that had failed before), <skipped> for a file that did
+// not run.
 void writeFileCase(std::ostream& out, const FileResult& result) {
-  out << "    <testcase" << attribute("classname", className(result.file)) << attribute("name", result.file)
-      << attribute("time", seconds(result.seconds));
-  if (!result.errors.empty()) {
-    const ReportedProblem& error = result.errors.front();
-    out << ">\n      <error" << attribute("message", locationPrefix(error) + error.message)
-        << attribute("type", "stopped") << "/>\n    </testcase>\n";
-  } else if (!result.failures.empty()) {
-    const ReportedProblem& first = result.failures.front();
-    const std::string message = locationPrefix(first) + first.message + "; " + std::to_string(result.failures.size()) +
-                                " of " + std::to_string(result.expectations) + " expectations failed";
-    out << ">\n      <failure" << attribute("message", message) << attribute("type", "expect-failed")
-        << "/>\n    </testcase>\n";
-  } else {
-    out << "/>\n";
+  out << "    <testcase" << attribute("name", relativePath(result.file))
+      << attribute("classname", className(result.file)) << attribute("file", relativePath(result.file))
+      << attribute("time", seconds(result.seconds)) << attribute("assertions", std::to_string(result.expectations));
+  switch (outcomeOf(result)) {
+    case Outcome::Passed:
+      out << "/>\n";
+      return;
+    case Outcome::NotRun:
+      out << ">\n      <skipped" << attribute("message", result.errors.front().message) << "/>\n    </testcase>\n";
+      return;
+    case Outcome::Error: {
+      const ReportedProblem& error = result.errors.front();
+      out << ">\n      <error" << attribute("message", locationPrefix(error) + error.message)
+          << attribute("type", errorType(result)) << '>'
+          << escaped(problemsText(result.errors) + problemsText(result.failures), false)
+          << "</error>\n    </testcase>\n";
+      return;
+    }
+    case Outcome::Failed: {
+      const ReportedProblem& first = result.failures.front();
+      const std::string message = locationPrefix(first) + first.message + "; " +
+                                  std::to_string(result.failures.size()) + " of " +
+                                  counted(result.expectations, "expectation") + " failed";
+      out << ">\n      <failure" << attribute("message", message) << attribute("type", "expect-failed") << '>'
+          << escaped(problemsText(result.failures), false) << "</failure>\n    </testcase>\n";
+      return;
+    }
   }
 }
 
-void writeFailureCase(std::ostream& out, const FileResult& result, const ReportedProblem& failure) {
-  out << "    <testcase" << attribute("classname", className(result.file)) << attribute("name", toString(failure.at))
-      << attribute("time", seconds(0)) << ">\n      <failure"
-      << attribute("message", locationPrefix(failure) + failure.message) << attribute("type", "expect-failed") << '>'
-      << escaped(failure.detail, false) << "</failure>\n    </testcase>\n";
-}
+struct Counts {
+  int failures = 0;
+  int errors = 0;
+  int skipped = 0;
+  double time = 0;
+
+  void add(const FileResult& result) {
+    const Outcome outcome = outcomeOf(result);
+    failures += outcome == Outcome::Failed ? 1 : 0;
+    errors += outcome == Outcome::Error ? 1 : 0;
+    skipped += outcome == Outcome::NotRun ? 1 : 0;
+    time += result.seconds;
+  }
+  std::string attributes(size_t tests) const {
+    return attribute("tests", std::to_string(tests)) + attribute("failures", std::to_string(failures)) +
+           attribute("errors", std::to_string(errors)) + attribute("skipped", std::to_string(skipped)) +
+           attribute("time", seconds(time));
+  }
+};
 
 void writeSuite(std::ostream& out, const FileResult& result) {
-  out << "  <testsuite" << attribute("name", result.file)
-      << attribute("tests", std::to_string(1 + result.failures.size()))
-      << attribute("failures", std::to_string(failedCases(result)))
-      << attribute("errors", std::to_string(result.errors.empty() ? 0 : 1)) << attribute("skipped", "0")
-      << attribute("time", seconds(result.seconds)) << ">\n";
+  Counts counts;
+  counts.add(result);
+  out << "  <testsuite" << attribute("name", relativePath(result.file)) << counts.attributes(1) << ">\n";
   writeFileCase(out, result);
-  for (const ReportedProblem& failure : result.failures) writeFailureCase(out, result, failure);
   out << "  </testsuite>\n";
 }
 
 }  // namespace
 
 void writeJunitReport(std::ostream& out, const std::vector<FileResult>& results) {
-  size_t tests = 0;
-  int failures = 0;
-  int errors = 0;
-  double time = 0;
-  for (const FileResult& result : results) {
-    tests += 1 + result.failures.size();
-    failures += failedCases(result);
-    errors += result.errors.empty() ? 0 : 1;
-    time += result.seconds;
-  }
+  Counts counts;
+  for (const FileResult& result : results) counts.add(result);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<testsuites" << attribute("name", "zelk-sim") << attribute("tests", std::to_string(tests))
-      << attribute("failures", std::to_string(failures)) << attribute("errors", std::to_string(errors))
-      << attribute("time", seconds(time)) << ">\n";
+      << "<testsuites" << attribute("name", "zelk-sim") << counts.attributes(results.size()) << ">\n";
   for (const FileResult& result : results) writeSuite(out, result);
   out << "</testsuites>\n";
 }

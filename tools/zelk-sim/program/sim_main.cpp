@@ -41,6 +41,8 @@ constexpr int kUsage = 2;
 // Only in a sanitizer build: a sanitizer reported a fault (the report is on
 // standard error).
 constexpr int kSanitizerReport = 3;
+// A step was not quiet within its time limit.
+constexpr int kTimedOut = 4;
 
 // Ends the process at once, as a host process ends: the lifecycle is not
 // driven further and nothing the scenario left alive is destroyed. A
@@ -64,7 +66,7 @@ std::vector<zelksim::FileResult> runScenarios(zelksim::ScenarioFiles& files, con
   std::vector<zelksim::FileResult> results;
   for (const std::string& scenario : options.scenarios) {
     results.push_back(options.bless ? files.blessFile(scenario) : files.runFile(scenario));
-    if (results.back().status == kUsage) break;
+    if (results.back().status == kUsage || results.back().status == kTimedOut) break;
   }
   return results;
 }
@@ -141,9 +143,11 @@ int main(int argc, char** argv) {
   pell::setTraceLevel(options.traceLevel);
   DbC::setEnabled(options.contracts);
 
-  // A run of a fault sweep hands back its tally only.
+  // A run of a fault sweep hands back its tally only, a child run for a
+  // blessing its lines, in its result.
   std::ostream nowhere(nullptr);
-  zelksim::Transcript transcript(options.childTally.empty() ? std::cout : nowhere, options.format);
+  zelksim::Transcript transcript(options.childTally.empty() && !options.childSteps ? std::cout : nowhere,
+                                 options.format);
   zelksim::PlatformSinks sinks(transcript);
   zelksim::ModuleHost host;
   if (!host.load(options.modulePath.empty() ? zelksim::defaultModulePath() : options.modulePath)) {
@@ -160,11 +164,24 @@ int main(int argc, char** argv) {
   std::ostream& errors = panel ? panel->errors() : std::cerr;
   zelksim::ScenarioRunner runner(
       registry, context, [] { activeobject::waitAllIdle(); }, errors);
+  runner.setTimeLimit(zelksim::StepTimeLimit(options.timeoutSeconds));
+  std::vector<zelksim::StepOutput> outputs;
+  if (options.childSteps) {
+    runner.setStepObserver([&outputs](const zelksim::ScenarioRunner::StepRecord& step) {
+      if (!step.check) outputs.push_back({step.line, step.output});
+    });
+  }
 
   zelksim::PlannedFailure plannedFailure(options, context, runner);
 
   zelksim::ScenarioFiles files(runner, context, options, errors);
-  const std::vector<zelksim::FileResult> results = runScenarios(files, options);
+  std::vector<zelksim::FileResult> results = runScenarios(files, options);
+  if (options.childSteps && !results.empty()) results.front().outputs = outputs;
+  if (runner.timedOut()) {
+    // The step's work may never end: nothing more waits for it.
+    std::cout.flush();
+    endProcess(zelksim::worseStatus(kTimedOut, writeReports(options, results, kTimedOut)));
+  }
   bool clean = std::none_of(results.begin(), results.end(),
                             [](const zelksim::FileResult& result) { return result.status == kUsage; });
   if (clean && panel) {

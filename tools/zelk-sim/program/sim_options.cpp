@@ -28,6 +28,16 @@ std::string parseModulePath(const std::string& text) {
   return text;
 }
 
+// A count of N or more, for the option NAME.
+int parseCount(const std::string& name, const std::string& text, int least) {
+  bool digits = !text.empty() && text.size() <= 6;
+  for (char c : text) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+  if (!digits || std::stoi(text) < least) {
+    throw UsageError(name + " needs a number of " + std::to_string(least) + " or more, got \"" + text + "\"");
+  }
+  return std::stoi(text);
+}
+
 std::string parseReportPath(const std::string& text) {
   if (text.empty()) throw UsageError("--junit needs a file");
   return text;
@@ -68,7 +78,9 @@ expected, followed by the lines of its step that come closest.
 
 constexpr const char* kFooter = R"(Exit status: 0 when every command ran and every expect held, 1 when an
 expect failed, 2 for a usage error, an unreadable file or a line that does
-not parse (reported as FILE:LINE: what was expected). A file is read whole
+not parse (reported as FILE:LINE: what was expected), 3 when a sanitizer
+build found a fault, 4 when a step did not finish within --timeout, 128 + N
+for a run of several files ended by signal N (SIGINT, SIGTERM). A file is read whole
 before its first line runs: one with a line that does not parse runs
 nothing. With --check: 0 when every line of every file parses, else 2. At
 the prompt, only a mistake left as the last line typed counts.
@@ -122,10 +134,27 @@ void declareOptions(CLI::App& app, Options& options) {
          "--module", [&options](const std::string& text) { options.modulePath = parseModulePath(text); },
          "the module library (default: the one beside zelk-sim)")
       ->type_name("PATH");
-  app.add_flag("--bless", options.bless,
-               "run each SCENARIO file and write it back with an\n"
-               "expectation after each step for every line the step\n"
-               "wrote that none expects yet (docs/scenario-language.md)");
+  app.add_flag("--bless{exact}", options.blessForm,
+               "run each SCENARIO file and write it back with\n"
+               "expectations after each step for the lines the step\n"
+               "wrote that none expects yet: exact (the default) with\n"
+               "counts and expect-nothing-else, from what every one\n"
+               "of --bless-runs runs wrote; --bless=loose one\n"
+               "expectation per distinct line, from one run\n"
+               "(docs/scenario-language.md)")
+      ->type_name("");
+  app.add_option_function<std::string>(
+         "--bless-runs",
+         [&options](const std::string& text) { options.blessRuns = parseCount("--bless-runs", text, 1); },
+         "the runs of each file an exact blessing looks at\n"
+         "(default 3); a step whose runs differed is left open")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--timeout",
+         [&options](const std::string& text) { options.timeoutSeconds = parseCount("--timeout", text, 0); },
+         "a step not quiet after SECONDS ends its file with\n"
+         "status 4 (default 60; 0: no limit)")
+      ->type_name("SECONDS");
   app.add_option_function<std::string>(
          "--junit", [&options](const std::string& text) { options.junitPath = parseReportPath(text); },
          "also write a JUnit XML report to FILE: a test suite per\n"
@@ -174,11 +203,17 @@ void declareOptions(CLI::App& app, Options& options) {
   app.add_option("--child-scenario", options.childScenario)->group("");
   app.add_option("--child-result", options.childResult)->group("");
   app.add_option("--child-tally", options.childTally)->group("");
+  app.add_flag("--child-steps", options.childSteps)->group("");
   app.add_option("SCENARIO", options.scenarios, "scenario files, run in turn; \"-\" is standard input")->type_name("");
 }
 
 // --bless writes files back: it needs files, and the lines of their steps.
-void checkBless(const Options& options) {
+void checkBless(Options& options) {
+  if (options.blessForm != "exact" && options.blessForm != "loose") {
+    throw UsageError("--bless is exact (--bless alone) or --bless=loose, got \"" + options.blessForm + "\"");
+  }
+  options.bless = true;
+  options.blessLoose = options.blessForm == "loose";
   if (options.scenarios.empty()) throw UsageError("--bless needs the scenario files to bless");
   for (const std::string& scenario : options.scenarios) {
     if (scenario == "-") throw UsageError("--bless writes the file back and cannot bless standard input");
@@ -256,7 +291,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
     if (argument != "--") throw UsageError("unknown option " + argument);
   }
   if (options.check && options.interactive) throw UsageError("--check runs nothing: it cannot be used with -i");
-  if (options.bless) checkBless(options);
+  if (!options.blessForm.empty()) checkBless(options);
   checkFaultOptions(options);
   checkServe(options);
   const bool childFits = options.childScenario < static_cast<int>(options.scenarios.size()) &&

@@ -24,8 +24,14 @@ public:
   bool help = false;
   bool version = false;
   bool interactive = false;
-  bool check = false;  // --check: prepare every line of every scenario, run none
-  bool bless = false;  // --bless: each scenario file written back with its expectations
+  bool check = false;     // --check: prepare every line of every scenario, run none
+  std::string blessForm;  // --bless as given: "exact" (alone) or "loose" (=loose); empty: none
+  bool bless = false;     // --bless: each scenario file written back with its expectations
+  // --bless=loose: only an expectation per distinct line not expected yet,
+  // no counts, no expect-nothing-else, from one run.
+  bool blessLoose = false;
+  int blessRuns = 3;        // --bless-runs: the runs an exact blessing keeps what all of them wrote of
+  int timeoutSeconds = 60;  // --timeout: how long a step may take to be quiet; 0: for ever
   int traceLevel = 0;
   bool contracts = true;
   Transcript::Format format = Transcript::Format::Text;
@@ -55,6 +61,9 @@ public:
   // Set by a fault sweep for its runs: the tally of the run goes to this
   // file (sim_run_tally.h), and the transcript nowhere.
   std::string childTally;
+  // A child run for an exact blessing (--child-steps): no transcript on
+  // standard output, every step's lines in the result.
+  bool childSteps = false;
 };
 
 }  // namespace zelksim

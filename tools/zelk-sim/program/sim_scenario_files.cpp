@@ -49,7 +49,7 @@ FileResult ScenarioFiles::runWithReport(const std::string& name, bool summary, c
 
   FileResult result;
   result.file = name;
-  result.status = !clean ? 2 : report.failures().empty() ? 0 : 1;
+  result.status = report.timedOut() ? 4 : !clean ? 2 : report.failures().empty() ? 0 : 1;
   result.steps = report.steps();
   result.expectations = report.expectations();
   result.seconds = took.count();

@@ -1,5 +1,6 @@
 #include "sim_separate_runs.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -23,6 +24,16 @@ std::string resultPath() {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
+// A file that an interruption kept from starting.
+FileResult notRun(const std::string& scenario) {
+  FileResult result;
+  result.file = scenario;
+  result.notRun = true;
+  result.status = 128 + interruption();
+  result.errors.push_back({{scenario, 0}, "not run: the run was interrupted", ""});
+  return result;
+}
+
 FileResult runChild(const std::vector<std::string>& arguments, size_t index, const std::string& scenario,
                     std::ostream& errors) {
   const std::string path = resultPath();
@@ -32,20 +43,23 @@ FileResult runChild(const std::vector<std::string>& arguments, size_t index, con
   errors.flush();
   FileResult result;
   int status = 0;
+  const auto start = std::chrono::steady_clock::now();
   try {
     status = runChildProcess(executablePath(), childArguments);
   } catch (const std::runtime_error& e) {
     errors << "zelk-sim: " << e.what() << std::endl;
     status = kUsage;
   }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   const bool reported = readFileResult(path, result);
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
+  // The whole life of the child, module load and end included.
+  result.seconds = took.count();
   if (!reported) {
-    result = FileResult();
-    result.file = scenario;
-    result.errors.push_back({{scenario, 0}, "ended with status " + std::to_string(status) + " and no result", ""});
-    result.status = status;
+    result = unreportedResult(scenario, status, interruption());
+    result.seconds = took.count();
+    errors << "zelk-sim: " << scenario << ": " << result.errors.front().message << std::endl;
     return result;
   }
   const int settled = settledStatus(status, result.status);
@@ -72,8 +86,9 @@ std::string total(const std::vector<FileResult>& results) {
     failed += result.failures.size();
     passed += result.status == 0 ? 1 : 0;
   }
-  return std::to_string(results.size()) + " files (" + std::to_string(passed) + " passed): " + std::to_string(steps) +
-         " steps, " + std::to_string(expectations) + " expectations, " + std::to_string(failed) + " failed";
+  return counted(static_cast<long long>(results.size()), "file") + " (" + std::to_string(passed) +
+         " passed): " + counted(steps, "step") + ", " + counted(expectations, "expectation") + ", " +
+         std::to_string(failed) + " failed";
 }
 
 }  // namespace
@@ -82,11 +97,16 @@ bool runsFilesSeparately(const Options& options) {
   return options.scenarios.size() > 1 && !options.takesCommands() && options.childScenario < 0;
 }
 
+// An interruption ends the child that runs and keeps the others from
+// starting; the report still tells every file, and the status is the
+// interruption's.
 int runFilesSeparately(const Options& options, const std::vector<std::string>& arguments, std::ostream& errors) {
+  catchInterrupts();
   std::vector<FileResult> results;
   int status = 0;
   for (size_t i = 0; i < options.scenarios.size(); ++i) {
-    results.push_back(runChild(arguments, i, options.scenarios[i], errors));
+    results.push_back(interruption() != 0 ? notRun(options.scenarios[i])
+                                          : runChild(arguments, i, options.scenarios[i], errors));
     status = worseStatus(status, results.back().status);
   }
   if (!options.quiet) errors << total(results) << std::endl;
@@ -94,6 +114,11 @@ int runFilesSeparately(const Options& options, const std::vector<std::string>& a
     errors << "zelk-sim: cannot write " << options.junitPath << std::endl;
     status = worseStatus(status, kUsage);
   }
+  if (const int signal = interruption()) {
+    errors << "zelk-sim: interrupted" << std::endl;
+    status = 128 + signal;
+  }
+  interruptionReported();
   return status;
 }
 

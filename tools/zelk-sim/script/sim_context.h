@@ -19,6 +19,7 @@
 
 #include "activeobject/IActiveObject.h"
 #include "sim_scenario_report.h"
+#include "sim_step_coverage.h"
 #include "sim_transcript.h"
 #include "vardo/module.h"
 
@@ -57,6 +58,10 @@ public:
   void setModuleActiveObject(std::weak_ptr<IActiveObject> object) { mModuleActiveObject = std::move(object); }
   std::shared_ptr<IActiveObject> moduleActiveObject() const { return mModuleActiveObject.lock(); }
 
+  // What the expectations of the step they check cover (expect-nothing-else);
+  // reset by the runner when a step that is no check begins.
+  StepCoverage& coverage() { return mCoverage; }
+
   void noteExpectFailed() { mExpectFailed = true; }
   bool expectFailed() const { return mExpectFailed; }
 
@@ -83,6 +88,7 @@ private:
   std::string mStepSource;
   int mStepLine = 0;
   ScenarioReport* mReport = nullptr;
+  StepCoverage mCoverage;
   std::mutex mStatesMutex;
   std::map<std::type_index, std::shared_ptr<void>> mStates;  // guarded by mStatesMutex
 };

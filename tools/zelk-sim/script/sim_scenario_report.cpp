@@ -12,11 +12,15 @@ namespace {
 // the closest ones; the verbose detail shows every line.
 constexpr size_t kMostClosestShown = 5;
 
-std::string linesText(size_t count) { return count == 1 ? "1 line" : std::to_string(count) + " lines"; }
+std::string linesText(size_t count) { return counted(static_cast<long long>(count), "line"); }
 
 }  // namespace
 
 std::string toString(const ScenarioLocation& at) { return at.file + ':' + std::to_string(at.line); }
+
+std::string counted(long long count, const std::string& noun) {
+  return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
 
 ScenarioReport::ScenarioReport(std::ostream& errors, Detail detail) : mErrors(errors), mDetail(detail) {}
 
@@ -41,7 +45,7 @@ std::string ScenarioReport::detailOf(const ExpectationMiss& miss, const std::vec
   if (stepLines.empty()) return step + '\n';
   std::string detail;
   if (!miss.atFault.empty()) {
-    detail = linesShown(step + "; at fault:", miss.atFault);
+    detail = linesShown(step + "; " + miss.atFaultHeading + ':', miss.atFault);
   } else {
     std::vector<std::string> closest;
     for (const std::string& text : miss.nearTo) {
@@ -58,8 +62,13 @@ void ScenarioReport::usageError(const ScenarioLocation& at, const std::string& m
   mUsageErrors.push_back({at, message, ""});
 }
 
+void ScenarioReport::stepTimedOut(const ScenarioLocation& at, const std::string& message, const std::string& detail) {
+  mUsageErrors.push_back({at, message, detail});
+  mTimedOut = true;
+}
+
 std::string ScenarioReport::summary() const {
-  return std::to_string(mSteps) + " steps, " + std::to_string(mExpectations) + " expectations, " +
+  return counted(mSteps, "step") + ", " + counted(mExpectations, "expectation") + ", " +
          std::to_string(mFailures.size()) + " failed";
 }
 

@@ -32,6 +32,9 @@ struct ExpectationMiss {
   std::string expected;              // one line: "the line: TEXT", "no line starting with: PREFIX", ...
   std::vector<std::string> nearTo;   // the texts the step's closest lines are chosen by
   std::vector<std::string> atFault;  // or the step's lines that made it fail (shown instead)
+  // How atFault is headed: the lines an expect-count found too few of are
+  // what it found, not lines at fault.
+  std::string atFaultHeading = "at fault";
 };
 
 // A failed expectation or a usage error: where, what went wrong in one line,
@@ -59,12 +62,17 @@ public:
   // A line that could not be used ended the scenario (its message is
   // already on the error stream).
   void usageError(const ScenarioLocation& at, const std::string& message);
+  // A step did not finish within its time limit, which ended the scenario
+  // (the message and its detail are already on the error stream).
+  void stepTimedOut(const ScenarioLocation& at, const std::string& message, const std::string& detail);
+  bool timedOut() const { return mTimedOut; }
 
   int steps() const { return mSteps; }
   int expectations() const { return mExpectations; }
   const std::vector<ReportedProblem>& failures() const { return mFailures; }
+  // What stopped the run: usage errors, or a step out of time.
   const std::vector<ReportedProblem>& usageErrors() const { return mUsageErrors; }
-  // "N steps, N expectations, N failed".
+  // "N steps, N expectations, N failed" (singular for 1).
   std::string summary() const;
 
 private:
@@ -82,9 +90,12 @@ private:
   int mExpectations = 0;
   std::vector<ReportedProblem> mFailures;
   std::vector<ReportedProblem> mUsageErrors;
+  bool mTimedOut = false;
 };
 
 // "FILE:LINE".
 std::string toString(const ScenarioLocation& at);
+// COUNT and the noun, in the plural unless COUNT is 1: "1 line", "2 lines".
+std::string counted(long long count, const std::string& noun);
 
 }  // namespace zelksim

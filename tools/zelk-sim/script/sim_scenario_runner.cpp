@@ -8,6 +8,7 @@
 
 #include "pell/contract.h"
 #include "sim_prompt_commands.h"
+#include "sim_scenario_report.h"
 #include "sim_usage_error.h"
 #include "simcore/notation.h"
 
@@ -15,6 +16,20 @@ namespace zelksim {
 namespace {
 
 constexpr const char* kPromptSource = "<stdin>";
+
+// A step whose wait for quiet ended without quiet: its message, and whether
+// it ran out of time (else its wait was cancelled).
+struct StepStopped {
+  std::string message;
+  bool timedOut;
+};
+
+// What a stopped step had written by then: its number of lines and the last.
+std::string stoppedDetail(const std::vector<std::string>& lines) {
+  if (lines.empty()) return "  the step wrote no line\n";
+  return "  the step wrote " + counted(static_cast<long long>(lines.size()), "line") + " so far; the last:\n    " +
+         lines.back() + '\n';
+}
 
 }  // namespace
 
@@ -34,6 +49,12 @@ bool ScenarioRunner::run(const std::string& source, std::istream& in) {
     } catch (const UsageError& e) {
       mErrors << source << ':' << step.line << ": " << e.what() << std::endl;
       if (ScenarioReport* report = mContext.report()) report->usageError({source, step.line}, e.what());
+      return false;
+    } catch (const StepStopped& stopped) {
+      const std::string detail = stoppedDetail(mContext.transcript().lastOutput());
+      mErrors << source << ':' << step.line << ": " << stopped.message << '\n' << detail << std::flush;
+      if (ScenarioReport* report = mContext.report())
+        report->stepTimedOut({source, step.line}, stopped.message, detail);
       return false;
     }
   }
@@ -60,6 +81,10 @@ bool ScenarioRunner::runInteractive(LineReader& reader, std::ostream& console) {
     } catch (const UsageError& e) {
       mErrors << kPromptSource << ':' << number << ": " << e.what() << std::endl;
       lastWasMistake = true;
+    } catch (const StepStopped& stopped) {
+      mErrors << kPromptSource << ':' << number << ": " << stopped.message << '\n'
+              << stoppedDetail(mContext.transcript().lastOutput()) << std::flush;
+      lastWasMistake = stopped.timedOut;
     }
   }
   return !lastWasMistake;
@@ -74,6 +99,7 @@ void ScenarioRunner::runStep(const std::string& source, const ScenarioStep& step
   mContext.setStepPlace(source, step.line);
   Transcript& transcript = mContext.transcript();
   transcript.beginStep(step.echo, step.isCheck());
+  if (!step.isCheck()) mContext.coverage().reset();
   ScenarioReport* report = mContext.report();
   if (report != nullptr) report->beginStep({source, step.line}, step.echo, step.isCheck());
 
@@ -89,7 +115,7 @@ void ScenarioRunner::runStep(const std::string& source, const ScenarioStep& step
       break;
     }
   }
-  mWaitQuiet();
+  waitForStep();
   transcript.endStep();
   if (usageError) std::rethrow_exception(usageError);
   if (mStepObserver) {
@@ -98,6 +124,24 @@ void ScenarioRunner::runStep(const std::string& source, const ScenarioStep& step
       for (const PreparedCommand& command : step.commands) record.checks.push_back(command.action);
     }
     mStepObserver(record);
+  }
+}
+
+void ScenarioRunner::waitForStep() {
+  if (!mTimeLimit) {
+    mWaitQuiet();
+    return;
+  }
+  switch (mTimeLimit->waitQuiet()) {
+    case StepTimeLimit::Outcome::Quiet:
+      return;
+    case StepTimeLimit::Outcome::TimedOut:
+      mTimedOut = true;
+      mContext.transcript().endStep();
+      throw StepStopped{mTimeLimit->message(), true};
+    case StepTimeLimit::Outcome::Cancelled:
+      mContext.transcript().endStep();
+      throw StepStopped{"the wait for the step was cancelled; what it started goes on", false};
   }
 }
 

@@ -9,6 +9,12 @@
 // When the context keeps a report, the runner tells it where each step is,
 // counts the expectations run and records the usage errors.
 //
+// With a time limit, a step that is not quiet in time stops its scenario:
+// "SOURCE:LINE: the step did not finish within N s" and the step's last line
+// go to the error stream and to the report, and the run ends without waiting
+// for the step's work (which may never end). At the prompt such a step, or
+// one whose wait was cancelled, is reported and the next line is read.
+//
 // A contract failure abandons the rest of its command silently (its contract
 // line is already out); any other exception escaping a command becomes an
 // "error" line. A usage error stops a scenario; at the prompt it is reported
@@ -18,6 +24,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +33,7 @@
 #include "sim_context.h"
 #include "sim_line_reader.h"
 #include "sim_scenario_parser.h"
+#include "sim_step_time_limit.h"
 
 namespace zelksim {
 
@@ -72,6 +80,12 @@ public:
   // after that step.
   using StepRetry = std::function<std::string(const ScenarioStep& step)>;
   void setStepRetry(StepRetry retry) { mStepRetry = std::move(retry); }
+  // From here on each step waits for quiet through LIMIT, instead of the
+  // wait the runner was made with.
+  void setTimeLimit(const StepTimeLimit& limit) { mTimeLimit = limit; }
+  // Whether a step did not become quiet within its limit: its work may be
+  // going on still, so nothing may wait for quiet after it.
+  bool timedOut() const { return mTimedOut; }
 
 private:
   // Runs one prepared step written at SOURCE:LINE. Throws UsageError.
@@ -80,6 +94,8 @@ private:
   void runCommand(const Action& action);
   // Writes each error on the error stream; true when there was none.
   bool reportErrors(const std::vector<std::string>& errors) const;
+  // Waits for the step's work; throws StepStopped when it did not end.
+  void waitForStep();
 
   const CommandRegistry& mRegistry;
   const ScenarioParser mParser;
@@ -88,6 +104,8 @@ private:
   std::ostream& mErrors;
   StepObserver mStepObserver;
   StepRetry mStepRetry;
+  std::optional<StepTimeLimit> mTimeLimit;
+  bool mTimedOut = false;
 };
 
 }  // namespace zelksim

@@ -14,6 +14,7 @@
 // queue's own lock.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 namespace simcore {
@@ -68,6 +69,8 @@ private:
 
 // Blocks until no queued item is pending or running anywhere in the process.
 void waitQuiet();
+// The same for at most LIMIT; false when the process was not quiet by then.
+bool waitQuietFor(std::chrono::milliseconds limit);
 bool isQuiet();
 
 }  // namespace simcore

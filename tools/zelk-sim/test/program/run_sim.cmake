@@ -3,6 +3,7 @@
 #   EMULATOR       what runs it, when it is no program of this system (| separated)
 #   ARGS           its arguments, separated by |
 #   INPUT          a file for its standard input
+#   WORKDIR        the folder it runs in (default: the test's)
 #   STATUS         the exit status it must end with
 #   STDOUT_HAS     texts (separated by |) that standard output must contain
 #   STDOUT_LACKS   texts (separated by |) that standard output must not contain
@@ -33,6 +34,10 @@ cmake_policy(VERSION 3.20)
 
 string(REPLACE "|" ";" _args "${ARGS}")
 string(REPLACE "|" ";" _emulator "${EMULATOR}")
+set(_workdir)
+if(WORKDIR)
+  set(_workdir WORKING_DIRECTORY ${WORKDIR})
+endif()
 set(_input)
 if(INPUT)
   set(_input INPUT_FILE ${INPUT})
@@ -47,6 +52,7 @@ endif()
 execute_process(
   COMMAND ${_emulator} ${SIM} ${_args}
   ${_input}
+  ${_workdir}
   OUTPUT_VARIABLE _out
   ERROR_VARIABLE _err
   RESULT_VARIABLE _status

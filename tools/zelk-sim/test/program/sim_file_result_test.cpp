@@ -26,7 +26,22 @@ TEST_P(WorseStatus, RanksUsageOverFailureOverSuccessAndCrashesAboveAll) {
 INSTANTIATE_TEST_SUITE_P(Statuses, WorseStatus,
                          ::testing::Values(Statuses{0, 0, 0}, Statuses{0, 1, 1}, Statuses{1, 2, 2}, Statuses{0, 2, 2},
                                            Statuses{2, 3, 3}, Statuses{3, 139, 139},
-                                           Statuses{0, -1073741819, -1073741819}, Statuses{1, 4, 4}));
+                                           Statuses{0, -1073741819, -1073741819}, Statuses{1, 4, 4}, Statuses{3, 4, 4},
+                                           Statuses{4, 5, 5}, Statuses{4, 143, 143}));
+
+// A child that ends before it wrote its result never passes.
+TEST(UnreportedResult, IsAnErrorEvenAfterStatusZero) {
+  const FileResult ended = zelksim::unreportedResult("a.zsc", 0, 0);
+  EXPECT_EQ(ended.status, 2);
+  ASSERT_EQ(ended.errors.size(), 1U);
+  EXPECT_EQ(ended.errors[0].message, "its process ended with status 0 and no result");
+  EXPECT_EQ(zelksim::unreportedResult("a.zsc", 1, 0).status, 2);
+  EXPECT_EQ(zelksim::unreportedResult("a.zsc", 4, 0).status, 4);
+  EXPECT_EQ(zelksim::unreportedResult("a.zsc", 139, 0).status, 139);
+  const FileResult interrupted = zelksim::unreportedResult("a.zsc", 143, 15);
+  EXPECT_EQ(interrupted.status, 143);
+  EXPECT_EQ(interrupted.errors.at(0).message, "interrupted while it ran");
+}
 
 struct Settling {
   int process;
@@ -42,7 +57,8 @@ TEST_P(SettledStatus, IsTheProcesssUnlessItCrashedAfterItsRunEnded) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, SettledStatus,
                          ::testing::Values(Settling{0, 0, 0}, Settling{1, 1, 1}, Settling{3, 1, 3}, Settling{2, 0, 2},
-                                           Settling{139, 1, 1}, Settling{-1073741819, 0, 0}, Settling{139, 139, 139}));
+                                           Settling{139, 1, 1}, Settling{-1073741819, 0, 0}, Settling{139, 139, 139},
+                                           Settling{4, 0, 4}, Settling{139, 4, 4}));
 
 FileResult sample() {
   FileResult result;
@@ -53,6 +69,8 @@ FileResult sample() {
   result.seconds = 0.25;
   result.failures.push_back({{"scenarios/a b.zsc", 7}, "expected the line: x \"y\"", "  the step ...\n    x\n"});
   result.errors.push_back({{"scenarios/a b.zsc", 9}, "unknown command \"hots\"", ""});
+  result.outputs.push_back({3, {"host confirm registerModule", "got A printer null"}});
+  result.outputs.push_back({4, {}});
   return result;
 }
 
@@ -78,6 +96,10 @@ TEST(FileResult, GoesToTheParentAndBackUnchanged) {
   EXPECT_EQ(read.failures[0].detail, written.failures[0].detail);
   ASSERT_EQ(read.errors.size(), 1U);
   EXPECT_EQ(read.errors[0].message, written.errors[0].message);
+  ASSERT_EQ(read.outputs.size(), 2U);
+  EXPECT_EQ(read.outputs[0].line, 3);
+  EXPECT_EQ(read.outputs[0].lines, written.outputs[0].lines);
+  EXPECT_TRUE(read.outputs[1].lines.empty());
 }
 
 TEST(FileResult, AMissingOrForeignFileIsNoResult) {

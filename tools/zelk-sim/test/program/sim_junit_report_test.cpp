@@ -4,6 +4,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,42 +64,78 @@ std::string attribute(const ptree& element, const std::string& name) {
   return element.get<std::string>("<xmlattr>." + name);
 }
 
-TEST(JunitReport, HasASuitePerFileACasePerFileAndPerFailedExpectation) {
-  const ptree tree = parsed({passed(), failed(), stopped()});
+// The one case of each suite.
+const ptree& onlyCase(const ptree& suite) {
+  const std::vector<const ptree*> cases = children(suite, "testcase");
+  EXPECT_EQ(cases.size(), 1U);
+  return *cases.front();
+}
+
+TEST(JunitReport, HasOneCasePerFileWhateverItsRunCameTo) {
+  FileResult timedOut = passed();
+  timedOut.file = "b/lifecycle.zsc";
+  timedOut.status = 4;
+  timedOut.errors.push_back({{timedOut.file, 7}, "the step did not finish within 1 s", "  the step wrote no line\n"});
+  FileResult skipped = passed();
+  skipped.file = "c.zsc";
+  skipped.notRun = true;
+  skipped.errors.push_back({{"c.zsc", 0}, "not run: the run was interrupted", ""});
+  const ptree tree = parsed({passed(), failed(), stopped(), timedOut, skipped});
   const ptree& root = tree.get_child("testsuites");
   EXPECT_EQ(attribute(root, "tests"), "5");
-  EXPECT_EQ(attribute(root, "failures"), "3");
-  EXPECT_EQ(attribute(root, "errors"), "1");
+  EXPECT_EQ(attribute(root, "failures"), "1");
+  EXPECT_EQ(attribute(root, "errors"), "2");
+  EXPECT_EQ(attribute(root, "skipped"), "1");
   const std::vector<const ptree*> suites = children(root, "testsuite");
-  ASSERT_EQ(suites.size(), 3U);
+  ASSERT_EQ(suites.size(), 5U);
 
-  EXPECT_EQ(attribute(*suites[0], "name"), "scenarios/lifecycle.zsc");
-  const std::vector<const ptree*> passedCases = children(*suites[0], "testcase");
-  ASSERT_EQ(passedCases.size(), 1U);
-  EXPECT_EQ(attribute(*passedCases[0], "classname"), "zelk-sim.lifecycle");
-  EXPECT_TRUE(children(*passedCases[0], "failure").empty());
+  const ptree& passedCase = onlyCase(*suites[0]);
+  EXPECT_EQ(attribute(passedCase, "name"), "scenarios/lifecycle.zsc");
+  EXPECT_EQ(attribute(passedCase, "file"), "scenarios/lifecycle.zsc");
+  EXPECT_EQ(attribute(passedCase, "classname"), "zelk-sim.scenarios.lifecycle");
+  EXPECT_TRUE(children(passedCase, "failure").empty());
 
-  EXPECT_EQ(attribute(*suites[1], "name"), failed().file);
-  const std::vector<const ptree*> failedCases = children(*suites[1], "testcase");
-  ASSERT_EQ(failedCases.size(), 2U);
-  EXPECT_EQ(attribute(*failedCases[0], "name"), failed().file);
-  EXPECT_EQ(attribute(*failedCases[1], "name"), failed().file + ":3");
-  const ptree& fileFailure = failedCases[0]->get_child("failure");
-  EXPECT_EQ(attribute(fileFailure, "message").rfind(failed().file + ":3: expected the line: ", 0), 0U);
-  EXPECT_NE(attribute(fileFailure, "message").find("; 1 of 2 expectations failed"), std::string::npos);
-  const ptree& failure = failedCases[1]->get_child("failure");
+  const ptree& failedCase = onlyCase(*suites[1]);
+  EXPECT_EQ(attribute(failedCase, "classname"), "zelk-sim.dir_v2.odd____named___file_");
+  const ptree& failure = failedCase.get_child("failure");
   // Markup characters come back as they were; a control character and a
   // byte that is no UTF-8 come back as U+FFFD.
   EXPECT_EQ(attribute(failure, "message"), failed().file +
                                                ":3: expected the line: setting \"k\" \"a<b>&c\" \xE2\x82\xAC "
-                                               "\xEF\xBF\xBD \xEF\xBF\xBD");
-  EXPECT_EQ(failure.get_value<std::string>(), failed().failures[0].detail);
+                                               "\xEF\xBF\xBD \xEF\xBF\xBD; 1 of 2 expectations failed");
+  EXPECT_EQ(failure.get_value<std::string>(),
+            failed().file + ":3: expected the line: setting \"k\" \"a<b>&c\" \xE2\x82\xAC \xEF\xBF\xBD \xEF\xBF\xBD\n" +
+                failed().failures[0].detail);
 
-  const std::vector<const ptree*> stoppedCases = children(*suites[2], "testcase");
-  ASSERT_EQ(stoppedCases.size(), 2U);
-  EXPECT_EQ(attribute(stoppedCases[0]->get_child("error"), "message"), "bad.zsc:2: unknown command \"hots\"");
+  // What stopped the file first, then the expectations that had failed.
+  const ptree& error = onlyCase(*suites[2]).get_child("error");
+  EXPECT_EQ(attribute(error, "message"), "bad.zsc:2: unknown command \"hots\"");
+  EXPECT_EQ(attribute(error, "type"), "stopped");
+  EXPECT_EQ(error.get_value<std::string>(), "bad.zsc:2: unknown command \"hots\"\nbad.zsc:1: expected the line: x\n");
   EXPECT_EQ(attribute(*suites[2], "errors"), "1");
-  EXPECT_EQ(attribute(*suites[2], "failures"), "1");
+  EXPECT_EQ(attribute(*suites[2], "failures"), "0");
+
+  const ptree& timedOutCase = onlyCase(*suites[3]);
+  EXPECT_EQ(attribute(timedOutCase, "classname"), "zelk-sim.b.lifecycle");
+  EXPECT_EQ(attribute(timedOutCase.get_child("error"), "type"), "timeout");
+  EXPECT_EQ(attribute(onlyCase(*suites[4]).get_child("skipped"), "message"), "not run: the run was interrupted");
+}
+
+// A CI system keys a test by its class name and name: files in different
+// folders keep theirs apart, and a path is named relative to the working
+// folder however it was given.
+TEST(JunitReport, NamesFilesByTheirPathRelativeToTheWorkingFolder) {
+  FileResult absolute = passed();
+  absolute.file = (std::filesystem::current_path() / "a" / "x.zsc").string();
+  FileResult other = passed();
+  other.file = "./b/x.zsc";
+  const ptree tree = parsed({absolute, other});
+  const std::vector<const ptree*> suites = children(tree.get_child("testsuites"), "testsuite");
+  ASSERT_EQ(suites.size(), 2U);
+  EXPECT_EQ(attribute(onlyCase(*suites[0]), "file"), "a/x.zsc");
+  EXPECT_EQ(attribute(onlyCase(*suites[0]), "classname"), "zelk-sim.a.x");
+  EXPECT_EQ(attribute(onlyCase(*suites[1]), "file"), "b/x.zsc");
+  EXPECT_EQ(attribute(onlyCase(*suites[1]), "classname"), "zelk-sim.b.x");
 }
 
 TEST(JunitReport, OfNoFilesIsAnEmptyReport) {
@@ -112,9 +149,8 @@ TEST(JunitReport, KeepsLineEndsInAnAttribute) {
   result.failures[0].message = "expected a\nb\tc\r";
   const ptree tree = parsed({result});
   const ptree& suite = tree.get_child("testsuites.testsuite");
-  const std::vector<const ptree*> cases = children(suite, "testcase");
-  ASSERT_EQ(cases.size(), 2U);
-  EXPECT_EQ(attribute(cases[1]->get_child("failure"), "message"), result.file + ":3: expected a\nb\tc\r");
+  EXPECT_EQ(attribute(onlyCase(suite).get_child("failure"), "message"),
+            result.file + ":3: expected a\nb\tc\r; 1 of 2 expectations failed");
 }
 
 }  // namespace

@@ -74,10 +74,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "    a b 1\n    a b 2\n"},
         Failing{"ExpectCount", "emit a b 1 ; emit a b 2 ; emit a c ; emit d\nexpect-count 3 a b\n",
                 "t.zsc:2: expected 3 lines starting with: a b, found 2\n"
+                "  the step at t.zsc:1 (emit a b 1 ; emit a b 2 ; emit a c ; emit d) wrote 4 lines; found:\n"
+                "    a b 1\n    a b 2\n"},
+        Failing{"ExpectCountTooMany", "emit a b 1 ; emit a b 2 ; emit a c ; emit d\nexpect-count 1 a b\n",
+                "t.zsc:2: expected 1 line starting with: a b, found 2\n"
                 "  the step at t.zsc:1 (emit a b 1 ; emit a b 2 ; emit a c ; emit d) wrote 4 lines; at fault:\n"
                 "    a b 1\n    a b 2\n"},
+        // A line delivered twice needs two expectations: one expect covers one of them.
+        Failing{"NothingElseAfterADoubleDelivery",
+                "emit a b ; emit a c ; emit a b\nexpect a b\nexpect a c\nexpect-nothing-else\n",
+                "t.zsc:4: expected nothing else: 1 line that no expectation of the step covers\n"
+                "  the step at t.zsc:1 (emit a b ; emit a c ; emit a b) wrote 3 lines; at fault:\n"
+                "    a b\n"},
+        Failing{"NothingElseOfASilentStep", "emit a b\nexpect-nothing-else\n",
+                "t.zsc:2: expected nothing else: 1 line that no expectation of the step covers\n"
+                "  the step at t.zsc:1 (emit a b) wrote 1 line; at fault:\n"
+                "    a b\n"},
+        Failing{
+            "NothingElseBesidesACount",
+            "emit a b 1 ; emit a b 2 ; emit a c ; emit d\nexpect-count 2 a b\nexpect-glob a ?\nexpect-nothing-else\n",
+            "t.zsc:4: expected nothing else: 1 line that no expectation of the step covers\n"
+            "  the step at t.zsc:1 (emit a b 1 ; emit a b 2 ; emit a c ; emit d) wrote 4 lines; at fault:\n"
+            "    d\n"},
         Failing{"ExpectCountOfNone", "emit a b 1 ; emit a b 2 ; emit a c ; emit d\nexpect-count 1 d e\n",
-                "t.zsc:2: expected 1 lines starting with: d e, found 0\n"
+                "t.zsc:2: expected 1 line starting with: d e, found 0\n"
                 "  the step at t.zsc:1 (emit a b 1 ; emit a b 2 ; emit a c ; emit d) wrote 4 lines; the closest:\n"
                 "    d\n"},
         Failing{"ExpectBefore", "emit a b 1 ; emit a b 2 ; emit a c ; emit d\nexpect-before d || a c\n",
@@ -88,6 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "t.zsc:1: expected the line: a b 2\n"
                 "  the step at t.zsc:1 (emit a b 1 ; expect a b 2) wrote 1 line; the closest:\n    a b 1\n"}),
     [](const ::testing::TestParamInfo<Failing>& param) { return std::string(param.param.name); });
+
+// Every line covered once, whatever the order of the expectations: the
+// pattern written first must not take the line the plain one needs.
+TEST_F(ExpectationReport, NothingElseHoldsWhenEveryLineIsCoveredOnce) {
+  std::istringstream in(
+      "emit a x ; emit a y ; emit b ; emit b ; emit c 1\n"
+      "expect-match a .*\nexpect a x\nexpect-count 2 b\nexpect-glob c *\nexpect-nothing-else\n"
+      "wait\nexpect-nothing-else\n");
+  EXPECT_TRUE(runner.run("t.zsc", in));
+  EXPECT_EQ(told.str(), "");
+  EXPECT_EQ(report.failures().size(), 0U);
+}
+
+TEST_F(ExpectationReport, SaysOneExpectationAndOneStep) {
+  std::istringstream in("emit a\nexpect a\n");
+  EXPECT_TRUE(runner.run("t.zsc", in));
+  EXPECT_EQ(report.summary(), "2 steps, 1 expectation, 0 failed");
+}
 
 TEST_F(ExpectationReport, CountsStepsAndExpectationsThatHeld) {
   std::istringstream in("emit a\nexpect a ; expect-not b\n# no step\nemit b\nexpect-count 1 b\n");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "sim_stream_line_reader.h"
 #include "sim_usage_error.h"
 #include "simcore/notation.h"
+#include "simcore/work_tracker.h"
 
 namespace {
 
@@ -83,8 +85,8 @@ TEST_F(Runner, FileWithLinesThatDoNotParseRunsNothingAndReportsEachOfThem) {
   EXPECT_EQ(errors.str(),
             "test.zsc:2: log: a number (a 32-bit integer) expected, got x\n"
             "test.zsc:4: unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, "
-            "expect-count, expect-count-glob, expect-glob, expect-match, expect-not, expect-not-after, log, misuse, "
-            "raise, trace, violate, wait\n"
+            "expect-count, expect-count-glob, expect-glob, expect-match, expect-not, expect-not-after, "
+            "expect-nothing-else, log, misuse, raise, trace, violate, wait\n"
             "test.zsc:7: wait: expected wait\n");
 }
 
@@ -133,7 +135,7 @@ TEST_P(RunnerBadLine, IsReportedWithFileLineAndWhatWasExpected) {
 const BadLine kBadLines[] = {
     {"hots up",
      "unknown command \"hots\"; expected one of: contracts, emit, expect, expect-before, expect-count, "
-     "expect-count-glob, expect-glob, expect-match, expect-not, expect-not-after, log,"},
+     "expect-count-glob, expect-glob, expect-match, expect-not, expect-not-after, expect-nothing-else,"},
     {"log 1 ;  ; log 2", "a command expected around \";\""},
     {" ; log 1", "a command expected around \";\""},
     {"log \"1", "log: unterminated text"},
@@ -417,6 +419,47 @@ TEST_F(Runner, ExpectSeesLinesWrittenFromOtherThreadsDuringTheStep) {
 
   EXPECT_TRUE(waiting.run("test.zsc", in));
   EXPECT_FALSE(context.expectFailed()) << out.str();
+}
+
+// Work that never finishes while the test lives: a step that queues it is
+// never quiet. Finished at the end, so that later waits see quiet again.
+class NeverQuiet {
+public:
+  NeverQuiet() { mCounter.queued(); }
+  ~NeverQuiet() { mCounter.finished(1); }
+
+private:
+  simcore::WorkCounter mCounter;
+};
+
+TEST_F(Runner, AStepNotQuietWithinItsLimitEndsTheFile) {
+  NeverQuiet busy;
+  runner.setTimeLimit(zelksim::StepTimeLimit(1));
+
+  EXPECT_FALSE(runText("emit a\nemit b\nexpect b\nemit c\n"));
+
+  EXPECT_TRUE(runner.timedOut());
+  EXPECT_EQ(errors.str(),
+            "test.zsc:1: the step did not finish within 1 s\n"
+            "  the step wrote 1 line so far; the last:\n    a\n");
+  EXPECT_EQ(out.str(), "> emit a\na\n");
+}
+
+TEST_F(Runner, ACancelledWaitAtThePromptReadsTheNextLine) {
+  NeverQuiet busy;
+  std::atomic<bool> cancel{true};
+  zelksim::StepTimeLimit limit(0);
+  limit.setCancel(&cancel);
+  runner.setTimeLimit(limit);
+  std::istringstream in("emit a\nquit\n");
+  zelksim::StreamLineReader reader(in, nullptr);
+  std::ostringstream console;
+
+  EXPECT_TRUE(runner.runInteractive(reader, console));
+
+  EXPECT_FALSE(runner.timedOut());
+  EXPECT_FALSE(cancel.load());
+  EXPECT_EQ(errors.str().rfind("<stdin>:1: the wait for the step was cancelled", 0), 0U) << errors.str();
 }
 
 TEST_F(Runner, ExpectBeforeAnyStepFails) {
