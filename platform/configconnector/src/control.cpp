@@ -42,6 +42,11 @@ const std::vector<std::string>& eventOperations() {
   return names;
 }
 
+const std::vector<simcore::Signature>& eventSignatures() {
+  static const std::vector<simcore::Signature> signatures = configconnector::configEvents().signatures();
+  return signatures;
+}
+
 void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) { bindEvent(operation, args); }
 
 void checkAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value) {

@@ -43,6 +43,11 @@ const std::vector<std::string>& eventOperations() {
   return names;
 }
 
+const std::vector<simcore::Signature>& eventSignatures() {
+  static const std::vector<simcore::Signature> signatures = wolt::observerEvents().signatures();
+  return signatures;
+}
+
 void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) { bindEvent(operation, args); }
 
 std::size_t observerCount(Engine engine) { return wolt::CrossLibrary::instance().observerCount(engine); }

@@ -20,6 +20,7 @@
 #include "sim_context.h"
 #include "sim_did_you_mean.h"
 #include "sim_guarding_object.h"
+#include "sim_operation_reference.h"
 #include "sim_server_roles.h"
 #include "sim_sub_commands.h"
 #include "sim_usage_error.h"
@@ -361,6 +362,13 @@ void registerClientCommands(CommandRegistry& registry) {
   client.prepare = [table](const CommandLine& command) {
     handleArgument(command, 0);
     return table->prepare(command);
+  };
+  // help client ROLE: the operations client H call ROLE ... can make.
+  client.reference = [](const std::vector<std::string>& words) {
+    if (words.size() != 1 || !isCallRole(words.front())) noReference("client " + joined(words), joined(callRoles()));
+    const std::string& role = words.front();
+    return operationReference("client H call " + role + " OPERATION ARG ... (client arguments are H's own)",
+                              "client A call " + role + ' ', callSignatures(role));
   };
   registry.add(std::move(client));
   registry.add({"same", "same H ROLE H2 ROLE2",

@@ -10,6 +10,7 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_engine_checks.h"
+#include "sim_operation_reference.h"
 #include "sim_stand_in_control.h"
 #include "sim_sub_commands.h"
 #include "tovi/notation.h"
@@ -165,11 +166,25 @@ const SubCommands& crossSubCommands() {
   return table;
 }
 
+// help engine event, help cross event: every operation the event fires.
+std::function<std::string(const std::vector<std::string>&)> eventReference(
+    const std::string& command, const std::string& what, const std::vector<simcore::Signature>& signatures) {
+  return [command, what, &signatures](const std::vector<std::string>& words) {
+    if (words != std::vector<std::string>{"event"}) noReference(command + ' ' + joined(words), command + " event");
+    return operationReference(command + " event OPERATION ARG ... (every " + what + " operation)", command + " event ",
+                              signatures);
+  };
+}
+
 }  // namespace
 
 void registerEngineCommands(CommandRegistry& registry) {
-  registry.add(commandOf("engine", "The simulated engine behind the config connector.", engineSubCommands()));
-  registry.add(commandOf("cross", "The simulated cross connectors.", crossSubCommands()));
+  Command engine = commandOf("engine", "The simulated engine behind the config connector.", engineSubCommands());
+  engine.reference = eventReference("engine", "config client", configsim::eventSignatures());
+  registry.add(std::move(engine));
+  Command cross = commandOf("cross", "The simulated cross connectors.", crossSubCommands());
+  cross.reference = eventReference("cross", "cross observer", woltsim::eventSignatures());
+  registry.add(std::move(cross));
 }
 
 }  // namespace zelksim

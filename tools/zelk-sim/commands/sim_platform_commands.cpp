@@ -2,6 +2,7 @@
 // manager, the system state manager, the Tovi libraries, the data
 // repository, the billing connector and the Ulva client library.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "registry/stand_ins.h"
 #include "sim_commands.h"
 #include "sim_context.h"
+#include "sim_operation_reference.h"
 #include "sim_stand_in_control.h"
 #include "sim_sub_commands.h"
 #include "sorn/control.h"
@@ -249,14 +251,28 @@ void registerPlatformCommands(CommandRegistry& registry) {
                 "returns an empty pointer. NAME: " +
                     joined(tovisim::siblingLibraries()) + ".",
                 prepareSibling});
-  registry.add({"tovi", "tovi LIBRARY fail OPERATION \"MESSAGE\" [once]|off",
-                "The simulated Tovi libraries. LIBRARY: " + joined(tovisim::libraries()) +
-                    ".\n"
-                    "fail: from now on OPERATION throws std::runtime_error(MESSAGE) and does nothing else (once: the\n"
-                    "  next call only); off ends that. OPERATION: RegisterServer or UnregisterServer for tovi (the\n"
-                    "  central server's library), Connect for a sibling, any of the three for a billing-counter\n"
-                    "  library.",
-                prepareTovi});
+  Command tovi{"tovi", "tovi LIBRARY fail OPERATION \"MESSAGE\" [once]|off",
+               "The simulated Tovi libraries. LIBRARY: " + joined(tovisim::libraries()) +
+                   ".\n"
+                   "fail: from now on OPERATION throws std::runtime_error(MESSAGE) and does nothing else (once: the\n"
+                   "  next call only); off ends that. OPERATION: RegisterServer or UnregisterServer for tovi (the\n"
+                   "  central server's library), Connect for a sibling, any of the three for a billing-counter\n"
+                   "  library.",
+               prepareTovi};
+  // help tovi LIBRARY: the operations of LIBRARY that can be made to fail.
+  tovi.reference = [](const std::vector<std::string>& words) {
+    const std::vector<std::string>& libraries = tovisim::libraries();
+    if (words.size() != 1 || std::find(libraries.begin(), libraries.end(), words.front()) == libraries.end()) {
+      noReference("tovi " + joined(words), joined(libraries));
+    }
+    std::vector<simcore::Signature> signatures;
+    for (const std::string& operation : tovisim::operations(words.front())) {
+      signatures.push_back({operation, {"\"MESSAGE\""}, {"\"refused\""}});
+    }
+    return operationReference("tovi " + words.front() + " fail OPERATION \"MESSAGE\" (every operation it can fail)",
+                              "tovi " + words.front() + " fail ", signatures);
+  };
+  registry.add(std::move(tovi));
   registry.add(commandOf("connector", "The config connector's static operations.", connectorSubCommands()));
   registry.add(commandOf("ulva", "The simulated Ulva client library.", ulvaSubCommands()));
   registry.add(commandOf("repo", "The simulated data repository (KEY, PROTOCOL and VALUE are quoted texts).",

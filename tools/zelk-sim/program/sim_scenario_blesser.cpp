@@ -5,19 +5,20 @@
 #include <iterator>
 #include <ostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "sim_golden_file.h"
 
 namespace zelksim {
 
-bool ScenarioBlesser::bless(ScenarioRunner& runner, const std::string& path, std::ostream& errors) {
+bool ScenarioBlesser::bless(ScenarioRunner& runner, const std::string& path, const Runs& runs, std::ostream& errors) {
   std::string text;
   if (!read(path, text)) {
     errors << "zelk-sim: cannot read " << path << '\n';
     return false;
   }
-  GoldenFile golden(text);
+  GoldenFile golden(text, runs.form);
   runner.setStepObserver([&golden](const ScenarioRunner::StepRecord& step) { golden.record(step); });
   std::istringstream in(text);
   const bool clean = runner.run(path, in);
@@ -30,12 +31,20 @@ bool ScenarioBlesser::bless(ScenarioRunner& runner, const std::string& path, std
            << (failed.size() > 1 ? " and others" : "") << " did not hold\n";
     return true;
   }
+  for (int run = 2; runs.form == GoldenFile::Form::Exact && run <= runs.count; ++run) {
+    GoldenFile::RunLines lines;
+    if (!runs.runAgain(lines)) {
+      errors << "zelk-sim: " << path << " not blessed: run " << run << " of " << runs.count << " did not end\n";
+      return false;
+    }
+    golden.addRun(std::move(lines));
+  }
   std::string problem;
   if (!replace(path, golden.blessed(), problem)) {
     errors << "zelk-sim: cannot write " << path << ": " << problem << '\n';
     return false;
   }
-  errors << "zelk-sim: blessed " << path << ": " << golden.added() << " expectations added\n";
+  errors << "zelk-sim: blessed " << path << ": " << counted(golden.added(), "expectation") << " added\n";
   return true;
 }
 

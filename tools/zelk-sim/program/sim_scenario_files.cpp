@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "sim_scenario_blesser.h"
+#include "sim_separate_runs.h"
 
 namespace zelksim {
 
@@ -36,7 +37,12 @@ FileResult ScenarioFiles::runBuiltIn(const std::string& name, std::istream& in) 
 }
 
 FileResult ScenarioFiles::blessFile(const std::string& path) {
-  return runWithReport(path, true, [this, &path] { return ScenarioBlesser::bless(mRunner, path, mErrors); });
+  ScenarioBlesser::Runs runs;
+  runs.form = mOptions.blessLoose ? GoldenFile::Form::Loose : GoldenFile::Form::Exact;
+  runs.count = mOptions.blessRuns;
+  runs.runAgain = [this, &path](GoldenFile::RunLines& lines) { return runForLines(mOptions, path, lines, mErrors); };
+  return runWithReport(path, true,
+                       [this, &path, &runs] { return ScenarioBlesser::bless(mRunner, path, runs, mErrors); });
 }
 
 FileResult ScenarioFiles::runWithReport(const std::string& name, bool summary, const std::function<bool()>& run) {

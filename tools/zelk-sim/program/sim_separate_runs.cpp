@@ -91,7 +91,41 @@ std::string total(const std::vector<FileResult>& results) {
          std::to_string(failed) + " failed";
 }
 
+// The options of a child that runs FILE for its lines.
+std::vector<std::string> linesRunArguments(const Options& options, const std::string& file, const std::string& result) {
+  std::vector<std::string> arguments{"--child-scenario", "0",
+                                     "--child-result",   result,
+                                     "--child-steps",    "-q",
+                                     "--trace",          std::to_string(options.traceLevel),
+                                     "--timeout",        std::to_string(options.timeoutSeconds)};
+  if (!options.contracts) arguments.push_back("--no-contracts");
+  if (!options.modulePath.empty()) arguments.insert(arguments.end(), {"--module", options.modulePath});
+  arguments.insert(arguments.end(), {"--", file});
+  return arguments;
+}
+
 }  // namespace
+
+bool runForLines(const Options& options, const std::string& file, GoldenFile::RunLines& lines, std::ostream& errors) {
+  const std::string path = resultPath();
+  int status = 0;
+  try {
+    status = runChildProcess(executablePath(), linesRunArguments(options, file, path));
+  } catch (const std::runtime_error& e) {
+    errors << "zelk-sim: " << e.what() << std::endl;
+    return false;
+  }
+  FileResult result;
+  const bool reported = readFileResult(path, result);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  if (!reported || settledStatus(status, result.status) > 1) {
+    errors << "zelk-sim: " << file << ": a further run ended with status " << status << std::endl;
+    return false;
+  }
+  for (const StepOutput& step : result.outputs) lines[step.line] = step.lines;
+  return true;
+}
 
 bool runsFilesSeparately(const Options& options) {
   return options.scenarios.size() > 1 && !options.takesCommands() && options.childScenario < 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim_golden_file.h"
 #include "sim_options.h"
 
 namespace zelksim {
@@ -22,5 +23,12 @@ bool runsFilesSeparately(const Options& options);
 // Runs each file of options in a child (arguments: the program's own, argv[0]
 // first); the worst of the children's exit statuses.
 int runFilesSeparately(const Options& options, const std::vector<std::string>& arguments, std::ostream& errors);
+
+// Runs FILE once more in a child, as options say (module, trace level,
+// contract checking, time limit), with no transcript, for the lines of each
+// of its steps (an exact blessing's further runs). False, with the reason on
+// ERRORS, when the child did not end its run (a usage error, a step out of
+// time, a crash); failed expectations do not matter here.
+bool runForLines(const Options& options, const std::string& file, GoldenFile::RunLines& lines, std::ostream& errors);
 
 }  // namespace zelksim

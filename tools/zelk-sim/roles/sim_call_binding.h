@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "connectorsim/signature.h"
 #include "sim_client_handle.h"
 #include "simcore/notation.h"
 #include "simcore/object_name.h"
@@ -102,6 +103,20 @@ void checkArguments(R (T::*)(P...), const std::string& operation, const std::vec
   std::size_t index = 0;
   (void)index;  // unused when the operation takes no arguments
   ((void)readArgument<std::decay_t<P>>(operation, args, index++), ...);
+}
+
+// Adds P's shape and example to SIGNATURE unless P is a client argument.
+template <class P>
+void addWrittenArgument(simcore::Signature& signature) {
+  if constexpr (!IsClientArgument<P>::value) connectorsim::addArgument<P>(signature);
+}
+
+// The signature of an operation with parameters P, as a scenario writes it.
+template <class... P>
+simcore::Signature writtenSignature(std::string name) {
+  simcore::Signature signature{std::move(name), {}, {}};
+  (addWrittenArgument<std::decay_t<P>>(signature), ...);
+  return signature;
 }
 
 namespace detail {

@@ -22,18 +22,25 @@ using simcore::Value;
 
 template <class I>
 using Binder = std::function<BoundCall<I>(const std::vector<Value>& args, const std::string& callRole)>;
+// An operation: how a call of it is bound, and how it is written.
 template <class I>
-using Operations = std::map<std::string, Binder<I>>;
+struct Operation {
+  Binder<I> bind;
+  simcore::Signature signature;
+};
+template <class I>
+using Operations = std::map<std::string, Operation<I>>;
 
 template <class I, class R, class... P>
-Binder<I> binder(R (I::*method)(P...), const std::string& operation) {
-  return [method, operation](const std::vector<Value>& args, const std::string& callRole) {
-    return bindOperation(method, operation, args, callRole);
-  };
+Operation<I> operation(R (I::*method)(P...), const std::string& name) {
+  return {[method, name](const std::vector<Value>& args, const std::string& callRole) {
+            return bindOperation(method, name, args, callRole);
+          },
+          writtenSignature<P...>(name)};
 }
 
 #define ZELK_SIM_OPERATION(Interface, name) \
-  { #name, binder(&Interface::name, #name) }
+  { #name, operation(&Interface::name, #name) }
 
 const Operations<tovi::ITovi>& toviOperations() {
   using I = tovi::ITovi;
@@ -243,6 +250,7 @@ struct CallRole {
   std::function<ServerCall(const std::string& role, const std::string& operation, const std::vector<Value>& args)>
       prepare;
   std::function<std::vector<std::string>()> operations;
+  std::function<std::vector<simcore::Signature>()> signatures;
 };
 
 template <class I>
@@ -270,13 +278,18 @@ CallRole callRole(const Operations<I>& operations, Target<I> target) {
                                 "\"; expected one of: " + joined(namesOf(operations)) +
                                 didYouMean(operation, namesOf(operations)));
     }
-    const BoundCall<I> call = found->second(args, roleName);
+    const BoundCall<I> call = found->second.bind(args, roleName);
     return [call, target](ClientHandle& handle, SimContext& context) {
       const std::shared_ptr<I> server = target(handle, context);
       return call(*server, handle);
     };
   };
   role.operations = [&operations] { return namesOf(operations); };
+  role.signatures = [&operations] {
+    std::vector<simcore::Signature> signatures;
+    for (const auto& entry : operations) signatures.push_back(entry.second.signature);
+    return signatures;
+  };
   return role;
 }
 
@@ -449,6 +462,11 @@ bool isCallRole(const std::string& role) { return findCallRole(role) != nullptr;
 std::vector<std::string> callOperations(const std::string& role) {
   const CallRole* found = findCallRole(role);
   return found ? found->operations() : std::vector<std::string>{};
+}
+
+std::vector<simcore::Signature> callSignatures(const std::string& role) {
+  const CallRole* found = findCallRole(role);
+  return found ? found->signatures() : std::vector<simcore::Signature>{};
 }
 
 ServerCall prepareServerCall(const std::string& role, const std::string& operation, const std::vector<Value>& args) {

@@ -40,6 +40,9 @@ const std::vector<std::string>& callRoles();
 bool isCallRole(const std::string& role);
 // The operations of ROLE's interface, sorted; empty for a role without any.
 std::vector<std::string> callOperations(const std::string& role);
+// How each operation of ROLE's interface is written (its client arguments,
+// which the handle's recording clients fill, left out), sorted by name.
+std::vector<simcore::Signature> callSignatures(const std::string& role);
 // Binds OPERATION of ROLE's interface to ARGS. Throws simcore::ParseError for
 // an unknown role or operation or arguments that do not fit.
 ServerCall prepareServerCall(const std::string& role, const std::string& operation,

@@ -64,11 +64,18 @@ std::string CommandRegistry::overview() const {
   return out;
 }
 
-std::string CommandRegistry::describe(const std::string& name) const {
+std::string CommandRegistry::describe(const std::string& text) const {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  const std::string name = words.empty() ? text : words.front();
   const Command* command = find(name);
   if (command == nullptr)
     throw UsageError("help: unknown command \"" + name + "\"; commands: " + names() + suggestion(name));
-  return explain(*command);
+  if (words.size() <= 1) return explain(*command);
+  words.erase(words.begin());
+  if (!command->reference) throw UsageError("help: " + name + " has no reference of operations");
+  return command->reference(words);
 }
 
 std::string CommandRegistry::synopsisOf(const Command& command) { return indented(command.synopsis, "  "); }

@@ -32,6 +32,11 @@ struct Command {
   // The table of its forms, for a command whose first word picks one
   // (sim_sub_commands.h); null for any other.
   const SubCommands* subCommands = nullptr;
+  // The reference for help COMMAND WORD ... (help engine event, help client
+  // printer): every operation the words name, with its arguments and an
+  // example line; throws UsageError for words it has none for. Empty for a
+  // command without one.
+  std::function<std::string(const std::vector<std::string>& words)> reference = nullptr;
 };
 
 class CommandRegistry {
@@ -53,7 +58,8 @@ public:
   std::string suggestion(const std::string& name) const;
 
   // The synopsis of every command (for "help"), or the synopsis and help of
-  // one (for "help COMMAND"); UsageError for an unknown name.
+  // one (for "help COMMAND"), or the reference its words ask for ("help
+  // COMMAND WORD ..."); UsageError for an unknown name or words.
   std::string overview() const;
   std::string describe(const std::string& name) const;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -157,7 +159,10 @@ std::string indentOf(const std::string& line) {
 
 }  // namespace
 
-GoldenFile::GoldenFile(std::string text) {
+const char* const GoldenFile::kRunsDifferedComment =
+    "# (zelk-sim --bless: the runs of this step differed; only what every run wrote is expected)";
+
+GoldenFile::GoldenFile(std::string text, Form form) : mForm(form) {
   mEndsWithNewline = !text.empty() && text.back() == '\n';
   if (mEndsWithNewline) text.pop_back();
   std::istringstream in(text);
@@ -175,9 +180,30 @@ void GoldenFile::record(const ScenarioRunner::StepRecord& step) {
     mSteps.push_back({step, {}});
     return;
   }
-  if (!hold(step.checks, step.output)) mFailed.push_back(step.line);
   // A check before the first step looks at nothing a blessing adds to.
-  if (!mSteps.empty()) mSteps.back().checks.push_back(step);
+  std::vector<Action> before;
+  if (!mSteps.empty()) {
+    for (const auto& check : mSteps.back().checks)
+      before.insert(before.end(), check.checks.begin(), check.checks.end());
+    mSteps.back().checks.push_back(step);
+  }
+  if (!holdAfter(before, step.checks, step.output)) mFailed.push_back(step.line);
+}
+
+bool GoldenFile::holdAfter(const std::vector<Action>& before, const std::vector<Action>& checks,
+                           const std::vector<std::string>& output) {
+  std::ostringstream sink;
+  Transcript scratch(sink, Transcript::Format::Text);
+  SimContext context(scratch, nullptr);
+  ScenarioReport report(sink, ScenarioReport::Detail::Quiet);
+  context.setReport(&report);
+  scratch.beginStep("", false);
+  for (const std::string& line : output) scratch.write(line);
+  scratch.beginStep("", true);
+  for (const Action& check : before) check(context);
+  const size_t failedBefore = report.failures().size();
+  for (const Action& check : checks) check(context);
+  return report.failures().size() == failedBefore;
 }
 
 std::vector<int> GoldenFile::failedChecks() const { return mFailed; }
@@ -228,17 +254,128 @@ std::string GoldenFile::expectationFor(const std::string& line) {
   return "expect-match " + pattern;
 }
 
+// What the checks of a step leave uncovered on one run's OUTPUT, and
+// whether they hold there.
+std::vector<std::string> GoldenFile::uncoveredBy(const std::vector<Action>& checks,
+                                                 const std::vector<std::string>& output, bool& held) {
+  std::ostringstream sink;
+  Transcript scratch(sink, Transcript::Format::Text);
+  SimContext context(scratch, nullptr);
+  scratch.beginStep("", false);
+  for (const std::string& line : output) scratch.write(line);
+  scratch.beginStep("", true);
+  for (const Action& check : checks) check(context);
+  held = !context.expectFailed();
+  return context.coverage().uncovered(output);
+}
+
+namespace {
+
+// How many lines of LINES start with PREFIX.
+long long countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&prefix](const std::string& line) { return line.compare(0, prefix.size(), prefix) == 0; });
+}
+
+}  // namespace
+
+std::vector<std::string> GoldenFile::exactExpectations(const Step& step) const {
+  std::vector<Action> checks;
+  for (const auto& record : step.checks) checks.insert(checks.end(), record.checks.begin(), record.checks.end());
+  std::vector<std::vector<std::string>> outputs{step.record.output};
+  bool differed = false;
+  for (const RunLines& run : mOtherRuns) {
+    const auto found = run.find(step.record.line);
+    if (found == run.end()) {
+      differed = true;
+    } else {
+      outputs.push_back(found->second);
+    }
+  }
+  // Each run's uncovered lines, by the expectation that would cover them
+  // (lines with values that vary between runs share a pattern).
+  std::vector<std::string> order;
+  std::vector<std::map<std::string, long long>> counts;
+  std::map<std::string, std::string> sample;
+  for (const std::vector<std::string>& output : outputs) {
+    bool held = true;
+    counts.emplace_back();
+    for (const std::string& line : uncoveredBy(checks, output, held)) {
+      const std::string expectation = expectationFor(line);
+      if (sample.emplace(expectation, line).second) order.push_back(expectation);
+      ++counts.back()[expectation];
+    }
+    differed = differed || !held;
+  }
+  std::vector<std::string> expectations;
+  for (const std::string& expectation : order) {
+    long long every = counts.front()[expectation];
+    for (auto& run : counts) {
+      differed = differed || run[expectation] != counts.front()[expectation];
+      every = std::min(every, run[expectation]);
+    }
+    if (every == 0) continue;
+    // A count of the line as a prefix, where it counts this line only.
+    const std::string& line = sample[expectation];
+    const bool countable = every > 1 && expectation == "expect " + line &&
+                           std::all_of(outputs.begin(), outputs.end(), [&](const std::vector<std::string>& output) {
+                             return countStartingWith(output, line) == every;
+                           });
+    if (countable) {
+      expectations.push_back("expect-count " + std::to_string(every) + ' ' + line);
+    } else {
+      expectations.insert(expectations.end(), static_cast<size_t>(every), expectation);
+    }
+  }
+  if (differed) {
+    expectations.insert(expectations.begin(), kRunsDifferedComment);
+  } else if (!endsExactly(step)) {
+    expectations.push_back("expect-nothing-else");
+  }
+  return expectations;
+}
+
+bool GoldenFile::endsExactly(const Step& step) const {
+  return std::any_of(step.checks.begin(), step.checks.end(), [this](const ScenarioRunner::StepRecord& check) {
+    const std::string& text = mLines[static_cast<size_t>(check.line) - 1];
+    return text.find("expect-nothing-else") != std::string::npos;
+  });
+}
+
+bool GoldenFile::notedAsDiffering(size_t from, size_t to) const {
+  for (size_t i = from; i < to && i < mLines.size(); ++i) {
+    const std::string_view line = mLines[i];
+    const size_t start = line.find_first_not_of(" \t");
+    if (start != std::string_view::npos &&
+        line.substr(start, std::strlen(kRunsDifferedComment)) == kRunsDifferedComment) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::pair<size_t, std::vector<std::string>>> GoldenFile::additions() const {
   std::vector<std::pair<size_t, std::vector<std::string>>> all;
-  for (const Step& step : mSteps) {
-    const std::vector<std::string> lines = unexpected(step);
-    if (lines.empty() || step.record.line < 1 || static_cast<size_t>(step.record.line) > mLines.size()) continue;
+  for (size_t index = 0; index < mSteps.size(); ++index) {
+    const Step& step = mSteps[index];
+    // The file's lines that belong to the step: up to the next step.
+    const size_t stepEnd =
+        index + 1 < mSteps.size() ? static_cast<size_t>(mSteps[index + 1].record.line) - 1 : mLines.size();
+    if (step.record.line < 1 || static_cast<size_t>(step.record.line) > mLines.size()) continue;
     const int after = step.checks.empty() ? step.record.line : step.checks.back().line;
+    std::vector<std::string> lines = mForm == Form::Exact ? exactExpectations(step) : unexpected(step);
+    if (mForm == Form::Loose) {
+      for (std::string& line : lines) line = expectationFor(line);
+    } else if (!lines.empty() && lines.front() == kRunsDifferedComment &&
+               notedAsDiffering(static_cast<size_t>(step.record.line), stepEnd)) {
+      lines.erase(lines.begin());
+    }
+    if (lines.empty()) continue;
     const std::string& stepLine = mLines[static_cast<size_t>(step.record.line) - 1];
     const std::string indent = indentOf(stepLine);
     const std::string end = !stepLine.empty() && stepLine.back() == '\r' ? "\r" : "";
     std::vector<std::string> expectations;
-    for (const std::string& line : lines) expectations.push_back(indent + expectationFor(line) + end);
+    for (const std::string& line : lines) expectations.push_back(indent + line + end);
     all.emplace_back(static_cast<size_t>(after), std::move(expectations));
   }
   return all;

@@ -57,7 +57,9 @@ std::string PromptCommands::describe(const std::string& name) const {
   try {
     return mScenarioCommands.describe(name);
   } catch (const UsageError& e) {
-    throw UsageError(std::string(e.what()) + "; at the prompt also: exit, help, quit");
+    const std::string message = e.what();
+    if (message.rfind("help: unknown command", 0) != 0) throw;
+    throw UsageError(message + "; at the prompt also: exit, help, quit");
   }
 }
 

@@ -19,6 +19,7 @@
 #include "simcore/event_thread.h"
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
+#include "simcore/signature.h"
 #include "simcore/stand_in.h"
 
 namespace configsim {
@@ -72,6 +73,8 @@ BoundEvent bindEvent(const std::string& operation, const std::vector<simcore::Va
 
 // Every IConfigClient operation fireEvent knows, in the interface's order.
 const std::vector<std::string>& eventOperations();
+// How each of them is written, in the same order.
+const std::vector<simcore::Signature>& eventSignatures();
 // Whether fireEvent would take these: throws std::invalid_argument as it
 // does, and fires nothing.
 void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "connectorsim/bind_call.h"
+#include "connectorsim/signature.h"
 #include "simcore/notation.h"
 
 namespace connectorsim {
@@ -25,12 +26,14 @@ public:
   struct Event {
     std::string name;
     Bind bind;
+    simcore::Signature signature;
   };
 
   // The entry of METHOD under NAME (see CONNECTORSIM_EVENT).
   template <class... P>
   static Event event(std::string name, void (T::*method)(P...)) {
-    return {name, [name, method](const std::vector<simcore::Value>& args) { return bindCall(method, name, args); }};
+    return {name, [name, method](const std::vector<simcore::Value>& args) { return bindCall(method, name, args); },
+            signatureOf<P...>(name)};
   }
 
   // WHAT names the interface in the message of an unknown operation.
@@ -50,6 +53,13 @@ public:
   std::vector<std::string> names() const {
     std::vector<std::string> all;
     for (const Event& event : mEvents) all.push_back(event.name);
+    return all;
+  }
+
+  // How every operation is written, in table order.
+  std::vector<simcore::Signature> signatures() const {
+    std::vector<simcore::Signature> all;
+    for (const Event& event : mEvents) all.push_back(event.signature);
     return all;
   }
 

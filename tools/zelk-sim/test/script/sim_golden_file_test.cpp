@@ -32,15 +32,18 @@ const zelksim::CommandRegistry& registry() {
   return commands;
 }
 
-// Runs TEXT as a scenario file and gives what a blessing makes of it.
-GoldenFile blessedRun(const std::string& text) {
+// Runs TEXT as a scenario file and gives what a blessing makes of it, with
+// OTHER_RUNS as the lines of the file's further runs (exact form).
+GoldenFile blessedRun(const std::string& text, GoldenFile::Form form = GoldenFile::Form::Loose,
+                      const std::vector<GoldenFile::RunLines>& otherRuns = {}) {
   std::ostringstream out;
   std::ostringstream errors;
   zelksim::Transcript transcript(out, zelksim::Transcript::Format::Text);
   SimContext context(transcript, nullptr);
   zelksim::ScenarioRunner runner(
       registry(), context, [] {}, errors);
-  GoldenFile golden(text);
+  GoldenFile golden(text, form);
+  for (const GoldenFile::RunLines& run : otherRuns) golden.addRun(run);
   runner.setStepObserver([&golden](const zelksim::ScenarioRunner::StepRecord& step) { golden.record(step); });
   std::istringstream in(text);
   EXPECT_TRUE(runner.run("test.zsc", in)) << errors.str();
@@ -98,6 +101,75 @@ INSTANTIATE_TEST_SUITE_P(GoldenFile, Blessing, ::testing::ValuesIn(kBlessCases),
                          [](const ::testing::TestParamInfo<BlessCase>& param) {
                            return std::string(param.param.name);
                          });
+
+class ExactBlessing : public ::testing::TestWithParam<BlessCase> {};
+
+TEST_P(ExactBlessing, ExpectsEveryLineAsOftenAsItCameAndNothingElse) {
+  const GoldenFile golden = blessedRun(GetParam().file, GoldenFile::Form::Exact);
+  EXPECT_EQ(golden.blessed(), GetParam().blessed);
+  EXPECT_TRUE(golden.failedChecks().empty());
+}
+
+TEST_P(ExactBlessing, GivesAFileThatHoldsAndNeedsNoMore) {
+  const std::string blessed = blessedRun(GetParam().file, GoldenFile::Form::Exact).blessed();
+  const GoldenFile again = blessedRun(blessed, GoldenFile::Form::Exact);
+  EXPECT_TRUE(again.failedChecks().empty());
+  EXPECT_EQ(again.added(), 0);
+  EXPECT_EQ(again.blessed(), blessed);
+}
+
+const BlessCase kExactCases[] = {
+    {"OneLine", "emit a\n", "emit a\nexpect a\nexpect-nothing-else\n"},
+    {"SilentStep", "wait\nemit a\n", "wait\nexpect-nothing-else\nemit a\nexpect a\nexpect-nothing-else\n"},
+    {"LineWrittenTwiceIsCounted", "emit a ; emit b ; emit a\n",
+     "emit a ; emit b ; emit a\nexpect-count 2 a\nexpect b\nexpect-nothing-else\n"},
+    // A count of "a" would count "a b" as well.
+    {"LineThatStartsAnotherIsExpectedAsOftenAsItCame", "emit a ; emit a b ; emit a\n",
+     "emit a ; emit a b ; emit a\nexpect a\nexpect a\nexpect a b\nexpect-nothing-else\n"},
+    {"ExistingExpectationsCoverTheirLines", "emit a ; emit b ; emit b\nexpect b\n\nemit c\n",
+     "emit a ; emit b ; emit b\nexpect b\nexpect a\nexpect b\nexpect-nothing-else\n\nemit c\nexpect c\n"
+     "expect-nothing-else\n"},
+    {"AStepEndedExactlyGetsNoSecondEnd", "emit a\nexpect a\nexpect-nothing-else\n",
+     "emit a\nexpect a\nexpect-nothing-else\n"},
+    {"RandomValuesAsPatterns", "emit x {data1=5,data2=-6,data3=7,data4=8} ; emit x {data1=1,data2=2,data3=3,data4=4}\n",
+     "emit x {data1=5,data2=-6,data3=7,data4=8} ; emit x {data1=1,data2=2,data3=3,data4=4}\n"
+     "expect-match x \\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,data4=-?\\d+\\}\n"
+     "expect-match x \\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,data4=-?\\d+\\}\nexpect-nothing-else\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(GoldenFile, ExactBlessing, ::testing::ValuesIn(kExactCases),
+                         [](const ::testing::TestParamInfo<BlessCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// A freshly blessed file fails a run that delivers its line twice.
+TEST(GoldenFile, ExactFileFailsADoubleDelivery) {
+  const std::string blessed = blessedRun("emit a\n", GoldenFile::Form::Exact).blessed();
+  std::string doubled = blessed;
+  doubled.replace(0, 6, "emit a ; emit a");
+  EXPECT_EQ(blessedRun(doubled, GoldenFile::Form::Exact).failedChecks(), std::vector<int>{3});
+}
+
+// Where the runs differ, only what every run wrote is expected and the step
+// is left open, with the comment that says why; blessing again adds nothing.
+TEST(GoldenFile, StepWhoseRunsDifferedKeepsWhatEveryRunWrote) {
+  const std::string file = "emit a ; emit b ; emit b\nemit c\n";
+  const std::vector<GoldenFile::RunLines> others = {{{1, {"b", "a"}}, {2, {"c"}}}};
+  const std::string blessed = blessedRun(file, GoldenFile::Form::Exact, others).blessed();
+  EXPECT_EQ(blessed, "emit a ; emit b ; emit b\n" + std::string(GoldenFile::kRunsDifferedComment) +
+                         "\nexpect a\nexpect b\nemit c\nexpect c\nexpect-nothing-else\n");
+  // The blessed file's steps are at lines 1 and 5.
+  const GoldenFile again = blessedRun(blessed, GoldenFile::Form::Exact, {{{1, {"b", "a"}}, {5, {"c"}}}});
+  EXPECT_TRUE(again.failedChecks().empty());
+  EXPECT_EQ(again.blessed(), blessed);
+}
+
+TEST(GoldenFile, ValuesThatVaryBetweenRunsAreNoDifference) {
+  const std::string file = "emit x {data1=5,data2=6,data3=7,data4=8}\n";
+  const std::vector<GoldenFile::RunLines> others = {{{1, {"x {data1=1,data2=2,data3=3,data4=4}"}}}};
+  EXPECT_EQ(blessedRun(file, GoldenFile::Form::Exact, others).blessed(),
+            file + "expect-match x \\{data1=-?\\d+,data2=-?\\d+,data3=-?\\d+,data4=-?\\d+\\}\nexpect-nothing-else\n");
+}
 
 TEST(GoldenFile, NamesTheChecksThatDidNotHold) {
   const GoldenFile golden = blessedRun("emit a\nexpect a\nexpect b\nemit c\nexpect-not c\nemit d ; expect e\n");
