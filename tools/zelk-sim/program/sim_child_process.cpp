@@ -103,7 +103,7 @@ volatile std::sig_atomic_t runningChild = 0;  // a pid_t: 0 while no child runs
 
 // Only what a signal handler may do: note the signal, pass it on to the
 // child (kill is async-signal-safe).
-extern "C" void onInterrupt(int signal) {
+extern "C" void onRunInterrupt(int signal) {
   interrupted = signal;
   const pid_t child = static_cast<pid_t>(runningChild);
   if (child > 0) kill(child, signal);
@@ -111,7 +111,7 @@ extern "C" void onInterrupt(int signal) {
 
 void catchInterruptsHere() {
   struct sigaction action {};
-  action.sa_handler = onInterrupt;
+  action.sa_handler = onRunInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

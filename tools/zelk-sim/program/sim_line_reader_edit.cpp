@@ -3,6 +3,7 @@
 
 #include <histedit.h>
 
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -37,10 +38,15 @@ public:
   EditLineReader(const EditLineReader&) = delete;
   EditLineReader& operator=(const EditLineReader&) = delete;
 
+  // Ctrl-C while a line is typed drops it, and the prompt is shown again.
   std::optional<std::string> readLine(const std::string& prompt) override {
     mPrompt = prompt;
     int count = 0;
     const char* read = el_gets(mEditor, &count);
+    while (read != nullptr && mLineCancelled) {
+      mLineCancelled = false;
+      read = el_gets(mEditor, &count);
+    }
     if (read == nullptr || count <= 0) {
       std::fputc('\n', stderr);  // the end of input leaves the prompt's line open
       return std::nullopt;
@@ -66,6 +72,20 @@ private:
     el_set(mEditor, EL_EDITOR, "emacs");
     el_set(mEditor, EL_SIGNAL, 1);  // the terminal is set back when a signal ends the program
     el_set(mEditor, EL_HIST, ::history, mHistory);
+    // While a line is edited, Ctrl-C is a key (the terminal sends no
+    // signal for it) that ends the line as dropped; while a step runs it
+    // is the signal that cancels the step's wait (sim_terminal.h).
+    el_set(mEditor, EL_ADDFN, "zelk-cancel-line", "drop the line being typed", &EditLineReader::cancelLine);
+    el_set(mEditor, EL_BIND, "^C", "zelk-cancel-line", nullptr);
+    el_set(mEditor, EL_SETTY, "-d", "-isig", nullptr);
+  }
+
+  static unsigned char cancelLine(EditLine* editor, int) {
+    void* reader = nullptr;
+    el_get(editor, EL_CLIENTDATA, &reader);
+    static_cast<EditLineReader*>(reader)->mLineCancelled = true;
+    std::fputs("^C", stderr);
+    return CC_NEWLINE;
   }
 
   // libedit asks for the prompt as a char*, which it only reads.
@@ -77,12 +97,15 @@ private:
 
   EditLine* const mEditor;
   History* const mHistory;
+  bool mLineCancelled = false;
   std::string mPrompt;
 };
 
 }  // namespace
 
-std::unique_ptr<LineReader> openPromptReader(std::istream& in) {
+// The editor takes Ctrl-C as a key while it reads a line, so it needs no
+// cancel flag.
+std::unique_ptr<LineReader> openPromptReader(std::istream& in, std::atomic<bool>* /*cancel*/) {
   if (!standardInputIsTerminal()) return std::make_unique<StreamLineReader>(in, nullptr);
   std::unique_ptr<LineReader> editing = EditLineReader::open();
   if (editing) return editing;

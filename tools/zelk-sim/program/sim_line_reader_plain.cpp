@@ -9,8 +9,33 @@
 
 namespace zelksim {
 
-std::unique_ptr<LineReader> openPromptReader(std::istream& in) {
-  return std::make_unique<StreamLineReader>(in, standardInputIsTerminal() ? &std::cerr : nullptr);
+namespace {
+
+// A console read that Ctrl-C ended leaves the stream failed: the line is
+// dropped and the next one read.
+class CancellableReader : public LineReader {
+public:
+  CancellableReader(std::istream& in, std::atomic<bool>* cancel)
+      : mIn(in), mCancel(cancel), mLines(in, standardInputIsTerminal() ? &std::cerr : nullptr) {}
+
+  std::optional<std::string> readLine(const std::string& prompt) override {
+    for (;;) {
+      std::optional<std::string> line = mLines.readLine(prompt);
+      if (line || mCancel == nullptr || !mCancel->exchange(false)) return line;
+      mIn.clear();
+    }
+  }
+
+private:
+  std::istream& mIn;
+  std::atomic<bool>* const mCancel;
+  StreamLineReader mLines;
+};
+
+}  // namespace
+
+std::unique_ptr<LineReader> openPromptReader(std::istream& in, std::atomic<bool>* cancel) {
+  return std::make_unique<CancellableReader>(in, cancel);
 }
 
 }  // namespace zelksim

@@ -1,6 +1,7 @@
 // zelk-sim: the module host and engine simulator (docs/scenario-language.md).
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -29,9 +30,11 @@
 #include "sim_scenario_files.h"
 #include "sim_scenario_runner.h"
 #include "sim_separate_runs.h"
+#include "sim_terminal.h"
 #include "sim_transcript.h"
 #include "sim_usage_error.h"
 #include "simcore/thread_label.h"
+#include "simcore/work_tracker.h"
 
 namespace {
 
@@ -91,9 +94,20 @@ std::ostream& promptConsole(zelksim::Transcript::Format format) {
   return format == zelksim::Transcript::Format::Text ? std::cout : std::cerr;
 }
 
-// The prompt on standard input.
-bool runPrompt(zelksim::ScenarioFiles& files, zelksim::Transcript::Format format) {
-  const std::unique_ptr<zelksim::LineReader> reader = zelksim::openPromptReader(std::cin);
+// The prompt on standard input. Ctrl-C at a terminal cancels the line being typed or the running step's
+// wait, not the session.
+bool runPrompt(zelksim::ScenarioFiles& files, zelksim::ScenarioRunner& runner, zelksim::Transcript::Format format,
+               int timeoutSeconds) {
+  static std::atomic<bool> cancel{false};
+  std::atomic<bool>* cancelling = nullptr;
+  if (zelksim::standardInputIsTerminal()) {
+    zelksim::catchPromptInterrupts(cancel);
+    cancelling = &cancel;
+    zelksim::StepTimeLimit limit(timeoutSeconds);
+    limit.setCancel(cancelling);
+    runner.setTimeLimit(limit);
+  }
+  const std::unique_ptr<zelksim::LineReader> reader = zelksim::openPromptReader(std::cin, cancelling);
   return files.runPrompt(*reader, promptConsole(format));
 }
 
@@ -187,7 +201,17 @@ int main(int argc, char** argv) {
   if (clean && panel) {
     clean = panel->runPrompt(files);
   } else if (clean && options.interactive) {
-    clean = runPrompt(files, options.format);
+    clean = runPrompt(files, runner, options.format, options.timeoutSeconds);
+  }
+  if (runner.timedOut()) {
+    std::cout.flush();
+    endProcess(zelksim::worseStatus(kTimedOut, writeReports(options, results, kTimedOut)));
+  }
+  if (runner.waitCancelled() && !simcore::isQuiet()) {
+    // A step whose wait was cancelled may never end: the session ends without waiting for it.
+    std::cout.flush();
+    const int status = !clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk;
+    endProcess(zelksim::worseStatus(status, writeReports(options, results, status)));
   }
   zelksim::releaseGatesAtEnd(context);
   activeobject::waitAllIdle();

@@ -10,6 +10,7 @@
 // Built from one of two files: sim_line_reader_edit.cpp (libedit) or
 // sim_line_reader_plain.cpp (the stream alone).
 
+#include <atomic>
 #include <iosfwd>
 #include <memory>
 
@@ -17,6 +18,8 @@
 
 namespace zelksim {
 
-std::unique_ptr<LineReader> openPromptReader(std::istream& in);
+// CANCEL, set by Ctrl-C (sim_terminal.h), drops the line being typed: the
+// reader shows the prompt again. Null: nothing cancels.
+std::unique_ptr<LineReader> openPromptReader(std::istream& in, std::atomic<bool>* cancel);
 
 }  // namespace zelksim

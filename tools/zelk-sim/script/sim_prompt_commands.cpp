@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim_scenario_parser.h"
 #include "sim_usage_error.h"
 
 namespace zelksim {
@@ -35,7 +36,10 @@ PromptCommands::Answer PromptCommands::answer(const std::string& line) const {
   const std::string word = line.substr(0, wordEnd);
   const size_t restBegin = line.find_first_not_of(kBlanks, wordEnd);
   const std::string rest = restBegin == std::string::npos ? std::string() : line.substr(restBegin);
-  if (word == "help") return {Answer::Kind::Text, rest.empty() ? overview() : describe(rest)};
+  if (word == "help") {
+    ScenarioParser::throwIfUnterminated(rest);
+    return {Answer::Kind::Text, rest.empty() ? overview() : describe(rest)};
+  }
   if (word == "quit" || word == "exit") {
     if (!rest.empty()) throw UsageError("expected " + word + " alone, got " + line);
     return {Answer::Kind::Quit, {}};

@@ -105,6 +105,13 @@ std::vector<std::string> ScenarioParser::splitOutsideTexts(const std::string& li
   return parts;
 }
 
+void ScenarioParser::throwIfUnterminated(const std::string& text) {
+  const size_t open = text.find('"');
+  if (open != std::string::npos && simcore::quotedTextEnd(text, open) == std::string::npos) {
+    throw UsageError("unterminated " + text.substr(open) + " (a quoted text needs its closing \")");
+  }
+}
+
 bool ScenarioParser::isStep(const std::string& line) { return !withoutComment(line).empty(); }
 
 std::vector<PreparedCommand> ScenarioParser::prepare(const std::string& commands) const {
@@ -112,6 +119,7 @@ std::vector<PreparedCommand> ScenarioParser::prepare(const std::string& commands
   for (const std::string& text : splitCommands(commands)) {
     const CommandLine command(text);
     if (command.name().empty()) throw UsageError("a command expected around \";\"");
+    if (command.name().front() == '"') throwIfUnterminated(text);
     const Command& found = mRegistry.get(command.name());
     try {
       prepared.push_back({found.prepare(command), found.check});

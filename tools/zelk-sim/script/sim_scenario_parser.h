@@ -59,6 +59,10 @@ public:
   bool parseLine(const std::string& line, int number, ScenarioStep& step) const;
 
   // The line without a byte-order mark at its start (for a first line).
+  // Throws UsageError "unterminated "TEXT ..." when TEXT has a quoted text
+  // without its closing quote (a line whose first word is such a text would
+  // otherwise be told as an unknown command).
+  static void throwIfUnterminated(const std::string& text);
   static std::string_view withoutByteOrderMark(std::string_view line);
   // The line's commands: without its comment and its surrounding blanks.
   // The view is into LINE.

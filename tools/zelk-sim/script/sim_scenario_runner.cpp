@@ -140,6 +140,7 @@ void ScenarioRunner::waitForStep() {
       mContext.transcript().endStep();
       throw StepStopped{mTimeLimit->message(), true};
     case StepTimeLimit::Outcome::Cancelled:
+      mWaitCancelled = true;
       mContext.transcript().endStep();
       throw StepStopped{"the wait for the step was cancelled; what it started goes on", false};
   }

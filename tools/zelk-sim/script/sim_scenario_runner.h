@@ -86,6 +86,9 @@ public:
   // Whether a step did not become quiet within its limit: its work may be
   // going on still, so nothing may wait for quiet after it.
   bool timedOut() const { return mTimedOut; }
+  // Whether a step's wait was cancelled at the prompt: its work may be going
+  // on still.
+  bool waitCancelled() const { return mWaitCancelled; }
 
 private:
   // Runs one prepared step written at SOURCE:LINE. Throws UsageError.
@@ -106,6 +109,7 @@ private:
   StepRetry mStepRetry;
   std::optional<StepTimeLimit> mTimeLimit;
   bool mTimedOut = false;
+  bool mWaitCancelled = false;
 };
 
 }  // namespace zelksim

@@ -31,11 +31,20 @@ const char* const kConfirmed = "host confirm terminateModule";
   return ::testing::AssertionSuccess();
 }
 
+// The tests need a pseudo-terminal; a machine without any skips them and says why.
+class PromptOnATerminal : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string problem = PseudoTerminal::unavailable();
+    if (!problem.empty()) GTEST_SKIP() << "this machine has no pseudo-terminals (" << problem << ")";
+  }
+};
+
 // A terminal that the line editor knows (its description comes with every
 // system's terminal database).
 PseudoTerminal startPrompt() { return PseudoTerminal(ZELK_SIM_PROGRAM, {"-i"}, "vt100"); }
 
-TEST(PromptOnATerminal, ShowsThePromptRunsALineAndLeavesAtQuit) {
+TEST_F(PromptOnATerminal, ShowsThePromptRunsALineAndLeavesAtQuit) {
   PseudoTerminal terminal = startPrompt();
 
   ASSERT_TRUE(typeAtPrompt(terminal, "host terminate\r", 1));
@@ -48,7 +57,7 @@ TEST(PromptOnATerminal, ShowsThePromptRunsALineAndLeavesAtQuit) {
   EXPECT_NE(terminal.shown().find("> host terminate"), std::string::npos) << terminal.shown();
 }
 
-TEST(PromptOnATerminal, EndsAtTheEndOfInputAndCountsAMistakeLeftLast) {
+TEST_F(PromptOnATerminal, EndsAtTheEndOfInputAndCountsAMistakeLeftLast) {
   PseudoTerminal terminal = startPrompt();
 
   ASSERT_TRUE(typeAtPrompt(terminal, "hots up\r", 1));
@@ -60,7 +69,7 @@ TEST(PromptOnATerminal, EndsAtTheEndOfInputAndCountsAMistakeLeftLast) {
 
 // The prompt and the typed lines are on the terminal; standard output, here
 // a file, holds the transcript's JSON lines and nothing else.
-TEST(PromptOnATerminal, LeavesStandardOutputToTheTranscript) {
+TEST_F(PromptOnATerminal, LeavesStandardOutputToTheTranscript) {
   const std::string output = ::testing::TempDir() + "prompt_on_a_terminal_" + std::to_string(getpid()) + ".jsonl";
   {
     PseudoTerminal terminal(ZELK_SIM_PROGRAM, {"--format", "jsonl", "-i"}, "vt100", output);
@@ -82,7 +91,37 @@ TEST(PromptOnATerminal, LeavesStandardOutputToTheTranscript) {
                    }));
 }
 
-TEST(PromptOnATerminal, RecallsTheLineBeforeWithTheUpArrow) {
+// Ctrl-C drops the line being typed, not the session.
+TEST_F(PromptOnATerminal, CtrlCCancelsTheLineBeingTyped) {
+  PseudoTerminal terminal = startPrompt();
+
+  ASSERT_TRUE(typeAtPrompt(terminal, "host register", 1));
+  terminal.type("\x03");
+  ASSERT_TRUE(typeAtPrompt(terminal, "host terminate\r", 2));
+  ASSERT_TRUE(terminal.waitFor(kConfirmed)) << terminal.shown();
+  ASSERT_TRUE(typeAtPrompt(terminal, "quit\r", 3));
+
+  EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
+  EXPECT_EQ(terminal.shown().find("registerModule"), std::string::npos) << terminal.shown();
+}
+
+// Ctrl-C stops the wait for a step that does not end: the prompt comes back.
+TEST_F(PromptOnATerminal, CtrlCCancelsTheWaitForARunningStep) {
+  PseudoTerminal terminal(ZELK_SIM_PROGRAM, {"--timeout", "0", REACTING_CLIENTS, "-i"}, "vt100", "/dev/null");
+
+  ASSERT_TRUE(typeAtPrompt(terminal, "power 1 10\r", 1));
+  // Once the line is read (its end echoed, the terminal set back) the step
+  // runs; a Ctrl-C before that would drop the line instead.
+  ASSERT_TRUE(terminal.waitFor("power 1 10\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.waitForSignalKeys()) << terminal.shown();
+  terminal.type("\x03");
+  ASSERT_TRUE(terminal.waitFor("<stdin>:1: the wait for the step was cancelled")) << terminal.shown();
+  // The step's work goes on; quit ends the session without waiting for it.
+  ASSERT_TRUE(typeAtPrompt(terminal, "quit\r", 2));
+  EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
+}
+
+TEST_F(PromptOnATerminal, RecallsTheLineBeforeWithTheUpArrow) {
 #ifndef ZELK_SIM_LINE_EDITING
   GTEST_SKIP() << "this zelk-sim was built without line editing (libedit), so its prompt keeps no history";
 #endif

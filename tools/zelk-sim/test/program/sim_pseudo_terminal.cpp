@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace zelksimtest {
@@ -22,6 +24,15 @@ size_t countOf(const std::string& text, const std::string& part) {
 }
 
 }  // namespace
+
+std::string PseudoTerminal::unavailable() {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0) return std::string("posix_openpt failed: ") + std::strerror(errno);
+  const bool usable = grantpt(terminal) == 0 && unlockpt(terminal) == 0 && ptsname(terminal) != nullptr;
+  const std::string problem = usable ? "" : std::string("no terminal side: ") + std::strerror(errno);
+  close(terminal);
+  return problem;
+}
 
 PseudoTerminal::PseudoTerminal(const std::string& program, const std::vector<std::string>& arguments,
                                const std::string& terminal, const std::string& output)
@@ -96,6 +107,16 @@ bool PseudoTerminal::waitForKeyByKeyInput() {
   while (std::chrono::steady_clock::now() < mDeadline) {
     if (tcgetattr(mTerminal, &settings) != 0) return false;
     if ((settings.c_lflag & ICANON) == 0) return true;
+    sched_yield();  // the program is about to change the setting: let it run
+  }
+  return false;
+}
+
+bool PseudoTerminal::waitForSignalKeys() {
+  termios settings{};
+  while (std::chrono::steady_clock::now() < mDeadline) {
+    if (tcgetattr(mTerminal, &settings) != 0) return false;
+    if ((settings.c_lflag & ISIG) != 0) return true;
     sched_yield();  // the program is about to change the setting: let it run
   }
   return false;

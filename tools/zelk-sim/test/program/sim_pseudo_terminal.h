@@ -15,6 +15,10 @@ namespace zelksimtest {
 
 class PseudoTerminal {
 public:
+  // Why this machine cannot give a program a pseudo-terminal (a minimal
+  // chroot without /dev/pts, say), or "" when it can.
+  static std::string unavailable();
+
   // Starts PROGRAM with ARGUMENTS and the environment variable TERM=TERMINAL;
   // its standard output goes to the file OUTPUT instead when one is named.
   // std::runtime_error when that fails.
@@ -37,6 +41,9 @@ public:
   // taken by the terminal's own line editing (an end of input among them is
   // lost).
   bool waitForKeyByKeyInput();
+  // Waits until the terminal turns Ctrl-C into a signal again, as it does
+  // once a line editor has read its line; false at the deadline.
+  bool waitForSignalKeys();
   // Reads to the end of the program's output and waits for it to end: its
   // exit status, or -1 when it did not exit by itself.
   int waitForExit();

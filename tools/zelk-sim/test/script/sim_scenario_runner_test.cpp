@@ -139,6 +139,7 @@ const BadLine kBadLines[] = {
     {"log 1 ;  ; log 2", "a command expected around \";\""},
     {" ; log 1", "a command expected around \";\""},
     {"log \"1", "log: unterminated text"},
+    {"\"log 1", "unterminated \"log 1 (a quoted text needs its closing \")"},
     {"log [1,", "log: unterminated list"},
     {"log", "log: a number expected"},
     {"trace x", "trace: a trace level (a 32-bit integer) expected, got x"},
@@ -470,7 +471,7 @@ TEST_F(Runner, ExpectBeforeAnyStepFails) {
 // ---- the prompt ------------------------------------------------------------------
 
 TEST_F(Runner, PromptExplainsCommandsAndCarriesOnAfterAnError) {
-  std::istringstream in("help\nhelp emit\nhelp nothing\nbogus\nemit x\n");
+  std::istringstream in("help\nhelp emit\nhelp nothing\nbogus\n\"emit x\nhelp \"emit\nemit x\n");
   std::ostringstream prompts;
   zelksim::StreamLineReader reader(in, &prompts);
   std::ostringstream console;
@@ -485,6 +486,11 @@ TEST_F(Runner, PromptExplainsCommandsAndCarriesOnAfterAnError) {
   EXPECT_NE(shown.find("  Writes TEXT as a transcript line.\n"), std::string::npos) << shown;
   EXPECT_NE(errors.str().find("<stdin>:3: help: unknown command \"nothing\""), std::string::npos) << errors.str();
   EXPECT_NE(errors.str().find("<stdin>:4: unknown command \"bogus\""), std::string::npos) << errors.str();
+  // An open quote is told as such, not as an unknown command.
+  EXPECT_NE(errors.str().find("<stdin>:5: unterminated \"emit x (a quoted text needs its closing \")"),
+            std::string::npos)
+      << errors.str();
+  EXPECT_NE(errors.str().find("<stdin>:6: unterminated \"emit ("), std::string::npos) << errors.str();
   EXPECT_EQ(out.str(), "> emit x\nx\n");
 }
 
