@@ -34,7 +34,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LineReader> openPromptReader(std::istream& in, std::atomic<bool>* cancel) {
+// Without line editing there is no Tab completion: the console takes Tab
+// as it is.
+std::unique_ptr<LineReader> openPromptReader(std::istream& in, std::atomic<bool>* cancel, Completer /*complete*/) {
   return std::make_unique<CancellableReader>(in, cancel);
 }
 

@@ -13,6 +13,7 @@
 #include "pell/contract.h"
 #include "pell/trace.h"
 #include "sim_commands.h"
+#include "sim_completion.h"
 #include "sim_context.h"
 #include "sim_demo.h"
 #include "sim_fault_sweep.h"
@@ -96,8 +97,8 @@ std::ostream& promptConsole(zelksim::Transcript::Format format) {
 
 // The prompt on standard input. Ctrl-C at a terminal cancels the line being typed or the running step's
 // wait, not the session.
-bool runPrompt(zelksim::ScenarioFiles& files, zelksim::ScenarioRunner& runner, zelksim::Transcript::Format format,
-               int timeoutSeconds) {
+bool runPrompt(zelksim::ScenarioFiles& files, zelksim::ScenarioRunner& runner, const zelksim::CommandRegistry& registry,
+               zelksim::Transcript::Format format, int timeoutSeconds) {
   static std::atomic<bool> cancel{false};
   std::atomic<bool>* cancelling = nullptr;
   if (zelksim::standardInputIsTerminal()) {
@@ -107,7 +108,10 @@ bool runPrompt(zelksim::ScenarioFiles& files, zelksim::ScenarioRunner& runner, z
     limit.setCancel(cancelling);
     runner.setTimeLimit(limit);
   }
-  const std::unique_ptr<zelksim::LineReader> reader = zelksim::openPromptReader(std::cin, cancelling);
+  const std::unique_ptr<zelksim::LineReader> reader =
+      zelksim::openPromptReader(std::cin, cancelling, [&registry](const std::string& line) {
+        return zelksim::completionsOf(registry, line);
+      });
   return files.runPrompt(*reader, promptConsole(format));
 }
 
@@ -201,7 +205,7 @@ int main(int argc, char** argv) {
   if (clean && panel) {
     clean = panel->runPrompt(files);
   } else if (clean && options.interactive) {
-    clean = runPrompt(files, runner, options.format, options.timeoutSeconds);
+    clean = runPrompt(files, runner, registry, options.format, options.timeoutSeconds);
   }
   if (runner.timedOut()) {
     std::cout.flush();

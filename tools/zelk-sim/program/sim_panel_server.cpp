@@ -59,7 +59,9 @@ PanelServer::~PanelServer() {
 }
 
 void PanelServer::readTerminal(PanelCommands& commands) {
-  const std::unique_ptr<LineReader> reader = openPromptReader(std::cin);
+  // Lines read on a thread of their own: nothing cancels them, and the
+  // terminal completes none.
+  const std::unique_ptr<LineReader> reader = openPromptReader(std::cin, nullptr, nullptr);
   while (std::optional<std::string> line = reader->readLine("zelk> ")) commands.submit(std::move(*line), nullptr);
 }
 

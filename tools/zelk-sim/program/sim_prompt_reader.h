@@ -11,15 +11,25 @@
 // sim_line_reader_plain.cpp (the stream alone).
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sim_line_reader.h"
 
 namespace zelksim {
 
+// The words that complete the last word of the line typed so far
+// (sim_completion.h).
+using Completer = std::function<std::vector<std::string>(const std::string& lineSoFar)>;
+
 // CANCEL, set by Ctrl-C (sim_terminal.h), drops the line being typed: the
-// reader shows the prompt again. Null: nothing cancels.
-std::unique_ptr<LineReader> openPromptReader(std::istream& in, std::atomic<bool>* cancel);
+// reader shows the prompt again. Null: nothing cancels. With line editing,
+// Tab completes the word being typed by COMPLETE (a word that only one
+// candidate fits is completed, else as much as they share, and a second Tab
+// lists them).
+std::unique_ptr<LineReader> openPromptReader(std::istream& in, std::atomic<bool>* cancel, Completer complete);
 
 }  // namespace zelksim

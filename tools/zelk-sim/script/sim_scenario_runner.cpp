@@ -4,6 +4,8 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <utility>
 
 #include "pell/contract.h"
@@ -24,11 +26,32 @@ struct StepStopped {
   bool timedOut;
 };
 
-// What a stopped step had written by then: its number of lines and the last.
+// Who wrote a transcript line: a client's role ("client A printer"), or the
+// line's kind ("engine", "power", ...).
+std::string partyOf(const std::string& line) {
+  std::istringstream words(line);
+  std::string kind;
+  std::string handle;
+  std::string role;
+  words >> kind;
+  if (kind != "client" || !(words >> handle >> role)) return kind;
+  return kind + ' ' + handle + ' ' + role;
+}
+
+// How many parties a stopped step's detail names at most.
+constexpr size_t kMostPartiesShown = 6;
+
+// What a stopped step had written by then: its number of lines and the last
+// line of each party that wrote (the busy ones among them), latest first.
 std::string stoppedDetail(const std::vector<std::string>& lines) {
   if (lines.empty()) return "  the step wrote no line\n";
-  return "  the step wrote " + counted(static_cast<long long>(lines.size()), "line") + " so far; the last:\n    " +
-         lines.back() + '\n';
+  std::string detail = "  the step wrote " + counted(static_cast<long long>(lines.size()), "line") +
+                       " so far; the last of each party:\n";
+  std::set<std::string> seen;
+  for (auto line = lines.rbegin(); line != lines.rend() && seen.size() < kMostPartiesShown; ++line) {
+    if (seen.insert(partyOf(*line)).second) detail += "    " + *line + '\n';
+  }
+  return detail;
 }
 
 }  // namespace

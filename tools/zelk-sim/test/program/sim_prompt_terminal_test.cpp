@@ -121,6 +121,20 @@ TEST_F(PromptOnATerminal, CtrlCCancelsTheWaitForARunningStep) {
   EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
 }
 
+// Tab completes the command and then its step word.
+TEST_F(PromptOnATerminal, TabCompletesTheWordBeingTyped) {
+#ifndef ZELK_SIM_LINE_EDITING
+  GTEST_SKIP() << "this zelk-sim was built without line editing (libedit), so its prompt completes nothing";
+#endif
+  PseudoTerminal terminal = startPrompt();
+
+  ASSERT_TRUE(typeAtPrompt(terminal, "hos\tterminate\r", 1));
+  ASSERT_TRUE(terminal.waitFor(kConfirmed)) << terminal.shown();
+  ASSERT_TRUE(typeAtPrompt(terminal, "qu\t\r", 2));
+
+  EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
+}
+
 TEST_F(PromptOnATerminal, RecallsTheLineBeforeWithTheUpArrow) {
 #ifndef ZELK_SIM_LINE_EDITING
   GTEST_SKIP() << "this zelk-sim was built without line editing (libedit), so its prompt keeps no history";

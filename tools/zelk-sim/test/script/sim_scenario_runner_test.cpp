@@ -437,13 +437,17 @@ TEST_F(Runner, AStepNotQuietWithinItsLimitEndsTheFile) {
   NeverQuiet busy;
   runner.setTimeLimit(zelksim::StepTimeLimit(1));
 
-  EXPECT_FALSE(runText("emit a\nemit b\nexpect b\nemit c\n"));
+  EXPECT_FALSE(
+      runText("emit client A printer x 1 ; emit engine y ; emit client A printer x 2 ; emit client B "
+              "printer x 3\nemit b\nexpect b\nemit c\n"));
 
   EXPECT_TRUE(runner.timedOut());
   EXPECT_EQ(errors.str(),
             "test.zsc:1: the step did not finish within 1 s\n"
-            "  the step wrote 1 line so far; the last:\n    a\n");
-  EXPECT_EQ(out.str(), "> emit a\na\n");
+            "  the step wrote 4 lines so far; the last of each party:\n"
+            "    client B printer x 3\n    client A printer x 2\n    engine y\n");
+  EXPECT_EQ(out.str().rfind("> emit client A", 0), 0U);
+  EXPECT_EQ(out.str().find("> emit b"), std::string::npos);
 }
 
 TEST_F(Runner, ACancelledWaitAtThePromptReadsTheNextLine) {
