@@ -84,6 +84,15 @@ void record(Record record) {
 
 void record(const std::string& line) { record(Record::ofLine(line)); }
 
+void publish(Record record) {
+  if (counting()) return;
+  record.step = currentStep().load(std::memory_order_relaxed);
+  Sinks& s = sinks();
+  threadsafety::MutexLock lock(s.mutex);
+  record.sequence = ++s.sequence;
+  for (const Subscriber& subscriber : s.subscribers) subscriber.sink(record);
+}
+
 void setStep(long long step) { currentStep().store(step, std::memory_order_relaxed); }
 
 RecordSubscription subscribe(RecordSink sink) {

@@ -100,6 +100,21 @@ TEST_F(RecordSinks, SubscribersSeeRecordsInOneOrderFromManyThreads) {
   for (size_t i = 1; i < first.size(); ++i) EXPECT_EQ(first[i], first[i - 1] + 1);
 }
 
+TEST_F(RecordSinks, PublishedRecordsReachTheSubscribersAloneWithoutAThread) {
+  std::vector<Record> seen;
+  auto subscription = simcore::subscribe([&seen](const Record& r) { seen.push_back(r); });
+  simcore::setStep(2);
+  simcore::setThreadLabel("caller");
+  simcore::publish(Record::of("same", {"true"}));
+  simcore::setThreadLabel("");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text(), "same true");
+  EXPECT_EQ(seen[0].step, 2);
+  EXPECT_EQ(seen[0].thread, "");
+  EXPECT_GT(seen[0].sequence, 0);
+  EXPECT_TRUE(mCapture.lines().empty());
+}
+
 TEST_F(RecordSinks, CountingPassesNothingOn) {
   int seen = 0;
   auto subscription = simcore::subscribe([&seen](const Record&) { ++seen; });

@@ -17,7 +17,7 @@ thread_local bool tContractPending = false;
 }  // namespace
 
 PlatformSinks::PlatformSinks(Transcript& transcript) {
-  simcore::setRecordSink([&transcript](const simcore::Record& record) { transcript.write(record); });
+  simcore::setRecordSink([&transcript](const simcore::Record& record) { transcript.writeRecorded(record); });
   pell::setTraceSink([](const pell::TraceRecord& record) { simcore::record(traceRecord(record)); });
   pell::setDiagSink([](const pell::DiagRecord& record) { simcore::record(diagRecord(record)); });
   Assertion::setFatalHandler([](const ContractRecord& record) {

@@ -21,6 +21,11 @@ Transcript::~Transcript() {
 }
 
 void Transcript::write(const simcore::Record& record) {
+  writeRecorded(record);
+  simcore::publish(record);
+}
+
+void Transcript::writeRecorded(const simcore::Record& record) {
   if (mFormat == Format::Counts) {
     simcore::lineCount(record.kind).add();
     return;
@@ -34,16 +39,19 @@ void Transcript::write(const simcore::Record& record) {
 void Transcript::write(const std::string& line) { write(simcore::Record::ofLine(line)); }
 
 void Transcript::beginStep(const std::string& command, bool check) {
-  std::lock_guard<std::mutex> lock(mMutex);
-  simcore::setStep(++mSteps);
-  if (mFormat == Format::Counts) return;
-  if (!mCurrentIsCheck) mLast.swap(mCurrent);
-  mCurrent.clear();
-  mCurrentIsCheck = check;
-  // A diagram shows what a step did; the echo of a check would only repeat
-  // it (a check that fails still shows its expect-failed line).
   const simcore::Record echo = simcore::Record::echo(simcore::validUtf8(command));
-  if (mFormat != Format::Mermaid || !check) emit(echo, echo.text());
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    simcore::setStep(++mSteps);
+    if (mFormat == Format::Counts) return;
+    if (!mCurrentIsCheck) mLast.swap(mCurrent);
+    mCurrent.clear();
+    mCurrentIsCheck = check;
+    // A diagram shows what a step did; the echo of a check would only repeat
+    // it (a check that fails still shows its expect-failed line).
+    if (mFormat != Format::Mermaid || !check) emit(echo, echo.text());
+  }
+  simcore::publish(echo);
 }
 
 void Transcript::endStep() {

@@ -17,7 +17,9 @@
 // their own threads and the module's); the step operations, lastOutput() and
 // finish() from the scenario thread. One mutex guards the output and the kept
 // lines; nothing is called out of this class while it is held but the
-// observer, which must not call back into the transcript.
+// observer, which must not call back into the transcript (write() and
+// beginStep() publish their record to the recorder's subscribers after
+// releasing it).
 
 #include <functional>
 #include <iosfwd>
@@ -46,10 +48,14 @@ public:
   using Observer = std::function<void(const simcore::Record& record, const std::string& text)>;
   void setObserver(Observer observer) { mObserver = std::move(observer); }
 
-  // One record. What is written and kept is always valid UTF-8: a byte
-  // sequence that is none becomes U+FFFD (simcore::validUtf8), here and in
-  // the echo.
+  // One line of the simulator's own, as a record: written, and passed to the
+  // recorder's subscribers (simcore::publish), as the echo of a step is.
+  // What is written and kept is always valid UTF-8: a byte sequence that is
+  // none becomes U+FFFD (simcore::validUtf8), here and in the echo.
   void write(const simcore::Record& record);
+  // One record the recorder passes on (the line sink of the platform sinks):
+  // written only, its subscribers having it from the recorder.
+  void writeRecorded(const simcore::Record& record);
   // One line given as text (simcore::Record::ofLine).
   void write(const std::string& line);
 

@@ -7,7 +7,9 @@
 // Where records go: record() fills the record's thread, step and sequence,
 // then passes it to the line sink (setRecorder, which gets its text form)
 // and to every subscriber (subscribe), in the order in which they
-// subscribed. One mutex is held meanwhile, so that records from different
+// subscribed. The simulator's own lines (the echo of each step, got, result,
+// ...), which it writes itself, reach the subscribers through publish(), so
+// that a subscriber sees the whole transcript as records. One mutex is held meanwhile, so that records from different
 // threads are never interleaved, every sink sees them in one order, and their
 // sequence numbers follow it. A sink must therefore neither record nor
 // subscribe, and should be quick: it runs on the thread that recorded.
@@ -43,6 +45,10 @@ void setRecordSink(RecordSink sink);
 void record(Record record);
 // A record made from a text line (Record::ofLine).
 void record(const std::string& line);
+// A line that its maker has written already (the simulator's own lines: the
+// echo of a step, got, result, ...): passed to the subscribers alone, with
+// its step and sequence filled in and no thread, since it crosses none.
+void publish(Record record);
 
 // The step that the records made from now on belong to (Record::step); the
 // simulator's runner sets it as each step starts.

@@ -14,6 +14,38 @@ namespace {
 
 using zelksim::Transcript;
 
+// The simulator's own lines reach the recorder's subscribers too, in the
+// order of the transcript, with their step and no thread; a recorded line
+// reaches them once, from the recorder.
+TEST(Transcript, PassesItsOwnLinesToTheSubscribersOfTheRecords) {
+  std::ostringstream out;
+  Transcript transcript(out, Transcript::Format::Jsonl);
+  std::vector<simcore::Record> seen;
+  auto subscription = simcore::subscribe([&seen](const simcore::Record& r) { seen.push_back(r); });
+  simcore::setRecordSink([&transcript](const simcore::Record& r) { transcript.writeRecorded(r); });
+  transcript.beginStep("client A get printer", false);
+  simcore::record(simcore::Record::call("power", {}, "connect"));
+  transcript.write(simcore::Record::call("got", {"A", "printer"}, "", {"null"}));
+  transcript.endStep();
+  simcore::setRecordSink(nullptr);
+
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].text(), "> client A get printer");
+  EXPECT_EQ(seen[1].text(), "power connect");
+  EXPECT_EQ(seen[2].text(), "got A printer null");
+  for (const auto& record : seen) {
+    EXPECT_EQ(record.step, seen[0].step);
+    EXPECT_EQ(record.thread, "");
+  }
+  EXPECT_LT(seen[0].sequence, seen[1].sequence);
+  EXPECT_LT(seen[1].sequence, seen[2].sequence);
+  EXPECT_EQ(out.str(),
+            "{\"kind\":\"step\",\"line\":\"client A get printer\"}\n"
+            "{\"kind\":\"power\",\"operation\":\"connect\",\"args\":[]}\n"
+            "{\"kind\":\"got\",\"handle\":\"A\",\"role\":\"printer\",\"value\":null}\n");
+  simcore::setStep(0);
+}
+
 TEST(Transcript, KeepsTheLastStepThatIsNoCheck) {
   std::ostringstream out;
   Transcript transcript(out, Transcript::Format::Text);
