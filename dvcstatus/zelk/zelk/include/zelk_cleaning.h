@@ -13,14 +13,14 @@
 #include <string>
 
 #include "activeobject/IActiveObject.h"
-#include "configconnector/IConfigClient.h"
 #include "threadsafety/thread_annotations.h"
 #include "tovi/printer.h"
+#include "zelk_configclient.h"
 
 namespace zelk {
 
 class ZelkCleaning : public tovi::ICleaningServer,
-                     public IConfigClient,
+                     public ZelkConfigClient,
                      public std::enable_shared_from_this<ZelkCleaning> {
 public:
   // Creates the server's own active object; the argument is not kept.
@@ -44,23 +44,10 @@ public:
   void startWhiteSheetsSeries() override;
   void stopWhiteSheetsSeries() override;
 
-  // IConfigClient: the two cleaning values are posted to the client.
+  // IConfigClient: the two cleaning values are posted to the client; the
+  // other callbacks do nothing.
   void cleaningValueAChanged(std::int32_t value) override;
   void cleaningValueBChanged(std::int32_t value) override;
-  void printEngineStateChanged(const tovi::PrintEngineStateInfo& info) override;
-  void printerValueAChanged(std::int32_t value) override;
-  void moduleStatusChanged(const tovi::ModuleStatus& status) override;
-  void printerValueBChanged(std::int32_t value) override;
-  void maintenanceRequired(const tovi::MaintenanceRequiredType& type) override;
-  void consumableStateChanged(const std::string& name, std::int32_t value,
-                              const tovi::ConsumableStateInfo& state) override;
-  void generalInfoChanged(const tovi::GeneralInfo& info) override;
-  void printerValueCChanged(std::int32_t value) override;
-  void scannerStateChanged(tovi::ScannerState state) override;
-  void scanMediaInfoChanged(const tovi::ScanMediaInfo& info) override;
-  void adfCoverStateChanged(const tovi::AdfCoverState& state) override;
-  void scannerFlagChanged(bool flag) override;
-  void countersChanged(const tovi::CombinedCounters& counters) override;
 
 private:
   // Posts DELIVER to run later on mActiveObject's thread with the client

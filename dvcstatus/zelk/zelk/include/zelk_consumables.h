@@ -4,19 +4,19 @@
 //
 // Threads: any thread may call; the server has no state, so it takes no lock
 // and owns no active object. It never registers with the config connector, so
-// none of its IConfigClient operations is called.
+// none of its config client callbacks, which all do nothing, is called.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "configconnector/IConfigClient.h"
 #include "tovi/printer.h"
+#include "zelk_configclient.h"
 
 namespace zelk {
 
 class ZelkConsumables : public tovi::IConsumableServer,
-                        public IConfigClient,
+                        public ZelkConfigClient,
                         public std::enable_shared_from_this<ZelkConsumables> {
 public:
   ZelkConsumables() = default;
@@ -26,24 +26,6 @@ public:
   // IConsumableServer: both accepted without effect; the client is not kept.
   void openTonerBottleCover(std::int32_t value, std::shared_ptr<tovi::IConsumableClient> client) override;
   void resetWasteTonerCounter() override;
-
-  // IConfigClient: nothing to act on.
-  void printEngineStateChanged(const tovi::PrintEngineStateInfo& info) override;
-  void printerValueAChanged(std::int32_t value) override;
-  void moduleStatusChanged(const tovi::ModuleStatus& status) override;
-  void printerValueBChanged(std::int32_t value) override;
-  void maintenanceRequired(const tovi::MaintenanceRequiredType& type) override;
-  void consumableStateChanged(const std::string& name, std::int32_t value,
-                              const tovi::ConsumableStateInfo& state) override;
-  void generalInfoChanged(const tovi::GeneralInfo& info) override;
-  void printerValueCChanged(std::int32_t value) override;
-  void scannerStateChanged(tovi::ScannerState state) override;
-  void scanMediaInfoChanged(const tovi::ScanMediaInfo& info) override;
-  void adfCoverStateChanged(const tovi::AdfCoverState& state) override;
-  void scannerFlagChanged(bool flag) override;
-  void countersChanged(const tovi::CombinedCounters& counters) override;
-  void cleaningValueAChanged(std::int32_t value) override;
-  void cleaningValueBChanged(std::int32_t value) override;
 };
 
 }  // namespace zelk

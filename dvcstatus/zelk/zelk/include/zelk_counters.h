@@ -16,9 +16,9 @@
 #include <boost/optional.hpp>
 
 #include "activeobject/IActiveObject.h"
-#include "configconnector/IConfigClient.h"
 #include "threadsafety/thread_annotations.h"
 #include "tovi/counters.h"
+#include "zelk_configclient.h"
 #include "zelk_plugin.h"
 
 namespace zelk {
@@ -36,7 +36,7 @@ boost::optional<std::int32_t> kestroScannerCounterValue(std::int32_t kestroId, s
                                                         std::int32_t c44, std::int32_t c46);
 
 class ZelkCounters : public tovi::ICounterServer,
-                     public IConfigClient,
+                     public ZelkConfigClient,
                      public std::enable_shared_from_this<ZelkCounters> {
 public:
   ZelkCounters(std::shared_ptr<IActiveObject> activeObject, EngineType engineType);
@@ -71,23 +71,9 @@ public:
   std::vector<std::int32_t> getAllAvailableKestroCounterIds() override;
   std::vector<tovi::KestroTotalCounter> getKestroTotalCounters() override;
 
-  // IConfigClient: only counter changes matter to this server.
+  // IConfigClient: only counter changes matter to this server; the other
+  // callbacks do nothing.
   void countersChanged(const tovi::CombinedCounters& counters) override;
-  void printEngineStateChanged(const tovi::PrintEngineStateInfo& info) override;
-  void printerValueAChanged(std::int32_t value) override;
-  void moduleStatusChanged(const tovi::ModuleStatus& status) override;
-  void printerValueBChanged(std::int32_t value) override;
-  void maintenanceRequired(const tovi::MaintenanceRequiredType& type) override;
-  void consumableStateChanged(const std::string& name, std::int32_t value,
-                              const tovi::ConsumableStateInfo& state) override;
-  void generalInfoChanged(const tovi::GeneralInfo& info) override;
-  void printerValueCChanged(std::int32_t value) override;
-  void scannerStateChanged(tovi::ScannerState state) override;
-  void scanMediaInfoChanged(const tovi::ScanMediaInfo& info) override;
-  void adfCoverStateChanged(const tovi::AdfCoverState& state) override;
-  void scannerFlagChanged(bool flag) override;
-  void cleaningValueAChanged(std::int32_t value) override;
-  void cleaningValueBChanged(std::int32_t value) override;
 
 private:
   void filterCounters(const tovi::CombinedCounters& in, tovi::CombinedCounters& out);

@@ -7,11 +7,13 @@
 // Threads: called through the fenrow registry, which holds its mutex around
 // every call; the members are set at construction and never change.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "configconnector/IConfigServer.h"
 #include "zelk_settingsserver.h"
@@ -31,20 +33,10 @@ public:
   // Enters every key of this handler, with its accessors, in the registry.
   static void registerKeys(const std::shared_ptr<EngineSettingsHandler>& handler);
 
+  // The belt of the sheet height measurement system, as the words "true"
+  // and "false".
   std::string getSheetHeightMeasurementSystem();
   void setSheetHeightMeasurementSystem(const std::string& value);
-  std::int32_t getLiquidSupplyCanCapacity();
-  void setLiquidSupplyCanCapacity(std::int32_t value);
-  std::int32_t getPim1Conditioning();
-  void setPim1Conditioning(std::int32_t value);
-  std::int32_t getPim2Conditioning();
-  void setPim2Conditioning(std::int32_t value);
-  std::int32_t getPim3Conditioning();
-  void setPim3Conditioning(std::int32_t value);
-  std::int32_t getEngineConditioning();
-  void setEngineConditioning(std::int32_t value);
-  std::int32_t getSpiralCleanerSensor();
-  void setSpiralCleanerSensor(std::int32_t value);
   // The config connector's flag that forces the engine software download at
   // the next reboot, as the words "true" and "false".
   std::string getNextRebootForceEswDownload();
@@ -60,6 +52,20 @@ public:
   std::string getSettingValue(const TextMapping& mapping, std::int32_t engineValue) const;
 
 private:
+  // A "setting:" key whose integer value lives in an engine item and is
+  // translated through one of the tables below.
+  struct MappedKey;
+  static const MappedKey kMappedKeys[];
+
+  // The getter and setter of the key in row ROW of kMappedKeys.
+  template <std::size_t Row>
+  std::int32_t getMapped();
+  template <std::size_t Row>
+  void setMapped(std::int32_t value);
+  template <std::size_t... Rows>
+  static void registerMappedKeys(const std::shared_ptr<EngineSettingsHandler>& handler,
+                                 std::index_sequence<Rows...> rows);
+
   std::int32_t readMapped(const IntegerMapping& mapping, const std::string& resource, const std::string& item);
   void writeMapped(const IntegerMapping& mapping, const std::string& resource, const std::string& item,
                    std::int32_t settingValue);

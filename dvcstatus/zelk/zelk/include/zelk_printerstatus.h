@@ -15,10 +15,10 @@
 #include <string>
 
 #include "activeobject/IActiveObject.h"
-#include "configconnector/IConfigClient.h"
 #include "threadsafety/thread_annotations.h"
 #include "tovi/printer.h"
 #include "wolt/IWoltZelkConnector.h"
+#include "zelk_configclient.h"
 
 namespace zelk {
 
@@ -29,7 +29,7 @@ class ZelkConsumables;
 class ZelkCleaning;
 
 class ZelkPrinterStatus : public tovi::IPrinterStatusServer,
-                          public IConfigClient,
+                          public ZelkConfigClient,
                           public wolt::IWoltZelkConnector::IZelkWoltObserver,
                           public std::enable_shared_from_this<ZelkPrinterStatus> {
 public:
@@ -75,7 +75,7 @@ public:
 
   // IConfigClient: printer notifications are posted to the client; the
   // finishing values A and B (shared with the observer) go to the finishing
-  // client directly.
+  // client directly; the other callbacks do nothing.
   void printEngineStateChanged(const tovi::PrintEngineStateInfo& info) override;
   void printerValueAChanged(std::int32_t value) override;
   void moduleStatusChanged(const tovi::ModuleStatus& status) override;
@@ -84,15 +84,6 @@ public:
   void consumableStateChanged(const std::string& name, std::int32_t value,
                               const tovi::ConsumableStateInfo& state) override;
   void generalInfoChanged(const tovi::GeneralInfo& info) override;
-  void printerValueCChanged(std::int32_t value) override;
-  void scannerStateChanged(tovi::ScannerState state) override;
-  void scanMediaInfoChanged(const tovi::ScanMediaInfo& info) override;
-  void adfCoverStateChanged(const tovi::AdfCoverState& state) override;
-  void scannerFlagChanged(bool flag) override;
-  void countersChanged(const tovi::CombinedCounters& counters) override;
-  void cleaningValueAChanged(std::int32_t value) override;
-  void cleaningValueBChanged(std::int32_t value) override;
-  void finishingNamedValueChanged(std::string name, std::int32_t value) override;
   void finishingValueAChanged(std::int32_t value) override;
   void finishingValueBChanged(std::int32_t value) override;
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "activeobject/IActiveObject.h"
-#include "configconnector/IConfigClient.h"
 #include "threadsafety/thread_annotations.h"
 #include "tovi/scanner.h"
+#include "zelk_configclient.h"
 
 namespace zelk {
 
@@ -24,7 +24,7 @@ class ZelkServer;
 class ZelkCounters;
 
 class ZelkScannerStatus : public tovi::IScannerStatusServer,
-                          public IConfigClient,
+                          public ZelkConfigClient,
                           public std::enable_shared_from_this<ZelkScannerStatus> {
 public:
   // The active object given is not used: the server runs on one of its own.
@@ -43,24 +43,12 @@ public:
   // IScannerStatusServer
   void scannerRequestA(std::int32_t value) override;
 
-  // IConfigClient: the scanner's notifications go to the client; the others
-  // are not for this server.
+  // IConfigClient: the scanner's notifications go to the client; the other
+  // callbacks, not for this server, do nothing.
   void scannerStateChanged(tovi::ScannerState state) override;
   void scanMediaInfoChanged(const tovi::ScanMediaInfo& info) override;
   void adfCoverStateChanged(const tovi::AdfCoverState& state) override;
   void scannerFlagChanged(bool flag) override;
-  void printEngineStateChanged(const tovi::PrintEngineStateInfo& info) override;
-  void printerValueAChanged(std::int32_t value) override;
-  void moduleStatusChanged(const tovi::ModuleStatus& status) override;
-  void printerValueBChanged(std::int32_t value) override;
-  void maintenanceRequired(const tovi::MaintenanceRequiredType& type) override;
-  void consumableStateChanged(const std::string& name, std::int32_t value,
-                              const tovi::ConsumableStateInfo& state) override;
-  void generalInfoChanged(const tovi::GeneralInfo& info) override;
-  void printerValueCChanged(std::int32_t value) override;
-  void countersChanged(const tovi::CombinedCounters& counters) override;
-  void cleaningValueAChanged(std::int32_t value) override;
-  void cleaningValueBChanged(std::int32_t value) override;
 
 private:
   static tovi::ScannerState convertKALMToScannerState(std::int32_t powerState);

@@ -100,19 +100,5 @@ void ZelkCleaning::cleaningValueBChanged(std::int32_t value) {
   postToClient([value](tovi::ICleaningClient& client) { client.cleaningValueBChanged(value); });
 }
 
-void ZelkCleaning::printEngineStateChanged(const tovi::PrintEngineStateInfo& /*info*/) {}
-void ZelkCleaning::printerValueAChanged(std::int32_t /*value*/) {}
-void ZelkCleaning::moduleStatusChanged(const tovi::ModuleStatus& /*status*/) {}
-void ZelkCleaning::printerValueBChanged(std::int32_t /*value*/) {}
-void ZelkCleaning::maintenanceRequired(const tovi::MaintenanceRequiredType& /*type*/) {}
-void ZelkCleaning::consumableStateChanged(const std::string& /*name*/, std::int32_t /*value*/,
-                                          const tovi::ConsumableStateInfo& /*state*/) {}
-void ZelkCleaning::generalInfoChanged(const tovi::GeneralInfo& /*info*/) {}
-void ZelkCleaning::printerValueCChanged(std::int32_t /*value*/) {}
-void ZelkCleaning::scannerStateChanged(tovi::ScannerState /*state*/) {}
-void ZelkCleaning::scanMediaInfoChanged(const tovi::ScanMediaInfo& /*info*/) {}
-void ZelkCleaning::adfCoverStateChanged(const tovi::AdfCoverState& /*state*/) {}
-void ZelkCleaning::scannerFlagChanged(bool /*flag*/) {}
-void ZelkCleaning::countersChanged(const tovi::CombinedCounters& /*counters*/) {}
 
 }  // namespace zelk

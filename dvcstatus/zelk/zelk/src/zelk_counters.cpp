@@ -467,20 +467,5 @@ bool ZelkCounters::addKestroScannerCountersIfRequired(CombinedCounters& target) 
   return true;
 }
 
-void ZelkCounters::printEngineStateChanged(const tovi::PrintEngineStateInfo& /*info*/) {}
-void ZelkCounters::printerValueAChanged(std::int32_t /*value*/) {}
-void ZelkCounters::moduleStatusChanged(const tovi::ModuleStatus& /*status*/) {}
-void ZelkCounters::printerValueBChanged(std::int32_t /*value*/) {}
-void ZelkCounters::maintenanceRequired(const tovi::MaintenanceRequiredType& /*type*/) {}
-void ZelkCounters::consumableStateChanged(const std::string& /*name*/, std::int32_t /*value*/,
-                                          const tovi::ConsumableStateInfo& /*state*/) {}
-void ZelkCounters::generalInfoChanged(const tovi::GeneralInfo& /*info*/) {}
-void ZelkCounters::printerValueCChanged(std::int32_t /*value*/) {}
-void ZelkCounters::scannerStateChanged(tovi::ScannerState /*state*/) {}
-void ZelkCounters::scanMediaInfoChanged(const tovi::ScanMediaInfo& /*info*/) {}
-void ZelkCounters::adfCoverStateChanged(const tovi::AdfCoverState& /*state*/) {}
-void ZelkCounters::scannerFlagChanged(bool /*flag*/) {}
-void ZelkCounters::cleaningValueAChanged(std::int32_t /*value*/) {}
-void ZelkCounters::cleaningValueBChanged(std::int32_t /*value*/) {}
 
 }  // namespace zelk

@@ -1,6 +1,7 @@
 #include "zelk_enginesettingshandler.h"
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -65,6 +66,12 @@ std::optional<std::int32_t> findEiValue(const Mapping& mapping, const typename M
 
 }  // namespace
 
+struct Handler::MappedKey {
+  const char* key;
+  Item item;
+  const IntegerMapping EngineSettingsHandler::*mapping;
+};
+
 Handler::EngineSettingsHandler(std::shared_ptr<configconnector::IConfigServer> configServer)
     : mConfigServer(std::move(configServer)),
       mLiquidSupplyCanCapacityMapping{{0, 0}, {5, 1}, {10, 2}},
@@ -73,23 +80,46 @@ Handler::EngineSettingsHandler(std::shared_ptr<configconnector::IConfigServer> c
       mSpiralCleanerSensorMapping{{0, 0}, {1, 1}, {2, 2}},
       mBooleanMapping{{"false", 0}, {"true", 1}} {}
 
+// In the order of the settings key table.
+const Handler::MappedKey Handler::kMappedKeys[] = {
+    {"setting:/system/configuration/liquidsupplycancapacity", Item::LiquidSupplyCanCapacity,
+     &Handler::mLiquidSupplyCanCapacityMapping},
+    {"setting:/system/configuration/pim1conditioning", Item::Pim1Conditioning, &Handler::mPimConditioningMapping},
+    {"setting:/system/configuration/pim2conditioning", Item::Pim2Conditioning, &Handler::mPimConditioningMapping},
+    {"setting:/system/configuration/pim3conditioning", Item::Pim3Conditioning, &Handler::mPimConditioningMapping},
+    {"setting:/system/configuration/engineconditioning", Item::EngineConditioning,
+     &Handler::mEngineConditioningMapping},
+    {"setting:/system/configuration/spiralcleanersensor", Item::SpiralCleanerSensor,
+     &Handler::mSpiralCleanerSensorMapping},
+};
+
 void Handler::registerKeys(const std::shared_ptr<EngineSettingsHandler>& handler) {
   fenrow::registerAccessors("setting:/system/configuration/sheetheightmeasurementsystem", handler,
                             &Handler::getSheetHeightMeasurementSystem, &Handler::setSheetHeightMeasurementSystem);
-  fenrow::registerAccessors("setting:/system/configuration/liquidsupplycancapacity", handler,
-                            &Handler::getLiquidSupplyCanCapacity, &Handler::setLiquidSupplyCanCapacity);
-  fenrow::registerAccessors("setting:/system/configuration/pim1conditioning", handler, &Handler::getPim1Conditioning,
-                            &Handler::setPim1Conditioning);
-  fenrow::registerAccessors("setting:/system/configuration/pim2conditioning", handler, &Handler::getPim2Conditioning,
-                            &Handler::setPim2Conditioning);
-  fenrow::registerAccessors("setting:/system/configuration/pim3conditioning", handler, &Handler::getPim3Conditioning,
-                            &Handler::setPim3Conditioning);
-  fenrow::registerAccessors("setting:/system/configuration/engineconditioning", handler,
-                            &Handler::getEngineConditioning, &Handler::setEngineConditioning);
-  fenrow::registerAccessors("setting:/system/configuration/spiralcleanersensor", handler,
-                            &Handler::getSpiralCleanerSensor, &Handler::setSpiralCleanerSensor);
+  registerMappedKeys(handler, std::make_index_sequence<std::size(kMappedKeys)>());
   fenrow::registerAccessors("setting:/system/swdl/nextrebootforceeswdownload", handler,
                             &Handler::getNextRebootForceEswDownload, &Handler::setNextRebootForceEswDownload);
+}
+
+template <std::size_t... Rows>
+void Handler::registerMappedKeys(const std::shared_ptr<EngineSettingsHandler>& handler,
+                                 std::index_sequence<Rows...> /*rows*/) {
+  (fenrow::registerAccessors(kMappedKeys[Rows].key, handler, &Handler::getMapped<Rows>, &Handler::setMapped<Rows>),
+   ...);
+}
+
+template <std::size_t Row>
+std::int32_t Handler::getMapped() {
+  const MappedKey& row = kMappedKeys[Row];
+  const EngineItem& engine = engineItem(row.item);
+  return readMapped(this->*row.mapping, engine.resource, engine.item);
+}
+
+template <std::size_t Row>
+void Handler::setMapped(std::int32_t value) {
+  const MappedKey& row = kMappedKeys[Row];
+  const EngineItem& engine = engineItem(row.item);
+  writeMapped(this->*row.mapping, engine.resource, engine.item, value);
 }
 
 std::string Handler::getSheetHeightMeasurementSystem() {
@@ -102,66 +132,6 @@ void Handler::setSheetHeightMeasurementSystem(const std::string& value) {
     const EngineItem& belt = engineItem(Item::ShmsBeltPresent);
     mConfigServer->setEiItem(belt.resource, belt.item, *engineValue);
   }
-}
-
-std::int32_t Handler::getLiquidSupplyCanCapacity() {
-  const EngineItem& engine = engineItem(Item::LiquidSupplyCanCapacity);
-  return readMapped(mLiquidSupplyCanCapacityMapping, engine.resource, engine.item);
-}
-
-void Handler::setLiquidSupplyCanCapacity(std::int32_t value) {
-  const EngineItem& engine = engineItem(Item::LiquidSupplyCanCapacity);
-  writeMapped(mLiquidSupplyCanCapacityMapping, engine.resource, engine.item, value);
-}
-
-std::int32_t Handler::getPim1Conditioning() {
-  const EngineItem& engine = engineItem(Item::Pim1Conditioning);
-  return readMapped(mPimConditioningMapping, engine.resource, engine.item);
-}
-
-void Handler::setPim1Conditioning(std::int32_t value) {
-  const EngineItem& engine = engineItem(Item::Pim1Conditioning);
-  writeMapped(mPimConditioningMapping, engine.resource, engine.item, value);
-}
-
-std::int32_t Handler::getPim2Conditioning() {
-  const EngineItem& engine = engineItem(Item::Pim2Conditioning);
-  return readMapped(mPimConditioningMapping, engine.resource, engine.item);
-}
-
-void Handler::setPim2Conditioning(std::int32_t value) {
-  const EngineItem& engine = engineItem(Item::Pim2Conditioning);
-  writeMapped(mPimConditioningMapping, engine.resource, engine.item, value);
-}
-
-std::int32_t Handler::getPim3Conditioning() {
-  const EngineItem& engine = engineItem(Item::Pim3Conditioning);
-  return readMapped(mPimConditioningMapping, engine.resource, engine.item);
-}
-
-void Handler::setPim3Conditioning(std::int32_t value) {
-  const EngineItem& engine = engineItem(Item::Pim3Conditioning);
-  writeMapped(mPimConditioningMapping, engine.resource, engine.item, value);
-}
-
-std::int32_t Handler::getEngineConditioning() {
-  const EngineItem& engine = engineItem(Item::EngineConditioning);
-  return readMapped(mEngineConditioningMapping, engine.resource, engine.item);
-}
-
-void Handler::setEngineConditioning(std::int32_t value) {
-  const EngineItem& engine = engineItem(Item::EngineConditioning);
-  writeMapped(mEngineConditioningMapping, engine.resource, engine.item, value);
-}
-
-std::int32_t Handler::getSpiralCleanerSensor() {
-  const EngineItem& engine = engineItem(Item::SpiralCleanerSensor);
-  return readMapped(mSpiralCleanerSensorMapping, engine.resource, engine.item);
-}
-
-void Handler::setSpiralCleanerSensor(std::int32_t value) {
-  const EngineItem& engine = engineItem(Item::SpiralCleanerSensor);
-  writeMapped(mSpiralCleanerSensorMapping, engine.resource, engine.item, value);
 }
 
 std::string Handler::getNextRebootForceEswDownload() {

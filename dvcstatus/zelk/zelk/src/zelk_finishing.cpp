@@ -126,21 +126,5 @@ void ZelkFinishingServer::finishingFlagChanged(bool flag) {
   postToClient([flag](tovi::IFinishingClient& client) { client.finishingFlagChanged(flag); });
 }
 
-void ZelkFinishingServer::printEngineStateChanged(const tovi::PrintEngineStateInfo& /*info*/) {}
-void ZelkFinishingServer::printerValueAChanged(std::int32_t /*value*/) {}
-void ZelkFinishingServer::moduleStatusChanged(const tovi::ModuleStatus& /*status*/) {}
-void ZelkFinishingServer::printerValueBChanged(std::int32_t /*value*/) {}
-void ZelkFinishingServer::maintenanceRequired(const tovi::MaintenanceRequiredType& /*type*/) {}
-void ZelkFinishingServer::consumableStateChanged(const std::string& /*name*/, std::int32_t /*value*/,
-                                                 const tovi::ConsumableStateInfo& /*state*/) {}
-void ZelkFinishingServer::generalInfoChanged(const tovi::GeneralInfo& /*info*/) {}
-void ZelkFinishingServer::printerValueCChanged(std::int32_t /*value*/) {}
-void ZelkFinishingServer::scannerStateChanged(tovi::ScannerState /*state*/) {}
-void ZelkFinishingServer::scanMediaInfoChanged(const tovi::ScanMediaInfo& /*info*/) {}
-void ZelkFinishingServer::adfCoverStateChanged(const tovi::AdfCoverState& /*state*/) {}
-void ZelkFinishingServer::scannerFlagChanged(bool /*flag*/) {}
-void ZelkFinishingServer::countersChanged(const tovi::CombinedCounters& /*counters*/) {}
-void ZelkFinishingServer::cleaningValueAChanged(std::int32_t /*value*/) {}
-void ZelkFinishingServer::cleaningValueBChanged(std::int32_t /*value*/) {}
 
 }  // namespace zelk

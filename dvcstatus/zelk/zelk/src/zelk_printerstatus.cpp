@@ -309,15 +309,6 @@ void ZelkPrinterStatus::generalInfoChanged(const tovi::GeneralInfo& info) {
   postToClient([info](tovi::IPrinterStatusClient& client) { client.generalInfoChanged(info); });
 }
 
-void ZelkPrinterStatus::printerValueCChanged(std::int32_t /*value*/) {}
-void ZelkPrinterStatus::scannerStateChanged(tovi::ScannerState /*state*/) {}
-void ZelkPrinterStatus::scanMediaInfoChanged(const tovi::ScanMediaInfo& /*info*/) {}
-void ZelkPrinterStatus::adfCoverStateChanged(const tovi::AdfCoverState& /*state*/) {}
-void ZelkPrinterStatus::scannerFlagChanged(bool /*flag*/) {}
-void ZelkPrinterStatus::countersChanged(const tovi::CombinedCounters& /*counters*/) {}
-void ZelkPrinterStatus::cleaningValueAChanged(std::int32_t /*value*/) {}
-void ZelkPrinterStatus::cleaningValueBChanged(std::int32_t /*value*/) {}
-void ZelkPrinterStatus::finishingNamedValueChanged(std::string /*name*/, std::int32_t /*value*/) {}
 
 // Shared with the cross connector's observer operations of the same name.
 void ZelkPrinterStatus::finishingValueAChanged(std::int32_t value) {

@@ -128,17 +128,5 @@ void ZelkScannerStatus::scannerFlagChanged(bool flag) {
   postToClient([flag](tovi::IScannerStatusClient& client) { client.scannerFlagChanged(flag); });
 }
 
-void ZelkScannerStatus::printEngineStateChanged(const tovi::PrintEngineStateInfo& /*info*/) {}
-void ZelkScannerStatus::printerValueAChanged(std::int32_t /*value*/) {}
-void ZelkScannerStatus::moduleStatusChanged(const tovi::ModuleStatus& /*status*/) {}
-void ZelkScannerStatus::printerValueBChanged(std::int32_t /*value*/) {}
-void ZelkScannerStatus::maintenanceRequired(const tovi::MaintenanceRequiredType& /*type*/) {}
-void ZelkScannerStatus::consumableStateChanged(const std::string& /*name*/, std::int32_t /*value*/,
-                                               const tovi::ConsumableStateInfo& /*state*/) {}
-void ZelkScannerStatus::generalInfoChanged(const tovi::GeneralInfo& /*info*/) {}
-void ZelkScannerStatus::printerValueCChanged(std::int32_t /*value*/) {}
-void ZelkScannerStatus::countersChanged(const tovi::CombinedCounters& /*counters*/) {}
-void ZelkScannerStatus::cleaningValueAChanged(std::int32_t /*value*/) {}
-void ZelkScannerStatus::cleaningValueBChanged(std::int32_t /*value*/) {}
 
 }  // namespace zelk
