@@ -28,13 +28,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -42,6 +40,8 @@
 
 #include "activeobject/IObjectFactory.h"
 #include "bench_ratios.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 
 namespace {
 
@@ -121,19 +121,19 @@ public:
     const std::int64_t count = mDone.load(std::memory_order_relaxed) + 1;
     mDone.store(count);
     if (count >= mTarget.load()) {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mReached.notify_one();
+      threadsafety::MutexLock lock(mMutex);
+      mReached.notifyOne();
     }
   }
   void wait() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mReached.wait(lock, [this] { return mDone.load() >= mTarget.load(); });
+    threadsafety::MutexLock lock(mMutex);
+    mReached.wait(mMutex, [this] { return mDone.load() >= mTarget.load(); });
   }
   std::int64_t checksum() const { return mChecksum; }
 
 private:
-  std::mutex mMutex;
-  std::condition_variable mReached;
+  threadsafety::Mutex mMutex;
+  threadsafety::CondVar mReached;
   std::atomic<std::int64_t> mDone{0};
   std::atomic<std::int64_t> mTarget{0};
   std::int64_t mChecksum = 0;  // only the executor thread writes it

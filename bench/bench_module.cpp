@@ -15,11 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,8 @@
 #include "bench_ratios.h"
 #include "kalmi/control.h"
 #include "standins/reset.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 #include "tovi/printer.h"
 #include "zelk_printerstatus.h"
 #include "zelk_server.h"
@@ -40,18 +40,18 @@ public:
   void expect(std::int64_t target) { mTarget.store(target); }
   void done() {
     if (mDone.fetch_add(1) + 1 >= mTarget.load()) {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mReached.notify_all();
+      threadsafety::MutexLock lock(mMutex);
+      mReached.notifyAll();
     }
   }
   void wait() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mReached.wait(lock, [this] { return mDone.load() >= mTarget.load(); });
+    threadsafety::MutexLock lock(mMutex);
+    mReached.wait(mMutex, [this] { return mDone.load() >= mTarget.load(); });
   }
 
 private:
-  std::mutex mMutex;
-  std::condition_variable mReached;
+  threadsafety::Mutex mMutex;
+  threadsafety::CondVar mReached;
   std::atomic<std::int64_t> mDone{0};
   std::atomic<std::int64_t> mTarget{0};
 };

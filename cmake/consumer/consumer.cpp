@@ -4,12 +4,12 @@
 #include <dlfcn.h>
 
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
 #include "simcore/recorder.h"
+#include "threadsafety/mutex.h"
 #include "vardo/module.h"
 #include "vardo/module_entry.h"
 
@@ -31,10 +31,10 @@ int main() {
   }
 
   // The confirmations come from the module's own thread.
-  std::mutex mutex;
+  threadsafety::Mutex mutex;
   std::vector<std::string> confirmations;
   simcore::setRecorder([&](const std::string& line) {
-    const std::lock_guard<std::mutex> lock(mutex);
+    threadsafety::MutexLock lock(mutex);
     if (line.rfind("host confirm ", 0) == 0) confirmations.push_back(line);
   });
   module->registerModule();

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -16,6 +14,8 @@
 #include "simcore/recorder.h"
 #include "simcore/work_tracker.h"
 #include "test_support.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 #include "tovi/notation.h"
 
 namespace {
@@ -558,16 +558,16 @@ TEST_F(ConfigServerTest, CountsTheMostCallsInProgressAtOnce) {
   EXPECT_EQ(configsim::maxConcurrentCalls(), 1);
 
   // Each call waits in the hook until both are inside.
-  std::mutex mutex;
-  std::condition_variable bothInside;
+  threadsafety::Mutex mutex;
+  threadsafety::CondVar bothInside;
   int inside = 0;
   std::vector<std::string> hooked;
   configsim::setCallHook([&](const std::string& operation) {
-    std::unique_lock<std::mutex> lock(mutex);
+    threadsafety::MutexLock lock(mutex);
     hooked.push_back(operation);
     ++inside;
-    bothInside.notify_all();
-    bothInside.wait(lock, [&] { return inside >= 2; });
+    bothInside.notifyAll();
+    bothInside.wait(mutex, [&] { return inside >= 2; });
   });
   std::thread other([&] { server->getWarmUpTime(); });
   server->getAutoBackup();

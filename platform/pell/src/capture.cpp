@@ -1,9 +1,10 @@
 #include "pell/capture.h"
 
-#include <mutex>
 #include <utility>
 
 #include "output.h"
+#include "threadsafety/mutex.h"
+#include "threadsafety/recursive_mutex.h"
 
 namespace pell {
 
@@ -12,7 +13,7 @@ namespace pell {
 // inside this object's.
 Capture::Capture(int traceLevel) : mPreviousLevel(pell::traceLevel()) {
   auto& out = detail::output();
-  std::lock_guard<std::recursive_mutex> lock(out.mutex);
+  threadsafety::RecursiveMutexLock lock(out.mutex);
   mPreviousTraceSink = std::exchange(out.traceSink, [this](const TraceRecord& record) {
     threadsafety::MutexLock guard(mMutex);
     mTraces.push_back(record);
@@ -30,7 +31,7 @@ Capture::Capture(int traceLevel) : mPreviousLevel(pell::traceLevel()) {
 
 Capture::~Capture() {
   auto& out = detail::output();
-  std::lock_guard<std::recursive_mutex> lock(out.mutex);
+  threadsafety::RecursiveMutexLock lock(out.mutex);
   out.traceSink = std::move(mPreviousTraceSink);
   out.diagSink = std::move(mPreviousDiagSink);
   out.fatalHandler = std::move(mPreviousFatalHandler);

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <iostream>
-#include <mutex>
 
 #include "output.h"
 #include "pell/trace.h"
+#include "threadsafety/recursive_mutex.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void Assertion::fatal(const char* component, const char* file, const char* funct
   record.message = message;
   {
     auto& out = pell::detail::output();
-    std::lock_guard<std::recursive_mutex> lock(out.mutex);
+    threadsafety::RecursiveMutexLock lock(out.mutex);
     if (out.fatalHandler) {
       out.fatalHandler(record);
     } else {
@@ -55,6 +55,6 @@ void Assertion::fatal(const char* component, const char* file, const char* funct
 
 void Assertion::setFatalHandler(FatalHandler handler) {
   auto& out = pell::detail::output();
-  std::lock_guard<std::recursive_mutex> lock(out.mutex);
+  threadsafety::RecursiveMutexLock lock(out.mutex);
   out.fatalHandler = std::move(handler);
 }

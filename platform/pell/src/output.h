@@ -5,10 +5,10 @@
 // interleaved and a sink that is being replaced is never running.
 
 #include <atomic>
-#include <mutex>
 
 #include "pell/contract.h"
 #include "pell/trace.h"
+#include "threadsafety/recursive_mutex.h"
 
 namespace pell {
 namespace detail {
@@ -16,10 +16,10 @@ namespace detail {
 struct Output {
   std::atomic<int> traceLevel{0};
   // Recursive, so that a sink that itself traces does not deadlock.
-  std::recursive_mutex mutex;
-  TraceSink traceSink;                   // guarded by mutex; empty: stderr
-  DiagSink diagSink;                     // guarded by mutex; empty: stderr
-  Assertion::FatalHandler fatalHandler;  // guarded by mutex; empty: stderr
+  threadsafety::RecursiveMutex mutex;
+  TraceSink traceSink ZELK_GUARDED_BY(mutex);                   // empty: stderr
+  DiagSink diagSink ZELK_GUARDED_BY(mutex);                     // empty: stderr
+  Assertion::FatalHandler fatalHandler ZELK_GUARDED_BY(mutex);  // empty: stderr
 };
 
 // Never destroyed: other libraries' threads may still report while statics

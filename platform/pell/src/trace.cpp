@@ -2,10 +2,10 @@
 
 #include <cstdarg>
 #include <iostream>
-#include <mutex>
 
 #include "format.h"
 #include "output.h"
+#include "threadsafety/recursive_mutex.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void pell_trc_log(const char* file, int line, const char* function, const char* 
   record.message = message;
 
   auto& out = pell::detail::output();
-  std::lock_guard<std::recursive_mutex> lock(out.mutex);
+  threadsafety::RecursiveMutexLock lock(out.mutex);
   if (out.traceSink) {
     out.traceSink(record);
   } else {
@@ -81,7 +81,7 @@ void pell_sds_log(const char* file, int line, const char* function, const char* 
   record.text = report.text;
 
   auto& out = pell::detail::output();
-  std::lock_guard<std::recursive_mutex> lock(out.mutex);
+  threadsafety::RecursiveMutexLock lock(out.mutex);
   if (out.diagSink) {
     out.diagSink(record);
   } else {
@@ -97,13 +97,13 @@ int traceLevel() { return detail::output().traceLevel.load(); }
 
 void setTraceSink(TraceSink sink) {
   auto& out = detail::output();
-  std::lock_guard<std::recursive_mutex> lock(out.mutex);
+  threadsafety::RecursiveMutexLock lock(out.mutex);
   out.traceSink = std::move(sink);
 }
 
 void setDiagSink(DiagSink sink) {
   auto& out = detail::output();
-  std::lock_guard<std::recursive_mutex> lock(out.mutex);
+  threadsafety::RecursiveMutexLock lock(out.mutex);
   out.diagSink = std::move(sink);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "simcore/recorder.h"
+#include "threadsafety/mutex.h"
 
 namespace simclients {
 
@@ -13,25 +14,25 @@ RecordingClient::RecordingClient(std::string handle, std::string role, std::vect
 
 void RecordingClient::setThrow(const std::string& operation, const std::string& message, Thrown thrown) {
   check(operation);
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mThrows[operation] = SetThrow{message, thrown};
 }
 
 void RecordingClient::clearThrow(const std::string& operation) {
   check(operation);
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mThrows.erase(operation);
 }
 
 void RecordingClient::setReaction(const std::string& operation, Reaction reaction, bool once) {
   check(operation);
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mReactions[operation] = SetReaction{std::move(reaction), once};
 }
 
 void RecordingClient::clearReaction(const std::string& operation) {
   check(operation);
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mReactions.erase(operation);
 }
 
@@ -52,7 +53,7 @@ void RecordingClient::countCall() {
 void RecordingClient::reactIfSet(const char* operation) {
   Reaction reaction;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     const auto found = mReactions.find(operation);
     if (found == mReactions.end()) return;
     reaction = found->second.run;
@@ -64,7 +65,7 @@ void RecordingClient::reactIfSet(const char* operation) {
 void RecordingClient::throwIfSet(const char* operation) {
   SetThrow set;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     const auto found = mThrows.find(operation);
     if (found == mThrows.end()) return;
     set = found->second;

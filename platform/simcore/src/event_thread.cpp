@@ -8,8 +8,8 @@
 namespace simcore {
 namespace {
 
-std::mutex& sinkMutex() {
-  static std::mutex m;
+threadsafety::Mutex& sinkMutex() {
+  static threadsafety::Mutex m;
   return m;
 }
 
@@ -24,11 +24,11 @@ EventThread::EventThread(std::string label) : mLabel(std::move(label)), mThread(
 
 EventThread::~EventThread() {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mStopping = true;
     releaseLocked();
   }
-  mWake.notify_one();
+  mWake.notifyOne();
   mThread.join();
 }
 
@@ -36,7 +36,7 @@ EventThread::~EventThread() {
 // while this job is pending.
 void EventThread::post(std::function<void()> job) {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (mHeld) {
       mWork.queuedHeldBack();
       mJobs.push_back(std::move(job));
@@ -45,11 +45,11 @@ void EventThread::post(std::function<void()> job) {
     mWork.queued();
     mJobs.push_back(std::move(job));
   }
-  mWake.notify_one();
+  mWake.notifyOne();
 }
 
 bool EventThread::hold() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   if (mHeld) return false;
   mHeld = true;
   mWork.holdBack(mJobs.size());
@@ -58,11 +58,11 @@ bool EventThread::hold() {
 
 bool EventThread::release() {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (!mHeld) return false;
     releaseLocked();
   }
-  mWake.notify_one();
+  mWake.notifyOne();
   return true;
 }
 
@@ -78,8 +78,8 @@ void EventThread::run() {
   for (;;) {
     std::function<void()> job;
     {
-      std::unique_lock<std::mutex> lock(mMutex);
-      mWake.wait(lock, [this] { return mStopping || (!mHeld && !mJobs.empty()); });
+      threadsafety::MutexLock lock(mMutex);
+      mWake.wait(mMutex, [this]() ZELK_REQUIRES(mMutex) { return mStopping || (!mHeld && !mJobs.empty()); });
       if (mJobs.empty()) return;
       job = std::move(mJobs.front());
       mJobs.pop_front();
@@ -97,14 +97,14 @@ void EventThread::run() {
 }
 
 void setCallbackErrorSink(ErrorSink sink) {
-  std::lock_guard<std::mutex> lock(sinkMutex());
+  threadsafety::MutexLock lock(sinkMutex());
   errorSink() = std::move(sink);
 }
 
 void reportCallbackError(const std::string& what) {
   ErrorSink sink;
   {
-    std::lock_guard<std::mutex> lock(sinkMutex());
+    threadsafety::MutexLock lock(sinkMutex());
     sink = errorSink();
   }
   if (sink) {

@@ -1,20 +1,20 @@
 #include "simcore/work_tracker.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "quiet_look.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 
 namespace simcore {
 namespace {
 
 // Every live counter, and the waiters of waitQuiet.
 struct Registry {
-  std::mutex mutex;
-  std::condition_variable changed;     // signalled when a watched counter went quiet, or a queue held or went away
-  std::vector<WorkCounter*> counters;  // guarded by mutex
+  threadsafety::Mutex mutex;
+  threadsafety::CondVar changed;  // signalled when a watched counter went quiet, or a queue held or went away
+  std::vector<WorkCounter*> counters ZELK_GUARDED_BY(mutex);
 };
 
 Registry& registry() {
@@ -36,16 +36,16 @@ WorkCounter::WorkCounter() : WorkCounter(mOwnQueued) {}
 
 WorkCounter::WorkCounter(std::atomic<std::uint64_t>& queued) : mQueued(queued) {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   r.counters.push_back(this);
 }
 
 WorkCounter::~WorkCounter() {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   r.counters.erase(std::find(r.counters.begin(), r.counters.end(), this));
   // A waiter may be watching this counter; it looks again at the others.
-  r.changed.notify_all();
+  r.changed.notifyAll();
 }
 
 bool WorkCounter::quiet() const { return finishedCount() + heldBackCount() == queuedCount(); }
@@ -57,17 +57,17 @@ void WorkCounter::finished(std::uint64_t count) {
   // instead. Only the finish that leaves the counter quiet wakes.
   if (mWatched.load() && quiet() && mWatched.exchange(false)) {
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.changed.notify_all();
+    threadsafety::MutexLock lock(r.mutex);
+    r.changed.notifyAll();
   }
 }
 
 // Keeping items back can make the process quiet: the waiters look again.
 void WorkCounter::holdBack(std::uint64_t items) {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   mHeldBack.store(mHeldBack.load(std::memory_order_relaxed) + items, std::memory_order_relaxed);
-  r.changed.notify_all();
+  r.changed.notifyAll();
 }
 
 // The waiters look again too: a finish that read the queued count before
@@ -75,15 +75,15 @@ void WorkCounter::holdBack(std::uint64_t items) {
 // went quiet.
 void WorkCounter::queuedHeldBack() {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   mHeldBack.store(mHeldBack.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   mQueued.fetch_add(1);
-  r.changed.notify_all();
+  r.changed.notifyAll();
 }
 
 void WorkCounter::releaseHeldBack(std::uint64_t items) {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   mHeldBack.store(mHeldBack.load(std::memory_order_relaxed) - items, std::memory_order_relaxed);
 }
 
@@ -98,7 +98,7 @@ namespace {
 bool waitQuietUntil(const std::chrono::steady_clock::time_point* deadline) {
   Registry& r = registry();
   std::vector<std::uint64_t> seen;
-  std::unique_lock<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   std::size_t from = 0;
   for (;;) {
     if (deadline != nullptr && std::chrono::steady_clock::now() >= *deadline) return allQuiet(r.counters, seen);
@@ -112,8 +112,8 @@ bool waitQuietUntil(const std::chrono::steady_clock::time_point* deadline) {
     busy.watch();
     if (busy.quiet()) continue;
     if (deadline == nullptr) {
-      r.changed.wait(lock);
-    } else if (r.changed.wait_until(lock, *deadline) == std::cv_status::timeout) {
+      r.changed.wait(r.mutex);
+    } else if (!r.changed.waitUntil(r.mutex, *deadline)) {
       return allQuiet(r.counters, seen);
     }
   }
@@ -131,7 +131,7 @@ bool waitQuietFor(std::chrono::milliseconds limit) {
 bool isQuiet() {
   Registry& r = registry();
   std::vector<std::uint64_t> seen;
-  std::lock_guard<std::mutex> lock(r.mutex);
+  threadsafety::MutexLock lock(r.mutex);
   return allQuiet(r.counters, seen);
 }
 

@@ -3,18 +3,19 @@
 #include <cctype>
 
 #include "sim_usage_error.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
 std::shared_ptr<ClientHandle> ClientsState::handle(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   std::shared_ptr<ClientHandle>& handle = mHandles[name];
   if (!handle) handle = std::make_shared<ClientHandle>(name);
   return handle;
 }
 
 std::shared_ptr<ClientHandle> ClientsState::existing(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   const auto found = mHandles.find(name);
   if (found == mHandles.end()) throw UsageError("client " + name + " keeps nothing");
   return found->second;
@@ -22,7 +23,7 @@ std::shared_ptr<ClientHandle> ClientsState::existing(const std::string& name) {
 
 void ClientsState::drop(const std::string& name) {
   std::shared_ptr<ClientHandle> dropped = existing(name);
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mHandles.erase(name);
 }
 

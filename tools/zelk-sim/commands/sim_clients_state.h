@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "sim_client_handle.h"
 #include "sim_command_line.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -29,8 +29,8 @@ public:
   void drop(const std::string& name);
 
 private:
-  std::mutex mMutex;
-  std::map<std::string, std::shared_ptr<ClientHandle>> mHandles;  // guarded by mMutex
+  threadsafety::Mutex mMutex;
+  std::map<std::string, std::shared_ptr<ClientHandle>> mHandles ZELK_GUARDED_BY(mMutex);
 };
 
 // Argument INDEX of COMMAND as a handle: letters, digits, '-' and '_'.

@@ -1,4 +1,5 @@
 #include "sim_held_gates.h"
+#include "threadsafety/mutex.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,7 +7,7 @@
 namespace zelksim {
 
 std::optional<std::string> HeldGates::nameHolding(const void* target) const {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   for (const Gate& gate : mGates) {
     if (gate.target == target) return gate.name;
   }
@@ -14,12 +15,12 @@ std::optional<std::string> HeldGates::nameHolding(const void* target) const {
 }
 
 void HeldGates::add(Gate gate) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mGates.push_back(std::move(gate));
 }
 
 std::optional<HeldGates::Gate> HeldGates::take(const std::string& name, const void* target) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   auto found = std::find_if(mGates.begin(), mGates.end(), [&](const Gate& gate) { return gate.name == name; });
   if (found == mGates.end() && target != nullptr) {
     found = std::find_if(mGates.begin(), mGates.end(), [&](const Gate& gate) { return gate.target == target; });
@@ -32,7 +33,7 @@ std::optional<HeldGates::Gate> HeldGates::take(const std::string& name, const vo
 
 std::vector<HeldGates::Gate> HeldGates::takeAll() {
   std::vector<Gate> gates;
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   std::swap(gates, mGates);
   return gates;
 }

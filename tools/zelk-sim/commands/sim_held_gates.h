@@ -8,10 +8,11 @@
 // outside the lock: it may run the module's work.
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -33,8 +34,8 @@ public:
   std::vector<Gate> takeAll();
 
 private:
-  mutable std::mutex mMutex;
-  std::vector<Gate> mGates;  // guarded by mMutex
+  mutable threadsafety::Mutex mMutex;
+  std::vector<Gate> mGates ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace zelksim

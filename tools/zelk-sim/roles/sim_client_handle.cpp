@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sim_usage_error.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -11,7 +12,7 @@ ClientHandle::ClientHandle(std::string name) : mName(std::move(name)) {}
 
 void ClientHandle::setSession(std::shared_ptr<tovi::IServerSession> session,
                               std::weak_ptr<IActiveObject> activeObject) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   std::swap(mSession, session);
   mSessionObject = std::move(activeObject);
 }
@@ -19,7 +20,7 @@ void ClientHandle::setSession(std::shared_ptr<tovi::IServerSession> session,
 std::shared_ptr<tovi::IServerSession> ClientHandle::session() const {
   std::shared_ptr<tovi::IServerSession> session;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     session = mSession;
   }
   if (!session) {
@@ -29,7 +30,7 @@ std::shared_ptr<tovi::IServerSession> ClientHandle::session() const {
 }
 
 std::shared_ptr<simclients::RecordingClient> ClientHandle::client(const std::string& role) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   const auto found = mClients.find(role);
   if (found != mClients.end()) return found->second;
   std::shared_ptr<simclients::RecordingClient> client = simclients::makeClient(role, mName);
@@ -43,25 +44,25 @@ const void* ClientHandle::keptObject(const std::string& role) const {
 }
 
 bool ClientHandle::keeps(const std::string& role) const {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   return mServers.count(role) != 0;
 }
 
 std::shared_ptr<IActiveObject> ClientHandle::activeObjectOf(const std::string& role) const {
   if (role != "session") return findKept(role).activeObject.lock();
   session();  // UsageError without one
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   return mSessionObject.lock();
 }
 
 void ClientHandle::dropServers() {
   std::map<std::string, Kept> dropped;
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   std::swap(mServers, dropped);
 }
 
 ClientHandle::Kept ClientHandle::findKept(const std::string& role) const {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   const auto found = mServers.find(role);
   if (found == mServers.end()) {
     throw UsageError("client " + mName + " keeps no " + role + " server (client " + mName + " get " + role +

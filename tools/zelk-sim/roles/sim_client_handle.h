@@ -16,12 +16,12 @@
 #include <any>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
 #include "activeobject/IActiveObject.h"
 #include "simclients/make_client.h"
+#include "threadsafety/mutex.h"
 #include "tovi/session.h"
 
 namespace zelksim {
@@ -53,7 +53,7 @@ public:
   void keep(const std::string& role, std::shared_ptr<I> server, std::weak_ptr<IActiveObject> activeObject = {}) {
     const void* object = server ? dynamic_cast<const void*>(server.get()) : nullptr;
     Kept replaced{std::any(std::move(server)), object, std::move(activeObject)};
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     std::swap(mServers[role], replaced);
   }
 
@@ -95,11 +95,11 @@ private:
   [[noreturn]] void failEmpty(const std::string& role) const;
 
   const std::string mName;
-  mutable std::mutex mMutex;
-  std::shared_ptr<tovi::IServerSession> mSession;                                // guarded by mMutex
-  std::weak_ptr<IActiveObject> mSessionObject;                                   // guarded by mMutex
-  std::map<std::string, Kept> mServers;                                          // guarded by mMutex
-  std::map<std::string, std::shared_ptr<simclients::RecordingClient>> mClients;  // guarded by mMutex
+  mutable threadsafety::Mutex mMutex;
+  std::shared_ptr<tovi::IServerSession> mSession ZELK_GUARDED_BY(mMutex);
+  std::weak_ptr<IActiveObject> mSessionObject ZELK_GUARDED_BY(mMutex);
+  std::map<std::string, Kept> mServers ZELK_GUARDED_BY(mMutex);
+  std::map<std::string, std::shared_ptr<simclients::RecordingClient>> mClients ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace zelksim

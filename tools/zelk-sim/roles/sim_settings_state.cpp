@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sim_central_server.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -17,14 +18,14 @@ std::shared_ptr<tovi::ISettings> SettingsState::server() {
   const std::shared_ptr<tovi::ITovi> central = centralServer();
   std::shared_ptr<tovi::ISettings> server;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (keepsServerOf(central)) server = mServer;
   }
   if (!server) {
     // Obtained without the lock: the central server may wait for its active
     // object, whose callback may be running a settings command.
     keep(central, central->getSettingsServer(0));
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     server = mServer;
   }
   if (!server) throw std::runtime_error("the central server handed out no settings server");
@@ -32,14 +33,14 @@ std::shared_ptr<tovi::ISettings> SettingsState::server() {
 }
 
 std::shared_ptr<tovi::ISettings> SettingsState::kept() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   return mServer;
 }
 
 void SettingsState::adopt(std::shared_ptr<tovi::ISettings> server) { keep(centralServer(), std::move(server)); }
 
 void SettingsState::keep(const std::shared_ptr<tovi::ITovi>& central, std::shared_ptr<tovi::ISettings> server) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   if (keepsServerOf(central) && mServer) return;
   // The server replaced goes with SERVER's parameter, after the lock.
   std::swap(mServer, server);

@@ -15,8 +15,8 @@
 // while the module is called.
 
 #include <memory>
-#include <mutex>
 
+#include "threadsafety/mutex.h"
 #include "tovi/ITovi.h"
 #include "tovi/settings.h"
 
@@ -40,11 +40,11 @@ private:
   void keep(const std::shared_ptr<tovi::ITovi>& central, std::shared_ptr<tovi::ISettings> server);
   bool keepsServerOf(const std::shared_ptr<tovi::ITovi>& central) const;  // caller holds mMutex
 
-  std::mutex mMutex;
-  std::shared_ptr<tovi::ISettings> mServer;  // guarded by mMutex
+  threadsafety::Mutex mMutex;
+  std::shared_ptr<tovi::ISettings> mServer ZELK_GUARDED_BY(mMutex);
   // The central server mServer came from; a weak reference keeps its control
   // block, so a later central server never compares equal to it.
-  std::weak_ptr<tovi::ITovi> mOrigin;  // guarded by mMutex
+  std::weak_ptr<tovi::ITovi> mOrigin ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace zelksim

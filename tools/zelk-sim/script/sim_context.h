@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "sim_scenario_report.h"
 #include "sim_step_coverage.h"
 #include "sim_transcript.h"
+#include "threadsafety/mutex.h"
 #include "vardo/module.h"
 
 namespace zelksim {
@@ -73,7 +73,7 @@ public:
   // for the rest of the run.
   template <class State>
   State& state() {
-    std::lock_guard<std::mutex> lock(mStatesMutex);
+    threadsafety::MutexLock lock(mStatesMutex);
     std::shared_ptr<void>& slot = mStates[std::type_index(typeid(State))];
     if (!slot) slot = std::make_shared<State>();
     return *static_cast<State*>(slot.get());
@@ -89,8 +89,8 @@ private:
   int mStepLine = 0;
   ScenarioReport* mReport = nullptr;
   StepCoverage mCoverage;
-  std::mutex mStatesMutex;
-  std::map<std::type_index, std::shared_ptr<void>> mStates;  // guarded by mStatesMutex
+  threadsafety::Mutex mStatesMutex;
+  std::map<std::type_index, std::shared_ptr<void>> mStates ZELK_GUARDED_BY(mStatesMutex);
 };
 
 }  // namespace zelksim

@@ -6,6 +6,7 @@
 #include "sim_usage_error.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -31,7 +32,7 @@ void Transcript::writeRecorded(const simcore::Record& record) {
     return;
   }
   std::string valid = simcore::validUtf8(record.text());
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mCurrent.push_back(std::move(valid));
   emit(record, mCurrent.back());
 }
@@ -41,7 +42,7 @@ void Transcript::write(const std::string& line) { write(simcore::Record::ofLine(
 void Transcript::beginStep(const std::string& command, bool check) {
   const simcore::Record echo = simcore::Record::echo(simcore::validUtf8(command));
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     simcore::setStep(++mSteps);
     if (mFormat == Format::Counts) return;
     if (!mCurrentIsCheck) mLast.swap(mCurrent);
@@ -55,7 +56,7 @@ void Transcript::beginStep(const std::string& command, bool check) {
 }
 
 void Transcript::endStep() {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mOut.flush();
 }
 
@@ -63,7 +64,7 @@ std::vector<std::string> Transcript::lastOutput() const {
   if (mFormat == Format::Counts) {
     throw UsageError("expectations need the lines of the transcript, which --format counts does not keep");
   }
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   // While a check step runs, the step before it is kept in mLast; any other
   // step asking is itself the last step.
   return mCurrentIsCheck ? mLast : mCurrent;
@@ -71,7 +72,7 @@ std::vector<std::string> Transcript::lastOutput() const {
 
 void Transcript::finish() {
   if (mFormat != Format::Counts) return;
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mOut << "steps " << mSteps << '\n';
   for (const auto& [kind, count] : simcore::lineCounts()) mOut << "count " << kind << ' ' << count << '\n';
   mOut.flush();

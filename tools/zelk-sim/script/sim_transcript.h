@@ -23,13 +23,13 @@
 
 #include <functional>
 #include <iosfwd>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sim_mermaid_diagram.h"
 #include "simcore/record.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -78,14 +78,14 @@ public:
 private:
   void emit(const simcore::Record& record, const std::string& text);  // caller holds mMutex
 
-  mutable std::mutex mMutex;
-  std::ostream& mOut;  // guarded by mMutex
+  mutable threadsafety::Mutex mMutex;
+  std::ostream& mOut ZELK_GUARDED_BY(mMutex);
   const Format mFormat;
-  MermaidDiagram mDiagram;            // guarded by mMutex: used only in the Mermaid format
-  std::vector<std::string> mCurrent;  // guarded by mMutex: the running step's lines
-  std::vector<std::string> mLast;     // guarded by mMutex: the last non-check step's lines
-  bool mCurrentIsCheck = false;       // guarded by mMutex
-  long long mSteps = 0;               // guarded by mMutex
+  MermaidDiagram mDiagram ZELK_GUARDED_BY(mMutex);            // used only in the Mermaid format
+  std::vector<std::string> mCurrent ZELK_GUARDED_BY(mMutex);  // the running step's lines
+  std::vector<std::string> mLast ZELK_GUARDED_BY(mMutex);     // the last non-check step's lines
+  bool mCurrentIsCheck ZELK_GUARDED_BY(mMutex) = false;
+  long long mSteps ZELK_GUARDED_BY(mMutex) = 0;
   Observer mObserver;
 };
 

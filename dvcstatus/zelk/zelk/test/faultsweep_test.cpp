@@ -28,7 +28,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -45,6 +44,7 @@
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
 #include "standins/reset.h"
+#include "threadsafety/mutex.h"
 #include "tovi/ITovi.h"
 #include "tovi/control.h"
 #include "tovi/counters.h"
@@ -168,7 +168,7 @@ public:
   explicit FlowRecorder(std::vector<Injection*> injections) : mInjections(std::move(injections)) {
     simcore::setRecorder([this](const std::string& line) {
       {
-        std::lock_guard<std::mutex> lock(mMutex);
+        threadsafety::MutexLock lock(mMutex);
         mLines.push_back(line);
       }
       for (Injection* injection : mInjections) injection->observe(line);
@@ -179,21 +179,21 @@ public:
   FlowRecorder& operator=(const FlowRecorder&) = delete;
 
   std::vector<std::string> lines() const {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mLines;
   }
   bool contains(const std::string& line) const {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return std::find(mLines.begin(), mLines.end(), line) != mLines.end();
   }
   void clear() {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mLines.clear();
   }
 
 private:
   const std::vector<Injection*> mInjections;
-  mutable std::mutex mMutex;
+  mutable threadsafety::Mutex mMutex;
   std::vector<std::string> mLines;
 };
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "pell/capture.h"
 #include "simclients/make_client.h"
 #include "simcore/recorder.h"
+#include "threadsafety/mutex.h"
 #include "tovi/ITovi.h"
 #include "tovi/machine.h"
 #include "vardo/module.h"
@@ -256,7 +256,7 @@ public:
   ThreadRecord() {
     simcore::setRecorder([this](const std::string& line) {
       if (!startsWith(line, "host confirm ") && !startsWith(line, "ulva ")) return;
-      std::lock_guard<std::mutex> lock(mMutex);
+      threadsafety::MutexLock lock(mMutex);
       mEntries.push_back({line, std::this_thread::get_id()});
     });
   }
@@ -270,12 +270,12 @@ public:
   };
 
   std::vector<Entry> entries() const {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mEntries;
   }
 
 private:
-  mutable std::mutex mMutex;
+  mutable threadsafety::Mutex mMutex;
   std::vector<Entry> mEntries;
 };
 

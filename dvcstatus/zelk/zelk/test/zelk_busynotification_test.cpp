@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "simclients/role_clients.h"
 #include "simcore/recorder.h"
 #include "simcoretest/test_support.h"
+#include "threadsafety/mutex.h"
 #include "zelk_enginebackupserver.h"
 #include "zelk_swdlserver.h"
 
@@ -37,14 +37,14 @@ public:
   explicit ThreadLog(Gate* gate) : mGate(gate) {}
 
   std::vector<std::thread::id> threads() const {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mThreads;
   }
 
 protected:
   void noteThread() {
     {
-      std::lock_guard<std::mutex> lock(mMutex);
+      threadsafety::MutexLock lock(mMutex);
       mThreads.push_back(std::this_thread::get_id());
     }
     if (mGate && std::this_thread::get_id() != mTestThread) mGate->wait();
@@ -53,8 +53,8 @@ protected:
 private:
   Gate* const mGate;
   const std::thread::id mTestThread = std::this_thread::get_id();
-  mutable std::mutex mMutex;
-  std::vector<std::thread::id> mThreads;  // guarded by mMutex
+  mutable threadsafety::Mutex mMutex;
+  std::vector<std::thread::id> mThreads ZELK_GUARDED_BY(mMutex);
 };
 
 std::string text(bool value) { return value ? "true" : "false"; }

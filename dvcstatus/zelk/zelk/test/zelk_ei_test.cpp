@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "pelltest/report_matchers.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
+#include "threadsafety/mutex.h"
 #include "tovi/to_string.h"
 #include "zelk_ei.h"
 
@@ -96,9 +96,9 @@ protected:
 TEST_P(EiOperation, TracesThenCallsTheConfigServerOnce) {
   // What the trace held when the config server call began.
   std::vector<std::string> tracedBeforeCall;
-  std::mutex mutex;
+  threadsafety::Mutex mutex;
   configsim::setCallHook([&](const std::string&) {
-    std::lock_guard<std::mutex> lock(mutex);
+    threadsafety::MutexLock lock(mutex);
     for (const auto& trace : operationTraces()) tracedBeforeCall.push_back(trace.message);
   });
 

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <limits>
 #include <locale>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -21,6 +19,8 @@
 #include "fenrowi/fenrow.h"
 #include "pell/capture.h"
 #include "pelltest/report_matchers.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 #include "tovi/to_string.h"
 #include "tovi/types.h"
 
@@ -408,10 +408,10 @@ class GateAccessor {
 public:
   std::string first() {
     {
-      std::unique_lock<std::mutex> lock(mMutex);
+      threadsafety::MutexLock lock(mMutex);
       mFirstRunning = true;
-      mChanged.notify_all();
-      mChanged.wait(lock, [this] { return mSecondStarting; });
+      mChanged.notifyAll();
+      mChanged.wait(mMutex, [this] { return mSecondStarting; });
     }
     for (int i = 0; i < 20000 && !mSecondRan.load(); ++i) std::this_thread::yield();
     mOverlapped = mSecondRan.load();
@@ -424,21 +424,21 @@ public:
   }
 
   void waitUntilFirstRuns() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [this] { return mFirstRunning; });
+    threadsafety::MutexLock lock(mMutex);
+    mChanged.wait(mMutex, [this] { return mFirstRunning; });
   }
 
   void secondStarting() {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mSecondStarting = true;
-    mChanged.notify_all();
+    mChanged.notifyAll();
   }
 
   bool overlapped() const { return mOverlapped; }
 
 private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
+  threadsafety::Mutex mMutex;
+  threadsafety::CondVar mChanged;
   bool mFirstRunning = false;
   bool mSecondStarting = false;
   std::atomic<bool> mSecondRan{false};

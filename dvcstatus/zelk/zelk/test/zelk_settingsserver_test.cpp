@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -17,6 +15,8 @@
 
 #include "pelltest/contract_checking.h"
 #include "pelltest/report_matchers.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 #include "zelk_settings_test_support.h"
 #include "zelk_status_test_support.h"
 
@@ -526,18 +526,18 @@ const OverlapCase kOverlapCases[] = {
 class SettingsThreads : public settingstest::SettingsFixture, public ::testing::WithParamInterface<OverlapCase> {
 protected:
   void signal(bool& flag) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     flag = true;
-    mChanged.notify_all();
+    mChanged.notifyAll();
   }
 
   void waitFor(const bool& flag) {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [&] { return flag; });
+    threadsafety::MutexLock lock(mMutex);
+    mChanged.wait(mMutex, [&] { return flag; });
   }
 
-  std::mutex mMutex;
-  std::condition_variable mChanged;
+  threadsafety::Mutex mMutex;
+  threadsafety::CondVar mChanged;
   bool mFirstHeld = false;       // the first thread's engine call is open
   bool mFirstDone = false;       // the first thread is through
   bool mSecondStarting = false;  // the second thread asked for its protocol
@@ -582,8 +582,8 @@ TEST_P(SettingsThreads, EngineCallsOfTwoThreadsNeverOverlap) {
     signal(mFirstDone);
   });
   {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [&] { return mFirstHeld || mFirstDone; });
+    threadsafety::MutexLock lock(mMutex);
+    mChanged.wait(mMutex, [&] { return mFirstHeld || mFirstDone; });
   }
   std::thread second([&] { secondValue = mServer->getSetting({c.secondKey}).at(0).getValue(); });
   first.join();

@@ -12,11 +12,11 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "simcore/recorder.h"
+#include "threadsafety/mutex.h"
 #include "tovi/notation.h"
 
 namespace simclients {
@@ -94,9 +94,9 @@ private:
   const std::string mHandle;
   const std::string mRole;
   const std::vector<std::string> mOperations;
-  std::mutex mMutex;
-  std::map<std::string, SetThrow, std::less<>> mThrows;        // guarded by mMutex
-  std::map<std::string, SetReaction, std::less<>> mReactions;  // guarded by mMutex
+  threadsafety::Mutex mMutex;
+  std::map<std::string, SetThrow, std::less<>> mThrows ZELK_GUARDED_BY(mMutex);
+  std::map<std::string, SetReaction, std::less<>> mReactions ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace simclients

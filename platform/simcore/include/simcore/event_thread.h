@@ -11,14 +11,14 @@
 // Thread use: every operation from any thread, hold and release also from a
 // job; the jobs run on the event thread.
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "simcore/work_tracker.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 
 namespace simcore {
 
@@ -37,14 +37,14 @@ public:
 
 private:
   void run();
-  void releaseLocked();
+  void releaseLocked() ZELK_REQUIRES(mMutex);
 
   const std::string mLabel;
-  std::mutex mMutex;
-  std::condition_variable mWake;
-  std::deque<std::function<void()>> mJobs;  // guarded by mMutex
-  bool mStopping = false;                   // guarded by mMutex
-  bool mHeld = false;                       // guarded by mMutex
+  threadsafety::Mutex mMutex;
+  threadsafety::CondVar mWake;
+  std::deque<std::function<void()>> mJobs ZELK_GUARDED_BY(mMutex);
+  bool mStopping ZELK_GUARDED_BY(mMutex) = false;
+  bool mHeld ZELK_GUARDED_BY(mMutex) = false;
   WorkCounter mWork;
   std::thread mThread;
 };

@@ -4,6 +4,9 @@
 // one cannot be checked. Mutex is a std::mutex that is a capability;
 // MutexLock holds it for its scope, as std::lock_guard does.
 //
+// A thread that waits for a change of what a Mutex guards waits on a
+// threadsafety::CondVar (cond_var.h) with that Mutex.
+//
 // Threads: any thread may lock; neither is re-entrant.
 //
 // Example:
@@ -32,6 +35,8 @@ public:
   void unlock() ZELK_RELEASE() { mMutex.unlock(); }
 
 private:
+  friend class CondVar;  // waits on mMutex itself
+
   std::mutex mMutex;
 };
 

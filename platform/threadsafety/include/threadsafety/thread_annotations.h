@@ -75,3 +75,9 @@
 // treats the caller as holding it; the function is responsible for what
 // happens when the check fails.
 #define ZELK_ASSERT_CAPABILITY(x) ZELK_THREAD_ANNOTATION(assert_capability(x))
+
+// ZELK_NO_THREAD_SAFETY_ANALYSIS: on a function the analysis cannot follow
+// (one that gives a capability away and takes it back inside, as a
+// condition variable's wait does). Only the lock types of
+// platform/threadsafety use it; their callers are checked as usual.
+#define ZELK_NO_THREAD_SAFETY_ANALYSIS ZELK_THREAD_ANNOTATION(no_thread_safety_analysis)

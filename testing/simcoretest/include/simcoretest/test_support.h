@@ -4,9 +4,7 @@
 // on which thread, the message a call throws, and scenario arguments parsed
 // from their notation.
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,6 +12,8 @@
 
 #include "simcore/notation.h"
 #include "simcore/thread_label.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 
 namespace simcoretest {
 
@@ -22,20 +22,20 @@ class Gate {
 public:
   void open() {
     {
-      std::lock_guard<std::mutex> lock(mMutex);
+      threadsafety::MutexLock lock(mMutex);
       mOpen = true;
     }
-    mChanged.notify_all();
+    mChanged.notifyAll();
   }
   void wait() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [this] { return mOpen; });
+    threadsafety::MutexLock lock(mMutex);
+    mChanged.wait(mMutex, [this]() ZELK_REQUIRES(mMutex) { return mOpen; });
   }
 
 private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mOpen = false;  // guarded by mMutex
+  threadsafety::Mutex mMutex;
+  threadsafety::CondVar mChanged;
+  bool mOpen ZELK_GUARDED_BY(mMutex) = false;
 };
 
 // What the recording fakes received, "NAME OPERATION ARGS @THREAD", in call
@@ -43,16 +43,16 @@ private:
 class CallLog {
 public:
   void add(const std::string& entry) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mEntries.push_back(entry + " @" + simcore::threadLabel());
   }
   std::vector<std::string> entries() const {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mEntries;
   }
 
 private:
-  mutable std::mutex mMutex;
+  mutable threadsafety::Mutex mMutex;
   std::vector<std::string> mEntries;
 };
 

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +15,8 @@
 #include "sim_commands.h"
 #include "sim_context.h"
 #include "sim_usage_error.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 
 namespace {
 
@@ -32,11 +32,12 @@ protected:
     // while, failing the test instead of hanging it).
     registry.add({"meet", "meet", "Waits for the others.", [this](const CommandLine&) {
                     return Action([this](SimContext&) {
-                      std::unique_lock<std::mutex> lock(mutex);
+                      threadsafety::MutexLock lock(mutex);
                       threads.insert(std::this_thread::get_id());
                       ++arrived;
-                      arrivedChanged.notify_all();
-                      if (!arrivedChanged.wait_for(lock, std::chrono::seconds(30), [this] { return arrived >= 3; })) {
+                      arrivedChanged.notifyAll();
+                      if (!arrivedChanged.waitFor(mutex, std::chrono::seconds(30),
+                                                  [this]() ZELK_REQUIRES(mutex) { return arrived >= 3; })) {
                         ADD_FAILURE() << "the commands did not run at once";
                       }
                     });
@@ -63,16 +64,16 @@ protected:
   zelksim::Transcript transcript{out, zelksim::Transcript::Format::Text};
   SimContext context{transcript, nullptr};
   zelksim::CommandRegistry registry;
-  std::mutex mutex;
-  std::condition_variable arrivedChanged;
-  int arrived = 0;                    // guarded by mutex
-  std::set<std::thread::id> threads;  // guarded by mutex
+  threadsafety::Mutex mutex;
+  threadsafety::CondVar arrivedChanged;
+  int arrived ZELK_GUARDED_BY(mutex) = 0;
+  std::set<std::thread::id> threads ZELK_GUARDED_BY(mutex);
 };
 
 TEST_F(Together, RunsEveryCommandAtOnceEachOnAThreadOfItsOwn) {
   run("together meet || meet || meet");
 
-  std::lock_guard<std::mutex> lock(mutex);
+  threadsafety::MutexLock lock(mutex);
   EXPECT_EQ(arrived, 3);
   EXPECT_EQ(threads.size(), 3u);
   EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
