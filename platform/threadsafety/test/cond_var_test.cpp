@@ -67,15 +67,20 @@ TEST(CondVar, AWaitWithATimeOutTellsWhetherTheConditionHolds) {
   EXPECT_TRUE(counter.reachedWithin(1, std::chrono::milliseconds(0)));
 }
 
+// Takes MUTEX as a sink does that runs under it and reports through it.
+int takenAgain(RecursiveMutex& mutex) {
+  RecursiveMutexLock lock(mutex);
+  return 1;
+}
+
 TEST(RecursiveMutex, TheThreadHoldingItMayTakeItAgain) {
   RecursiveMutex mutex;
   int depth = 0;
   {
     RecursiveMutexLock outer(mutex);
-    RecursiveMutexLock inner(mutex);
-    depth = 2;
+    depth = 1 + takenAgain(mutex);
   }
-  std::thread other([&mutex] { RecursiveMutexLock lock(mutex); });
+  std::thread other([&mutex] { takenAgain(mutex); });
   other.join();  // released by both locks
   EXPECT_EQ(depth, 2);
 }

@@ -38,7 +38,7 @@ private:
   // Keeps SERVER as CENTRAL's settings server, unless one of CENTRAL's is
   // kept already.
   void keep(const std::shared_ptr<tovi::ITovi>& central, std::shared_ptr<tovi::ISettings> server);
-  bool keepsServerOf(const std::shared_ptr<tovi::ITovi>& central) const;  // caller holds mMutex
+  bool keepsServerOf(const std::shared_ptr<tovi::ITovi>& central) const ZELK_REQUIRES(mMutex);
 
   threadsafety::Mutex mMutex;
   std::shared_ptr<tovi::ISettings> mServer ZELK_GUARDED_BY(mMutex);

@@ -76,7 +76,7 @@ public:
   void finish();
 
 private:
-  void emit(const simcore::Record& record, const std::string& text);  // caller holds mMutex
+  void emit(const simcore::Record& record, const std::string& text) ZELK_REQUIRES(mMutex);
 
   mutable threadsafety::Mutex mMutex;
   std::ostream& mOut ZELK_GUARDED_BY(mMutex);
