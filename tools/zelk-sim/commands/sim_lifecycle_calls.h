@@ -8,8 +8,9 @@
 // Threads: any thread.
 
 #include <map>
-#include <mutex>
 #include <string>
+
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -21,9 +22,9 @@ public:
   std::string last() const;
 
 private:
-  mutable std::mutex mMutex;
-  std::map<std::string, long long> mCounts;  // guarded by mMutex
-  std::string mLast;                         // guarded by mMutex
+  mutable threadsafety::Mutex mMutex;
+  std::map<std::string, long long> mCounts ZELK_GUARDED_BY(mMutex);
+  std::string mLast ZELK_GUARDED_BY(mMutex);
 };
 
 }  // namespace zelksim
