@@ -1,17 +1,16 @@
 #include "sim_central_server.h"
 
-#include <mutex>
-
 #include "sim_usage_error.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 namespace {
 
-std::mutex pendingMutex;
-std::string pendingWhy;  // guarded by pendingMutex
+threadsafety::Mutex pendingMutex;
+std::string pendingWhy ZELK_GUARDED_BY(pendingMutex);
 
 std::string pending() {
-  std::lock_guard<std::mutex> lock(pendingMutex);
+  threadsafety::MutexLock lock(pendingMutex);
   return pendingWhy;
 }
 
@@ -26,7 +25,7 @@ std::shared_ptr<tovi::ITovi> centralServer() {
 }
 
 void setCentralServerPending(const std::string& why) {
-  std::lock_guard<std::mutex> lock(pendingMutex);
+  threadsafety::MutexLock lock(pendingMutex);
   pendingWhy = why;
 }
 

@@ -1,4 +1,5 @@
 #include "sim_panel_commands.h"
+#include "threadsafety/mutex.h"
 
 #include <utility>
 
@@ -15,7 +16,7 @@ void PanelCommands::end() {
   answerPending();
   std::deque<Entry> unread;
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mClosed = true;
     mEnded = true;
     unread.swap(mQueue);
@@ -27,22 +28,22 @@ void PanelCommands::end() {
 
 void PanelCommands::submit(std::string line, Answer answer) {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (!mEnded) {
       mQueue.push_back({std::move(line), std::move(answer)});
       answer = nullptr;
     }
   }
   if (answer) answer({kEnded, ""});
-  mQueued.notify_one();
+  mQueued.notifyOne();
 }
 
 void PanelCommands::close() {
   {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mClosed = true;
   }
-  mQueued.notify_one();
+  mQueued.notifyOne();
 }
 
 void PanelCommands::answerPending() {
@@ -54,8 +55,8 @@ void PanelCommands::answerPending() {
 
 std::optional<std::string> PanelCommands::readLine(const std::string&) {
   answerPending();
-  std::unique_lock<std::mutex> lock(mMutex);
-  mQueued.wait(lock, [this] { return !mQueue.empty() || mClosed; });
+  threadsafety::MutexLock lock(mMutex);
+  mQueued.wait(mMutex, [this]() ZELK_REQUIRES(mMutex) { return !mQueue.empty() || mClosed; });
   if (mQueue.empty()) return std::nullopt;
   Entry entry = std::move(mQueue.front());
   mQueue.pop_front();

@@ -10,15 +10,15 @@
 // Threads: submit() and close() from any thread; readLine() and the captured
 // streams from the scenario thread, which runs the lines.
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "sim_line_reader.h"
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -55,12 +55,12 @@ private:
   };
   void answerPending();
 
-  std::mutex mMutex;
-  std::condition_variable mQueued;
-  std::deque<Entry> mQueue;  // guarded by mMutex
-  bool mClosed = false;      // guarded by mMutex
-  bool mEnded = false;       // guarded by mMutex: end() was called, lines are refused
-  Answer mPending;           // the scenario thread's: the answer of the line being run
+  threadsafety::Mutex mMutex;
+  threadsafety::CondVar mQueued;
+  std::deque<Entry> mQueue ZELK_GUARDED_BY(mMutex);
+  bool mClosed ZELK_GUARDED_BY(mMutex) = false;
+  bool mEnded ZELK_GUARDED_BY(mMutex) = false;  // end() was called, lines are refused
+  Answer mPending;                              // the scenario thread's: the answer of the line being run
   std::ostringstream mErrors;
   std::ostringstream mConsole;
 };

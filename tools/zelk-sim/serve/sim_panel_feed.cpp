@@ -6,6 +6,7 @@
 
 #include "sim_json_line.h"
 #include "sim_panel_record.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 namespace {
@@ -27,7 +28,7 @@ std::string event(const char* name, const Json& data) {
 PanelFeed::PanelFeed(std::size_t keptLines) : mKeptLines(keptLines) {}
 
 void PanelFeed::setPublisher(Publisher publisher) {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   mPublisher = std::move(publisher);
 }
 
@@ -35,7 +36,7 @@ void PanelFeed::take(const simcore::Record& record, const std::string& text) {
   const long long at = millisecondsNow();
   const PanelRecord read = PanelRecord::of(record);
   const Json json = Json::parse(JsonLine::fromRecord(record));
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   const Json data = {{"seq", ++mSequence}, {"at", at}, {"text", text}, {"json", json}};
   mLines.push_back(event("line", data));
   if (mLines.size() > mKeptLines) mLines.pop_front();
@@ -47,7 +48,7 @@ void PanelFeed::take(const simcore::Record& record, const std::string& text) {
 }
 
 HttpServer::StreamStart PanelFeed::start() const {
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   HttpServer::StreamStart start;
   start.sequence = mSequence;
   // The page measures how long events take to show from the ones after this.

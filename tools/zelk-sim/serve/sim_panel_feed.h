@@ -18,12 +18,12 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "sim_http_server.h"
 #include "sim_panel_model.h"
 #include "simcore/record.h"
+#include "threadsafety/mutex.h"
 
 namespace zelksim {
 
@@ -40,16 +40,16 @@ public:
   HttpServer::StreamStart start() const;
 
 private:
-  std::string stateEvent(long long sequence, long long at) const;  // caller holds mMutex
-  void publish(long long sequence, const std::string& event);      // caller holds mMutex
+  std::string stateEvent(long long sequence, long long at) const ZELK_REQUIRES(mMutex);
+  void publish(long long sequence, const std::string& event) ZELK_REQUIRES(mMutex);
 
   const std::size_t mKeptLines;
-  mutable std::mutex mMutex;
-  Publisher mPublisher;            // guarded by mMutex
-  PanelModel mModel;               // guarded by mMutex
-  std::deque<std::string> mLines;  // guarded by mMutex: the last line events
-  long long mSequence = 0;         // guarded by mMutex
-  long long mStateAt = 0;          // guarded by mMutex: when the panel last changed
+  mutable threadsafety::Mutex mMutex;
+  Publisher mPublisher ZELK_GUARDED_BY(mMutex);
+  PanelModel mModel ZELK_GUARDED_BY(mMutex);
+  std::deque<std::string> mLines ZELK_GUARDED_BY(mMutex);  // the last line events
+  long long mSequence ZELK_GUARDED_BY(mMutex) = 0;
+  long long mStateAt ZELK_GUARDED_BY(mMutex) = 0;  // when the panel last changed
 };
 
 }  // namespace zelksim
