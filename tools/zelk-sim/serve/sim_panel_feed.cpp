@@ -44,7 +44,7 @@ void PanelFeed::take(const simcore::Record& record, const std::string& text) {
   if (!mModel.apply(read)) return;
   mStateAt = at;
   ++mSequence;
-  publish(mSequence, stateEvent(mSequence, at));
+  publish(mSequence, changeEvent(mSequence, at));
 }
 
 HttpServer::StreamStart PanelFeed::start() const {
@@ -60,6 +60,13 @@ HttpServer::StreamStart PanelFeed::start() const {
 
 std::string PanelFeed::stateEvent(long long sequence, long long at) const {
   return event("state", {{"seq", sequence}, {"at", at}, {"state", mModel.state()}});
+}
+
+std::string PanelFeed::changeEvent(long long sequence, long long at) const {
+  const std::vector<std::string>& part = mModel.changedPart();
+  const Json* value = &mModel.state();
+  for (const std::string& key : part) value = &value->at(key);
+  return event("change", {{"seq", sequence}, {"at", at}, {"part", part}, {"value", *value}});
 }
 
 void PanelFeed::publish(long long sequence, const std::string& event) {

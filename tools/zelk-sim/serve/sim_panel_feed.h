@@ -2,14 +2,16 @@
 // Between the transcript and the page's event streams: every transcript
 // record goes out as a "line" event (its text and its JSON form, for the
 // live transcript), and every record that changes the panel
-// (sim_panel_model.h) as a "state" event holding the whole panel. A new stream begins with the
-// panel as it is and the last lines kept, so that a page opened late shows
-// what happened before it.
+// (sim_panel_model.h) as a "change" event holding the part it changed:
+// "part", the keys leading to it, and "value", that part of the panel. A new
+// stream begins with the whole panel as it is, a "state" event, and the last
+// lines kept, so that a page opened late shows what happened before it.
 //
 // A stream's first event is "hello", whose "seq" is that of the last event
-// the stream begins with. Each event's data is one JSON object with "seq" (its place among the
-// events) and "at" (when the line or record was taken, in milliseconds since
-// 1970, for the page to tell how long it took to show it).
+// the stream begins with. Each event's data is one JSON object with "seq"
+// (its place among the events) and "at" (when the line or record was taken,
+// in milliseconds since 1970, for the page to tell how long it took to show
+// it).
 //
 // Threads: take() from any thread (the transcript's writers); start() from
 // the server's thread. One mutex guards the model and the kept lines; the
@@ -41,6 +43,7 @@ public:
 
 private:
   std::string stateEvent(long long sequence, long long at) const ZELK_REQUIRES(mMutex);
+  std::string changeEvent(long long sequence, long long at) const ZELK_REQUIRES(mMutex);
   void publish(long long sequence, const std::string& event) ZELK_REQUIRES(mMutex);
 
   const std::size_t mKeptLines;

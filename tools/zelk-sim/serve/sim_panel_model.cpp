@@ -72,6 +72,7 @@ Json& PanelModel::client(const std::string& handle) {
 bool PanelModel::apply(const PanelRecord& record) {
   const std::vector<simcore::Value>& args = record.arguments;
   if (record.kind == "host" && record.operation == "confirm" && !args.empty()) {
+    mChanged = {"lifecycle"};
     Json& lifecycle = mState["lifecycle"];
     const std::string step = args[0].text;
     bool changed = set(lifecycle["last"], step);
@@ -83,11 +84,13 @@ bool PanelModel::apply(const PanelRecord& record) {
     return changed;
   }
   if (record.kind == "setting" && args.size() == 2) {
+    mChanged = {"settings"};
     return set(mState["settings"][args[0].text], toJson(args[1]));
   }
   if (record.actor.size() != 2 || record.actor[0].empty()) return false;
   const std::string& handle = record.actor[0];
   const std::string& role = record.actor[1];
+  mChanged = {"clients", handle};
   if (record.kind == "got" && !args.empty()) return set(client(handle)["servers"][role], toJson(args.back()));
   if (record.kind == "result" && isCounterRole(role) && record.operation == "getCounters" && record.result) {
     return set(client(handle)["counters"][role], toJson(*record.result));

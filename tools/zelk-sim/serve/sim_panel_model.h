@@ -21,6 +21,8 @@
 // Threads: not shared; its owner serialises apply() and state().
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "sim_panel_record.h"
 
@@ -33,6 +35,9 @@ public:
   // Takes RECORD in; true when what the panel shows changed.
   bool apply(const PanelRecord& record);
   const nlohmann::json& state() const { return mState; }
+  // The part of the state that the last apply() changed, as the keys leading
+  // to it: {"lifecycle"}, {"settings"} or {"clients", HANDLE}.
+  const std::vector<std::string>& changedPart() const { return mChanged; }
 
 private:
   bool applyClient(const std::string& handle, const std::string& role, const PanelRecord& record);
@@ -41,6 +46,7 @@ private:
   static bool set(nlohmann::json& target, nlohmann::json value);
 
   nlohmann::json mState;
+  std::vector<std::string> mChanged;
 };
 
 }  // namespace zelksim

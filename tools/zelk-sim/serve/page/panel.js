@@ -1,4 +1,5 @@
-// The panel's script: draws the panel from the server's "state" events, adds
+// The panel's script: draws the panel from the server's "state" event and the
+// "change" events after it, adds
 // each "line" event to the live transcript, and sends command lines.
 'use strict';
 
@@ -161,6 +162,14 @@ function connect() {
   events.addEventListener('state', (e) => {
     const data = JSON.parse(e.data);
     drawPanel(data.state);
+    measure(data);
+  });
+  events.addEventListener('change', (e) => {
+    const data = JSON.parse(e.data);
+    let holder = latestState;
+    for (const key of data.part.slice(0, -1)) holder = holder[key];
+    holder[data.part[data.part.length - 1]] = data.value;
+    drawPanel(latestState);
     measure(data);
   });
   events.addEventListener('line', (e) => {

@@ -39,7 +39,7 @@ protected:
 const simcore::Record kReady =
     simcore::Record::call("client", {"A", "printer"}, "printEngineStateChanged", {"{state=6,warmUpTime=0}"});
 
-TEST_F(PanelFeedTest, SendsEachRecordAsALineAndThePanelWhenItChanged) {
+TEST_F(PanelFeedTest, SendsEachRecordAsALineAndThePartOfThePanelItChanged) {
   mFeed.take(simcore::Record::echo("power 1 10"), "> power 1 10");
   mFeed.take(kReady, kReady.text());
   ASSERT_EQ(mEvents.size(), 3u);
@@ -47,8 +47,9 @@ TEST_F(PanelFeedTest, SendsEachRecordAsALineAndThePanelWhenItChanged) {
   EXPECT_EQ(mEvents[0].data["text"], "> power 1 10");
   EXPECT_EQ(mEvents[0].data["json"]["kind"], "step");
   EXPECT_EQ(mEvents[1].data["json"]["handle"], "A");
-  EXPECT_EQ(mEvents[2].name, "state");
-  EXPECT_EQ(mEvents[2].data["state"]["clients"]["A"]["printer"]["state"], 6);
+  EXPECT_EQ(mEvents[2].name, "change");
+  EXPECT_EQ(mEvents[2].data["part"], Json::parse(R"(["clients","A"])"));
+  EXPECT_EQ(mEvents[2].data["value"]["printer"]["state"], 6);
   for (std::size_t i = 0; i < mEvents.size(); ++i) {
     EXPECT_EQ(mEvents[i].sequence, static_cast<long long>(i + 1));
     EXPECT_EQ(mEvents[i].data["seq"], mEvents[i].sequence);

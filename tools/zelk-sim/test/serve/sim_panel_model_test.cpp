@@ -35,6 +35,9 @@ TEST_P(PanelModelShows, TheRecordWhereThePanelDrawsIt) {
   EXPECT_TRUE(model.apply(GetParam().record));
   EXPECT_EQ(model.state().at(Json::json_pointer(GetParam().pointer)), Json::parse(GetParam().shown))
       << model.state().dump(2);
+  std::string part;
+  for (const std::string& key : model.changedPart()) part += "/" + key;
+  EXPECT_EQ(std::string(GetParam().pointer).rfind(part, 0), 0u) << "changed " << part;
   EXPECT_FALSE(model.apply(GetParam().record)) << "the same record again changes nothing";
 }
 
