@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "configconnector/IConfigServer.h"
+#include "connectorsim/signature.h"
 #include "tovi/notation.h"
 #include "tovi/types.h"
 
@@ -28,6 +29,8 @@ std::string canonical(const simcore::Value& value, const std::string& what) {
 struct OperationSpec {
   Canonicaliser result;             // nullptr: the operation answers nothing
   std::vector<Canonicaliser> args;  // of operations with a result
+  // Of operations with a result: its arguments, then the answer.
+  simcore::Signature answer;
 };
 
 template <class T>
@@ -35,19 +38,21 @@ constexpr Canonicaliser as = &canonical<std::decay_t<T>>;
 
 // The result and argument types of an IConfigServer member function.
 template <class R, class... P>
-OperationSpec specFor(R (IConfigServer::*)(P...)) {
+OperationSpec specFor(const char* name, R (IConfigServer::*)(P...)) {
   if constexpr (std::is_void_v<R>) {
     return {};
   } else {
-    return {as<R>, {as<P>...}};
+    return {as<R>, {as<P>...}, connectorsim::signatureOf<P..., R>(name)};
   }
 }
 
 // getCombinedCounters fills its argument instead of returning a result.
-OperationSpec specFor(void (IConfigServer::*)(tovi::CombinedCounters&)) { return {as<tovi::CombinedCounters>, {}}; }
+OperationSpec specFor(const char* name, void (IConfigServer::*)(tovi::CombinedCounters&)) {
+  return {as<tovi::CombinedCounters>, {}, connectorsim::signatureOf<tovi::CombinedCounters>(name)};
+}
 
 #define ZELK_CONFIG_OPERATION(name) \
-  { #name, specFor(&IConfigServer::name) }
+  { #name, specFor(#name, &IConfigServer::name) }
 
 // Every IConfigServer operation, its result and argument types read from
 // its member function.
@@ -163,6 +168,17 @@ const std::vector<std::string>& AnswerBook::operationNames() {
     return all;
   }();
   return names;
+}
+
+const std::vector<simcore::Signature>& AnswerBook::answerSignatures() {
+  static const std::vector<simcore::Signature> signatures = [] {
+    std::vector<simcore::Signature> all;
+    for (const auto& entry : operations()) {
+      if (entry.second.result) all.push_back(entry.second.answer);
+    }
+    return all;
+  }();
+  return signatures;
 }
 
 }  // namespace configconnector

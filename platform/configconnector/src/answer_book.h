@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simcore/notation.h"
+#include "simcore/signature.h"
 
 namespace configconnector {
 
@@ -39,6 +40,9 @@ public:
 
   // Every IConfigServer operation, sorted.
   static const std::vector<std::string>& operationNames();
+  // How an answer is set for each operation that has a result, sorted by
+  // name: its arguments, then the answer as the last one.
+  static const std::vector<simcore::Signature>& answerSignatures();
 
 private:
   std::map<std::string, simcore::Value> mAnswers;  // key: operation and argument texts

@@ -49,6 +49,8 @@ const std::vector<simcore::Signature>& eventSignatures() {
 
 void checkEvent(const std::string& operation, const std::vector<simcore::Value>& args) { bindEvent(operation, args); }
 
+const std::vector<simcore::Signature>& answerSignatures() { return configconnector::AnswerBook::answerSignatures(); }
+
 void checkAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value) {
   configconnector::AnswerBook::canonicalAnswer(operation, args, value);
 }

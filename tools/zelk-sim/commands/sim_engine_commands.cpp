@@ -167,23 +167,33 @@ const SubCommands& crossSubCommands() {
 }
 
 // help engine event, help cross event: every operation the event fires.
-std::function<std::string(const std::vector<std::string>&)> eventReference(
-    const std::string& command, const std::string& what, const std::vector<simcore::Signature>& signatures) {
-  return [command, what, &signatures](const std::vector<std::string>& words) {
-    if (words != std::vector<std::string>{"event"}) noReference(command + ' ' + joined(words), command + " event");
-    return operationReference(command + " event OPERATION ARG ... (every " + what + " operation)", command + " event ",
-                              signatures);
-  };
+ReferenceEntry eventReference(const std::string& command, const std::string& what,
+                              const std::vector<simcore::Signature>& signatures) {
+  return {"event", [command, what, &signatures] {
+            return operationReference(command + " event OPERATION ARG ... (every " + what + " operation)",
+                                      command + " event ", signatures);
+          }};
+}
+
+// help engine answer: every config server query an answer can be set for.
+ReferenceEntry answerReference() {
+  return {"answer", [] {
+            return operationReference(
+                "engine answer OPERATION [ARG ...] VALUE (every config server query; the last word is its answer)",
+                "engine answer ", configsim::answerSignatures());
+          }};
 }
 
 }  // namespace
 
 void registerEngineCommands(CommandRegistry& registry) {
   Command engine = commandOf("engine", "The simulated engine behind the config connector.", engineSubCommands());
-  engine.reference = eventReference("engine", "config client", configsim::eventSignatures());
+  engine.reference = referenceOf("engine", {eventReference("engine", "config client", configsim::eventSignatures()),
+                                            answerReference(), failureEntry("engine")});
   registry.add(std::move(engine));
   Command cross = commandOf("cross", "The simulated cross connectors.", crossSubCommands());
-  cross.reference = eventReference("cross", "cross observer", woltsim::eventSignatures());
+  cross.reference = referenceOf("cross", {eventReference("cross", "cross observer", woltsim::eventSignatures()),
+                                          failureEntry("cross", "printer"), failureEntry("cross", "scanner")});
   registry.add(std::move(cross));
 }
 

@@ -2,7 +2,6 @@
 // manager, the system state manager, the Tovi libraries, the data
 // repository, the billing connector and the Ulva client library.
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -221,6 +220,13 @@ const SubCommands& billingSubCommands() {
   return table;
 }
 
+// COMMAND with the reference help COMMAND fail shows: every operation of its
+// failure switch.
+Command withFailureReference(Command command) {
+  command.reference = referenceOf(command.name, {failureEntry(command.name)});
+  return command;
+}
+
 // ---- reset -------------------------------------------------------------
 
 Action prepareReset(const CommandLine& command) {
@@ -232,7 +238,7 @@ Action prepareReset(const CommandLine& command) {
 }  // namespace
 
 void registerPlatformCommands(CommandRegistry& registry) {
-  registry.add({"power",
+  Command power{"power",
                 "power ENGINE STATE\npower second ENGINE STATE\npower request\npower absent|refuse|present\n"
                 "power fail OPERATION \"MESSAGE\" [once]|off",
                 "The simulated power control manager (engine 0 is the scanner, 1 the printer).\n"
@@ -244,8 +250,10 @@ void registerPlatformCommands(CommandRegistry& registry) {
                     joined(kalmisim::operations()) +
                     ") throws std::runtime_error(MESSAGE) and does\n"
                     "  nothing else (once: the next call only); off ends that.",
-                preparePower});
-  registry.add(commandOf("system", "The simulated system state manager.", systemSubCommands()));
+                preparePower};
+  power.reference = referenceOf("power", {failureEntry("power")});
+  registry.add(std::move(power));
+  registry.add(withFailureReference(commandOf("system", "The simulated system state manager.", systemSubCommands())));
   registry.add({"sibling", "sibling NAME present|absent",
                 "Whether the Tovi sibling library NAME publishes a server from now on; when absent its Connect()\n"
                 "returns an empty pointer. NAME: " +
@@ -259,25 +267,22 @@ void registerPlatformCommands(CommandRegistry& registry) {
                    "  central server's library), Connect for a sibling, any of the three for a billing-counter\n"
                    "  library.",
                prepareTovi};
-  // help tovi LIBRARY: the operations of LIBRARY that can be made to fail.
-  tovi.reference = [](const std::vector<std::string>& words) {
-    const std::vector<std::string>& libraries = tovisim::libraries();
-    if (words.size() != 1 || std::find(libraries.begin(), libraries.end(), words.front()) == libraries.end()) {
-      noReference("tovi " + joined(words), joined(libraries));
-    }
-    std::vector<simcore::Signature> signatures;
-    for (const std::string& operation : tovisim::operations(words.front())) {
-      signatures.push_back({operation, {"\"MESSAGE\""}, {"\"refused\""}});
-    }
-    return operationReference("tovi " + words.front() + " fail OPERATION \"MESSAGE\" (every operation it can fail)",
-                              "tovi " + words.front() + " fail ", signatures);
-  };
+  // help tovi LIBRARY (or help tovi LIBRARY fail): the operations of LIBRARY
+  // that can be made to fail.
+  std::vector<ReferenceEntry> toviReferences;
+  for (const std::string& library : tovisim::libraries()) {
+    toviReferences.push_back({library, [library] { return failureReference("tovi " + library); }});
+    toviReferences.push_back(failureEntry("tovi", library));
+  }
+  tovi.reference = referenceOf("tovi", std::move(toviReferences));
   registry.add(std::move(tovi));
-  registry.add(commandOf("connector", "The config connector's static operations.", connectorSubCommands()));
-  registry.add(commandOf("ulva", "The simulated Ulva client library.", ulvaSubCommands()));
-  registry.add(commandOf("repo", "The simulated data repository (KEY, PROTOCOL and VALUE are quoted texts).",
-                         repoSubCommands()));
-  registry.add(commandOf("billing", "The simulated billing connector.", billingSubCommands()));
+  registry.add(withFailureReference(
+      commandOf("connector", "The config connector's static operations.", connectorSubCommands())));
+  registry.add(withFailureReference(commandOf("ulva", "The simulated Ulva client library.", ulvaSubCommands())));
+  registry.add(withFailureReference(
+      commandOf("repo", "The simulated data repository (KEY, PROTOCOL and VALUE are quoted texts).",
+                repoSubCommands())));
+  registry.add(withFailureReference(commandOf("billing", "The simulated billing connector.", billingSubCommands())));
   registry.add({"reset", "reset engine",
                 "Every stand-in's own state back to its defaults: answers, kept writes, engine items, presence,\n"
                 "modes and failures. What the module registered (clients, listeners, observers, sessions,\n"

@@ -37,6 +37,20 @@ const simcore::StandIn::FailureSwitch& switchOf(const std::string& words) {
 
 const std::vector<std::string>& failureOperations(const std::string& words) { return switchOf(words).operations(); }
 
+std::string failureReference(const std::string& words) {
+  std::vector<simcore::Signature> signatures;
+  for (const std::string& operation : failureOperations(words)) {
+    signatures.push_back({operation, {"\"MESSAGE\""}, {"\"refused\""}});
+  }
+  return operationReference(words + " fail OPERATION \"MESSAGE\" (every operation it can fail)", words + " fail ",
+                            signatures);
+}
+
+ReferenceEntry failureEntry(const std::string& command, const std::string& words) {
+  const std::string switchWords = words.empty() ? command : command + ' ' + words;
+  return {words.empty() ? "fail" : words + " fail", [switchWords] { return failureReference(switchWords); }};
+}
+
 Action prepareFailure(const CommandLine& command, size_t index, const std::string& words, const std::string& synopsis,
                       const std::string& what) {
   const simcore::StandIn::FailureSwitch& failureSwitch = switchOf(words);

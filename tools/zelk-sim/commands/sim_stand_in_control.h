@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim_command_registry.h"
+#include "sim_operation_reference.h"
 #include "sim_usage_error.h"
 #include "simcore/failure_book.h"
 
@@ -45,5 +46,12 @@ Action prepareFailure(const CommandLine& command, size_t index, const std::strin
 
 // The operations of the failure switch whose lines begin with WORDS.
 const std::vector<std::string>& failureOperations(const std::string& words);
+
+// help WORDS fail: every operation of the failure switch whose lines begin
+// with WORDS, each with an example line.
+std::string failureReference(const std::string& words);
+// That reference as help COMMAND [WORDS] fail asks for it, for the failure
+// switch whose lines begin with COMMAND and WORDS ("cross" "printer").
+ReferenceEntry failureEntry(const std::string& command, const std::string& words = "");
 
 }  // namespace zelksim

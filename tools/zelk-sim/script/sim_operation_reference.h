@@ -8,6 +8,7 @@
 //     printEngineStateChanged {state=INT,warmUpTime=INT}
 //       engine event printEngineStateChanged {state=0,warmUpTime=0}
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,18 @@ std::string operationReference(const std::string& heading, const std::string& pr
 
 // "unknown WORDS; FAMILY: CHOICES" as a UsageError for help.
 [[noreturn]] void noReference(const std::string& words, const std::string& choices);
+
+// One reference of a command: the words after the command's name that ask
+// for it ("event", "printer fail") and its text.
+struct ReferenceEntry {
+  std::string words;
+  std::function<std::string()> text;
+};
+
+// A command's reference (Command::reference) made of ENTRIES: help COMMAND
+// WORDS shows the text of the entry of those words; other words are a
+// usage error naming every entry.
+std::function<std::string(const std::vector<std::string>& words)> referenceOf(const std::string& command,
+                                                                              std::vector<ReferenceEntry> entries);
 
 }  // namespace zelksim

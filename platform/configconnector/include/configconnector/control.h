@@ -30,6 +30,9 @@ const std::vector<std::string>& serverOperations();
 // Whether setAnswer would take these: throws std::invalid_argument as it
 // does, and changes nothing.
 void checkAnswer(const std::string& operation, const std::vector<simcore::Value>& args, const simcore::Value& value);
+// How setAnswer is called for each operation with a result, sorted by name:
+// its arguments, then the answer as the last one.
+const std::vector<simcore::Signature>& answerSignatures();
 
 // From now on OPERATION called with exactly these arguments (or with any
 // arguments, when none are given) answers VALUE; an answer for exact

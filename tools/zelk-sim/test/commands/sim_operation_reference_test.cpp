@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "configconnector/control.h"
+#include "registry/stand_ins.h"
 #include "sim_commands.h"
 #include "sim_scenario_language_text.h"
 #include "sim_server_roles.h"
+#include "sim_stand_in_control.h"
 #include "sim_usage_error.h"
 #include "simcore/signature.h"
 #include "tovi/control.h"
@@ -30,18 +32,31 @@ struct Family {
   std::vector<Signature> signatures;
 };
 
+// How `WORDS fail OPERATION "refused"` is written for each operation of the
+// failure switch WORDS.
+std::vector<Signature> failureSignatures(const std::string& words) {
+  std::vector<Signature> signatures;
+  for (const std::string& operation : zelksim::failureOperations(words)) {
+    signatures.push_back({operation, {"\"MESSAGE\""}, {"\"refused\""}});
+  }
+  return signatures;
+}
+
+bool isToviSwitch(const std::string& words) { return words.rfind("tovi ", 0) == 0; }
+
 std::vector<Family> families() {
   std::vector<Family> all = {{"engine event", "engine event ", configsim::eventSignatures()},
+                             {"engine answer", "engine answer ", configsim::answerSignatures()},
                              {"cross event", "cross event ", woltsim::eventSignatures()}};
+  // The Tovi libraries' switches are shown as help tovi LIBRARY below.
+  for (const std::string& words : registry::failureSwitchWords()) {
+    if (!isToviSwitch(words)) all.push_back({words + " fail", words + " fail ", failureSignatures(words)});
+  }
   for (const std::string& role : zelksim::callRoles()) {
     all.push_back({"client " + role, "client A call " + role + ' ', zelksim::callSignatures(role)});
   }
   for (const std::string& library : tovisim::libraries()) {
-    std::vector<Signature> signatures;
-    for (const std::string& operation : tovisim::operations(library)) {
-      signatures.push_back({operation, {"\"MESSAGE\""}, {"\"refused\""}});
-    }
-    all.push_back({"tovi " + library, "tovi " + library + " fail ", signatures});
+    all.push_back({"tovi " + library, "tovi " + library + " fail ", failureSignatures("tovi " + library)});
   }
   return all;
 }
@@ -84,8 +99,32 @@ TEST(OperationReference, HelpEngineEventListsEveryConfigClientOperation) {
       << shown;
 }
 
+// A stand-in's failure switch is listed by help WORDS fail, whichever
+// stand-in has it.
+TEST(OperationReference, EveryFailureSwitchListsItsOperations) {
+  const std::vector<std::string> switches = registry::failureSwitchWords();
+  ASSERT_FALSE(switches.empty());
+  for (const std::string& words : switches) {
+    const std::string shown = registry().describe(words + " fail");
+    for (const std::string& operation : zelksim::failureOperations(words)) {
+      EXPECT_NE(shown.find("\n    " + words + " fail " + operation + " \"refused\"\n"), std::string::npos)
+          << words << ": " << operation << " not in\n"
+          << shown;
+    }
+  }
+}
+
+// An answer's value is the line's last word, after the query's arguments.
+TEST(OperationReference, HelpEngineAnswerEndsEachQueryWithItsAnswer) {
+  const std::string shown = registry().describe("engine answer");
+  EXPECT_NE(shown.find("  getBillingCounter INT INT\n    engine answer getBillingCounter 0 0\n"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("\n  setAutoBackup"), std::string::npos) << "a write has no answer:\n" << shown;
+}
+
 TEST(OperationReference, WordsWithoutAReferenceAreAUsageError) {
-  for (const char* words : {"engine fail", "client sideways", "tovi nowhere", "trace 1"}) {
+  for (const char* words : {"engine item", "engine fail now", "cross printer present", "power second",
+                            "client sideways", "tovi nowhere", "trace 1"}) {
     EXPECT_THROW(registry().describe(words), zelksim::UsageError) << words;
   }
 }
