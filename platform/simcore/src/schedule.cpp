@@ -1,0 +1,426 @@
+#include "simcore/schedule.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace simcore::schedule {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a thread waits for, which decides whether it can go on.
+enum class Wait {
+  Nothing,  // at a point, or made and not begun: it can go on
+  Work,     // a queue's thread: work posted and not held
+  Lock,     // the lock free or its own
+  End,      // the threads it joins ended
+  Quiet,    // no other thread can go on
+  Outside,  // taken to be blocked outside the hooks, or ended
+};
+
+struct Thread {
+  std::string name;
+  Wait wait = Wait::Nothing;
+  long long pending = 0;  // queues: work posted and not started
+  bool held = false;
+  const void* lock = nullptr;  // Lock: the lock it waits for
+  std::vector<int> joins;      // End: the threads it waits for
+  bool ended = false;
+  // Given the turn while away from the hooks: it takes the turn at the one
+  // it comes to next.
+  bool granted = false;
+  std::string last = "start";  // its last hook, for a deadlock report
+};
+
+// The calling thread's number and the start it belongs to.
+thread_local int tSelf = -1;
+thread_local long long tGeneration = -1;
+
+class Scheduler {
+public:
+  void start(std::unique_ptr<Strategy> strategy, const std::string& name, std::chrono::milliseconds stallAfter,
+             std::function<void(const std::vector<std::string>&)> onDeadlock) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    stopLocked();
+    mStrategy = std::move(strategy);
+    mStallAfter = stallAfter;
+    mOnDeadlock = std::move(onDeadlock);
+    bind(add(name, false));
+    mCurrent = tSelf;
+    mActive.store(true);
+  }
+
+  void stop() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    stopLocked();
+  }
+
+  bool active() const { return mActive.load(std::memory_order_relaxed); }
+  bool takesPart() const { return active() && tSelf >= 0 && tGeneration == mGeneration.load(); }
+
+  int enroll(const std::string& name, bool queue) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return add(name, queue);
+  }
+
+  void begin(int thread, bool queue) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (thread >= static_cast<int>(mThreads.size())) return;  // enrolled before the last start
+    bind(thread);
+    if (!queue) arrive(lock, Wait::Nothing, "start", nullptr, {}, true);  // a queue waits at its first awaitWork
+  }
+
+  void end() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (!mine()) return;
+    Thread& me = mThreads[tSelf];
+    me.ended = true;
+    me.wait = Wait::Outside;
+    me.granted = false;
+    me.last = "ended";
+    if (mCurrent == tSelf || mCurrent == -1) handOver(lock, -1);
+    tSelf = -1;
+  }
+
+  void posted(int thread) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (thread >= static_cast<int>(mThreads.size())) return;
+    ++mThreads[thread].pending;
+    wakeIfNobodyRuns(lock);
+  }
+
+  void setHeld(int thread, bool held) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (thread >= static_cast<int>(mThreads.size())) return;
+    mThreads[thread].held = held;
+    wakeIfNobodyRuns(lock);
+  }
+
+  void awaitWork(const char* what) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (!mine()) return;
+    arrive(lock, Wait::Work, what, nullptr, {}, true);
+    if (mine() && mThreads[tSelf].pending > 0) --mThreads[tSelf].pending;
+  }
+
+  // Hands over even when given the turn while away: the thread will wait in
+  // its own wait, where it cannot take a turn.
+  void idle() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (!mine()) return;
+    Thread& me = mThreads[tSelf];
+    me.granted = false;
+    me.wait = Wait::Work;
+    me.last = "idle";
+    if (mCurrent == tSelf || mCurrent == -1) handOver(lock, tSelf);
+  }
+
+  void wait(Wait kind, const std::string& what, const void* lockWanted, std::vector<int> joins, bool thenTurn) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mine()) arrive(lock, kind, what, lockWanted, std::move(joins), thenTurn);
+  }
+
+  // After a declared wait: the thread keeps waiting for what it declared
+  // until it is chosen (at once, when it was chosen while away).
+  void resume() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (!mine()) return;
+    Thread& me = mThreads[tSelf];
+    if (me.granted && mCurrent == tSelf) {
+      me.granted = false;
+      mProgress = Clock::now();
+      return;
+    }
+    if (me.wait == Wait::Outside) me.wait = Wait::Nothing;
+    if (mCurrent == -1) handOver(lock, -1);
+    waitForTurn(lock);
+  }
+
+  void locked(const void* lockTaken) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mine()) mOwners[lockTaken] = tSelf;
+  }
+
+  void unlocked(const void* lockTaken) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mOwners.erase(lockTaken);
+    wakeIfNobodyRuns(lock);
+  }
+
+  std::string scheduleText() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::string text;
+    for (const auto& [decision, thread] : mDeviations) {
+      text += (text.empty() ? "" : ",") + std::to_string(decision) + ":" + std::to_string(thread);
+    }
+    return text.empty() ? "-" : text;
+  }
+
+  long long decisions() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mDecisions;
+  }
+
+  long long stalls() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mStalls;
+  }
+
+  int self() const { return takesPart() ? tSelf : -1; }
+
+private:
+  void bind(int thread) {
+    tSelf = thread;
+    tGeneration = mGeneration.load();
+  }
+
+  bool mine() const { return tSelf >= 0 && tGeneration == mGeneration.load() && active(); }
+
+  void stopLocked() {
+    mActive.store(false);
+    mThreads.clear();
+    mOwners.clear();
+    mDeviations.clear();
+    mDecisions = 0;
+    mStalls = 0;
+    mCurrent = -1;
+    mStrategy.reset();
+    ++mGeneration;
+    mChanged.notify_all();
+  }
+
+  int add(const std::string& name, bool queue) {
+    const int number = static_cast<int>(mThreads.size());
+    Thread thread;
+    thread.name = name;
+    thread.wait = queue ? Wait::Work : Wait::Nothing;
+    mThreads.push_back(std::move(thread));
+    if (mStrategy) mStrategy->threadMade(number);
+    return number;
+  }
+
+  bool canGoOnAlone(int number) const {
+    const Thread& t = mThreads[number];
+    switch (t.wait) {
+      case Wait::Nothing:
+        return true;
+      case Wait::Work:
+        return t.pending > 0 && !t.held;
+      case Wait::Lock: {
+        const auto owner = mOwners.find(t.lock);
+        return owner == mOwners.end() || owner->second == number;
+      }
+      case Wait::End:
+        return std::all_of(t.joins.begin(), t.joins.end(), [this](int j) { return mThreads[j].ended; });
+      case Wait::Quiet:
+      case Wait::Outside:
+        return false;
+    }
+    return false;
+  }
+
+  // The threads that can go on; the waiters for quiet when no other can.
+  std::vector<int> candidates() const {
+    std::vector<int> found;
+    for (int i = 0; i < static_cast<int>(mThreads.size()); ++i) {
+      if (canGoOnAlone(i)) found.push_back(i);
+    }
+    if (found.empty()) {
+      for (int i = 0; i < static_cast<int>(mThreads.size()); ++i) {
+        if (mThreads[i].wait == Wait::Quiet) found.push_back(i);
+      }
+    }
+    return found;
+  }
+
+  bool anyOutside() const {
+    return std::any_of(mThreads.begin(), mThreads.end(),
+                       [](const Thread& t) { return !t.ended && t.wait == Wait::Outside; });
+  }
+
+  // A thread waits for a lock or for threads to end, and nothing that could
+  // change that runs.
+  bool stuck() const {
+    if (anyOutside()) return false;
+    return std::any_of(mThreads.begin(), mThreads.end(),
+                       [](const Thread& t) { return !t.ended && (t.wait == Wait::Lock || t.wait == Wait::End); });
+  }
+
+  // The thread YIELDING (-1: none) hands the turn over: the next is chosen.
+  void handOver(std::unique_lock<std::mutex>& lock, int yielding) {
+    mProgress = Clock::now();
+    const std::vector<int> found = candidates();
+    const bool quietOnly = !found.empty() && mThreads[found.front()].wait == Wait::Quiet;
+    if ((found.empty() || quietOnly) && stuck()) {
+      reportDeadlock(lock);
+      return;
+    }
+    if (found.empty()) {
+      mCurrent = -1;
+      mChanged.notify_all();
+      return;
+    }
+    const bool yielderCan = std::find(found.begin(), found.end(), yielding) != found.end();
+    const int byDefault = yielderCan ? yielding : found.front();
+    int chosen = byDefault;
+    if (found.size() > 1) {
+      const long long decision = mDecisions++;
+      chosen = mStrategy->choose(decision, found, byDefault, yielding);
+      if (std::find(found.begin(), found.end(), chosen) == found.end()) chosen = byDefault;
+      if (chosen != byDefault) mDeviations[decision] = chosen;
+    }
+    mCurrent = chosen;
+    mThreads[chosen].wait = Wait::Nothing;
+    mThreads[chosen].granted = true;
+    mChanged.notify_all();
+  }
+
+  void wakeIfNobodyRuns(std::unique_lock<std::mutex>& lock) {
+    if (active() && mCurrent == -1) handOver(lock, -1);
+  }
+
+  // The calling thread comes to a hook at which it waits for KIND. A thread
+  // given the turn while away takes it here; one that holds the turn hands
+  // it over; with THEN_TURN it waits for its turn.
+  void arrive(std::unique_lock<std::mutex>& lock, Wait kind, const std::string& what, const void* lockWanted,
+              std::vector<int> joins, bool thenTurn) {
+    Thread& me = mThreads[tSelf];
+    me.last = what;
+    if (me.granted && mCurrent == tSelf) {
+      me.granted = false;
+      mProgress = Clock::now();
+      return;
+    }
+    me.granted = false;
+    me.wait = kind;
+    me.lock = lockWanted;
+    me.joins = std::move(joins);
+    if (mCurrent == tSelf || mCurrent == -1) handOver(lock, tSelf);
+    if (thenTurn) waitForTurn(lock);
+  }
+
+  // Waits until the turn is this thread's; a thread that holds the turn and
+  // reaches no hook for the stall time is taken to be blocked outside.
+  void waitForTurn(std::unique_lock<std::mutex>& lock) {
+    while (mine() && mCurrent != tSelf) {
+      if (mChanged.wait_for(lock, mStallAfter / 4) == std::cv_status::timeout && mine() && mCurrent != -1 &&
+          mCurrent != tSelf && Clock::now() - mProgress >= mStallAfter) {
+        ++mStalls;
+        mThreads[mCurrent].wait = Wait::Outside;
+        mThreads[mCurrent].granted = false;
+        handOver(lock, -1);
+      }
+    }
+    if (!mine()) return;
+    mThreads[tSelf].granted = false;
+    mProgress = Clock::now();
+  }
+
+  // A handler that returns lets every thread go on uncontrolled.
+  void reportDeadlock(std::unique_lock<std::mutex>& lock) {
+    std::vector<std::string> threads;
+    for (const Thread& t : mThreads) {
+      if (!t.ended) threads.push_back(t.name + " at " + t.last);
+    }
+    const auto onDeadlock = mOnDeadlock;
+    stopLocked();
+    lock.unlock();
+    if (onDeadlock) onDeadlock(threads);
+    lock.lock();
+  }
+
+  std::atomic<bool> mActive{false};
+  std::atomic<long long> mGeneration{0};  // written under mMutex: one more at each start and stop
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::unique_ptr<Strategy> mStrategy;                               // guarded by mMutex
+  std::chrono::milliseconds mStallAfter{1000};                       // guarded by mMutex
+  std::function<void(const std::vector<std::string>&)> mOnDeadlock;  // guarded by mMutex
+  std::vector<Thread> mThreads;                                      // guarded by mMutex
+  std::map<const void*, int> mOwners;                                // guarded by mMutex: lock -> holder
+  int mCurrent = -1;                                                 // guarded by mMutex: who has the turn
+  long long mDecisions = 0;                                          // guarded by mMutex
+  long long mStalls = 0;                                             // guarded by mMutex
+  std::map<long long, int> mDeviations;                              // guarded by mMutex
+  Clock::time_point mProgress = Clock::now();                        // guarded by mMutex
+};
+
+Scheduler& scheduler() {
+  // Never destroyed: participants may still hand over while statics are torn down.
+  static auto* instance = new Scheduler;
+  return *instance;
+}
+
+}  // namespace
+
+void start(std::unique_ptr<Strategy> strategy, const std::string& name, std::chrono::milliseconds stallAfter,
+           std::function<void(const std::vector<std::string>& threads)> onDeadlock) {
+  scheduler().start(std::move(strategy), name, stallAfter, std::move(onDeadlock));
+}
+
+void stop() { scheduler().stop(); }
+bool active() { return scheduler().active(); }
+std::string scheduleText() { return scheduler().scheduleText(); }
+long long decisions() { return scheduler().decisions(); }
+long long stalls() { return scheduler().stalls(); }
+
+int enroll(const std::string& name, bool queue) { return active() ? scheduler().enroll(name, queue) : -1; }
+
+void begin(int thread, bool queue) {
+  if (active() && thread >= 0) scheduler().begin(thread, queue);
+}
+
+void end() {
+  if (scheduler().takesPart()) scheduler().end();
+}
+
+void posted(int thread) {
+  if (active() && thread >= 0) scheduler().posted(thread);
+}
+
+void setHeld(int thread, bool held) {
+  if (active() && thread >= 0) scheduler().setHeld(thread, held);
+}
+
+void awaitWork(const char* what) {
+  if (scheduler().takesPart()) scheduler().awaitWork(what);
+}
+
+void idle() {
+  if (scheduler().takesPart()) scheduler().idle();
+}
+
+void point(const std::string& what) {
+  if (scheduler().takesPart()) scheduler().wait(Wait::Nothing, what, nullptr, {}, true);
+}
+
+void beforeLock(const void* lock, const char* what) {
+  if (scheduler().takesPart()) scheduler().wait(Wait::Lock, what, lock, {}, true);
+}
+
+void locked(const void* lock) {
+  if (scheduler().takesPart()) scheduler().locked(lock);
+}
+
+void unlocked(const void* lock) {
+  if (active()) scheduler().unlocked(lock);
+}
+
+void blockOnEnd(const std::vector<int>& threads) {
+  if (scheduler().takesPart()) scheduler().wait(Wait::End, "join", nullptr, threads, false);
+}
+
+void blockOnQuiet() {
+  if (scheduler().takesPart()) scheduler().wait(Wait::Quiet, "wait for quiet", nullptr, {}, false);
+}
+
+void resume() {
+  if (scheduler().takesPart()) scheduler().resume();
+}
+
+int self() { return scheduler().self(); }
+
+}  // namespace simcore::schedule

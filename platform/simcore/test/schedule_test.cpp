@@ -1,0 +1,184 @@
+#include "simcore/schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace simcore::schedule {
+namespace {
+
+constexpr std::chrono::milliseconds kStall{2000};
+
+// Threads that each note a few steps with a scheduling point after each,
+// run under a strategy from the test's thread, which joins them.
+class Controlled : public ::testing::Test {
+protected:
+  ~Controlled() override { stop(); }
+
+  void note(const std::string& what) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mNotes.push_back(what);
+  }
+
+  // Runs BODIES, one thread each, under STRATEGY; the notes in order.
+  std::vector<std::string> run(std::unique_ptr<Strategy> strategy, const std::vector<std::function<void()>>& bodies,
+                               std::chrono::milliseconds stallAfter = kStall) {
+    mNotes.clear();
+    start(std::move(strategy), "test", stallAfter, [this](const std::vector<std::string>& threads) {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mDeadlock = threads;
+    });
+    std::vector<int> numbers;
+    std::vector<std::thread> threads;
+    for (const std::function<void()>& body : bodies) {
+      const int number = enroll("t" + std::to_string(numbers.size() + 1), false);
+      numbers.push_back(number);
+      threads.emplace_back([number, body] {
+        begin(number, false);
+        body();
+        end();
+      });
+    }
+    blockOnEnd(numbers);
+    for (std::thread& thread : threads) thread.join();
+    resume();
+    mSchedule = scheduleText();
+    mStalls = stalls();
+    stop();
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mNotes;
+  }
+
+  // A body noting NAME1, NAME2, ... COUNT times, a point after each.
+  std::function<void()> steps(const std::string& name, int count) {
+    return [this, name, count] {
+      for (int i = 1; i <= count; ++i) {
+        note(name + std::to_string(i));
+        point(name);
+      }
+    };
+  }
+
+  std::mutex mMutex;
+  std::vector<std::string> mNotes;     // guarded by mMutex
+  std::vector<std::string> mDeadlock;  // guarded by mMutex
+  std::string mSchedule;
+  long long mStalls = 0;
+};
+
+TEST_F(Controlled, TheDefaultOrderRunsEachThreadUntilItEndsLowestFirst) {
+  EXPECT_EQ(run(defaultOrder(), {steps("a", 2), steps("b", 2)}), (std::vector<std::string>{"a1", "a2", "b1", "b2"}));
+  EXPECT_EQ(mSchedule, "-");
+}
+
+TEST_F(Controlled, AScheduleChoosesAnotherThreadAtItsDecisions) {
+  // Decision 0: the joiner hands over, t1 and t2 can go on; decision 1: t2
+  // reached its first point.
+  EXPECT_EQ(run(replay("0:2,1:1"), {steps("a", 2), steps("b", 2)}), (std::vector<std::string>{"b1", "a1", "a2", "b2"}));
+  EXPECT_EQ(mSchedule, "0:2,1:1");
+}
+
+// A random run and the replay of its schedule go the same way, every time.
+TEST_F(Controlled, ReplayingTheScheduleOfARunRepeatsItExactly) {
+  for (unsigned long long seed = 1; seed <= 20; ++seed) {
+    const std::vector<std::string> first = run(randomChoice(seed), {steps("a", 3), steps("b", 3), steps("c", 2)});
+    const std::string schedule = mSchedule;
+    for (int again = 0; again < 3; ++again) {
+      EXPECT_EQ(run(replay(schedule), {steps("a", 3), steps("b", 3), steps("c", 2)}), first) << schedule;
+      EXPECT_EQ(mSchedule, schedule);
+    }
+  }
+}
+
+TEST_F(Controlled, PrioritiesReplayAlikeAndDifferBetweenSeeds) {
+  std::vector<std::vector<std::string>> seen;
+  for (unsigned long long seed = 1; seed <= 10; ++seed) {
+    const std::vector<std::string> notes = run(priorities(seed, 3, 12), {steps("a", 3), steps("b", 3)});
+    EXPECT_EQ(run(replay(mSchedule), {steps("a", 3), steps("b", 3)}), notes);
+    if (std::find(seen.begin(), seen.end(), notes) == seen.end()) seen.push_back(notes);
+  }
+  EXPECT_GT(seen.size(), 1u);
+}
+
+// No thread passes a lock take while another holds the lock, whatever the
+// strategy chooses.
+TEST_F(Controlled, ALockWaiterGoesOnOnlyOnceTheLockIsFree) {
+  const int lockObject = 0;
+  const auto critical = [this, &lockObject](const std::string& name) {
+    return [this, &lockObject, name] {
+      beforeLock(&lockObject, "lock");
+      locked(&lockObject);
+      note(name + " in");
+      point("inside");
+      note(name + " out");
+      unlocked(&lockObject);
+      point("after");
+    };
+  };
+  for (unsigned long long seed = 1; seed <= 20; ++seed) {
+    const std::vector<std::string> notes = run(randomChoice(seed), {critical("a"), critical("b"), critical("c")});
+    ASSERT_EQ(notes.size(), 6u);
+    for (size_t i = 0; i < notes.size(); i += 2) {
+      EXPECT_EQ(notes[i].substr(0, 1), notes[i + 1].substr(0, 1)) << seed;
+    }
+  }
+}
+
+TEST_F(Controlled, TwoThreadsTakingTwoLocksInTurnDeadlockAndAreReported) {
+  const int first = 0;
+  const int second = 0;
+  const auto take = [](const void* a, const void* b) {
+    return [a, b] {
+      beforeLock(a, "first lock");
+      locked(a);
+      point("between");
+      beforeLock(b, "second lock");
+      locked(b);
+      unlocked(b);
+      unlocked(a);
+    };
+  };
+  // t1 takes its first lock and reaches the point (decision 2); the schedule gives t2
+  // the turn, which takes the other; each then waits for the other's.
+  run(replay("2:2"), {take(&first, &second), take(&second, &first)});
+  std::lock_guard<std::mutex> lock(mMutex);
+  EXPECT_EQ(mDeadlock, (std::vector<std::string>{"test at join", "t1 at second lock", "t2 at second lock"}));
+}
+
+// t1 holds a mutex the scheduler does not know while it waits for its turn;
+// t2, given the turn, blocks on that mutex outside the hooks. The scheduler
+// takes t2 to be blocked and lets t1 go on, which frees it.
+TEST_F(Controlled, AThreadBlockedOutsideTheHooksIsPassedBy) {
+  std::mutex unknown;
+  const auto holder = [this, &unknown] {
+    std::lock_guard<std::mutex> lock(unknown);
+    note("holds");
+    point("holding");
+    note("lets go");
+  };
+  const auto blocked = [this, &unknown] {
+    note("wants");
+    std::lock_guard<std::mutex> lock(unknown);
+    note("has");
+    point("after");
+  };
+  // Decision 1: t1 at its point; t2 gets the turn.
+  EXPECT_EQ(run(replay("1:2"), {holder, blocked}, std::chrono::milliseconds(50)),
+            (std::vector<std::string>{"holds", "wants", "lets go", "has"}));
+  EXPECT_EQ(mStalls, 1);
+}
+
+TEST(Strategies, ASchedulesTextIsDecisionsAndThreads) {
+  EXPECT_NO_THROW(replay("-"));
+  EXPECT_NO_THROW(replay("0:2,17:4"));
+  for (const char* bad : {"", "1", "1:", ":2", "1:2,", "a:b", "1:2;3:4", "-1:2"}) {
+    EXPECT_THROW(replay(bad), std::invalid_argument) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace simcore::schedule
