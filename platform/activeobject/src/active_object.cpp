@@ -32,7 +32,9 @@ ActiveObject::~ActiveObject() {
   if (WorkerMark::onWorkerThread()) {
     mThread.detach();
   } else {
+    simcore::schedule::blockOnEnd({mWorker->scheduled});
     mThread.join();
+    simcore::schedule::resume();
   }
 }
 
@@ -57,30 +59,44 @@ void ActiveObject::postCallable(const CallableOps& ops, void* callable) { post(&
 
 bool ActiveObject::onThread() const { return std::this_thread::get_id() == mThreadId; }
 
-bool ActiveObject::hold() { return mWorker->gate.hold(); }
+// An exploring run's scheduler learns of the gate at once (simcore/schedule.h),
+// as it learns of every post.
+bool ActiveObject::hold() {
+  if (!mWorker->gate.hold()) return false;
+  simcore::schedule::setHeld(mWorker->scheduled, true);
+  return true;
+}
 
 // The worker is woken only when it sleeps until the release [G5].
 bool ActiveObject::release() {
   bool wake = false;
   if (!mWorker->gate.release(wake)) return false;
+  simcore::schedule::setHeld(mWorker->scheduled, false);
   if (wake) wakeSleeper();
   return true;
 }
 
+// A take that may wait is also a scheduling point of an exploring run.
 void ActiveObject::lock() {
   Worker& worker = *mWorker;
   if (SchedulingPoints* points = schedulingPoints()) points->lockTaking(&worker);
+  const bool outer = !worker.itemLock.heldByCaller();
+  if (outer) simcore::schedule::beforeLock(&worker, "scoped lock");
   worker.itemLock.lock();
+  if (outer) simcore::schedule::locked(&worker);
 }
 
 void ActiveObject::unlock() {
   Worker& worker = *mWorker;
+  const bool last = worker.itemLock.depth() == 1;
   worker.itemLock.unlock();
+  if (last) simcore::schedule::unlocked(&worker);
   if (SchedulingPoints* points = schedulingPoints()) points->lockGiven(&worker);
 }
 
 inline void ActiveObject::post(const CallableOps* ops, void* callable) {
   Worker& worker = *mWorker;
+  simcore::schedule::posted(worker.scheduled);
   const std::uint64_t number = worker.ring.claim();  // [A1]
   if (worker.gate.engaged()) worker.gate.keepBack(number);
   ItemRing::Slot& slot = worker.ring.slot(number);
@@ -96,9 +112,12 @@ inline void ActiveObject::post(const CallableOps* ops, void* callable) {
 
 void ActiveObject::wakeSleeper() { WakeRelay::wake(std::shared_ptr<ParkingSpot>(mWorker, &mWorker->parking)); }
 
+// In an exploring run the worker hands its turn over before it waits or
+// parks, and takes an item (or the stop mark) only in its turn.
 void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
   const WorkerMark mark;
   Worker& w = *worker;
+  simcore::schedule::begin(w.scheduled, true);
   std::uint64_t ran = 0;  // run, and not yet counted finished [A6]
   for (;;) {
     ItemRing::Slot& slot = w.ring.headSlot();
@@ -106,11 +125,14 @@ void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
     std::uint64_t state = slot.state.load(std::memory_order_acquire);  // [A2]
     if (state < ItemRing::stateOf(number, ItemRing::kItem)) {
       reportFinished(w, ran);
+      simcore::schedule::idle();
       state = waitFor(w, slot, number);
     }
+    if (!w.gate.engaged()) simcore::schedule::awaitWork("item start");
     if (ItemRing::kindOf(state) == ItemRing::kStop) break;  // [A7]
     if (!runItem(w, slot)) {
       reportFinished(w, ran);
+      simcore::schedule::idle();
       parkWhileHeld(w);
       continue;
     }
@@ -118,6 +140,7 @@ void ActiveObject::run(const std::shared_ptr<Worker>& worker) {
     ++ran;
   }
   w.gate.finished(ran + 1);
+  simcore::schedule::end();
 }
 
 inline void ActiveObject::reportFinished(Worker& worker, std::uint64_t& ran) {
@@ -154,10 +177,17 @@ void ActiveObject::parkWhileHeld(Worker& worker) {
 inline bool ActiveObject::runItem(Worker& worker, ItemRing::Slot& slot) {
   SchedulingPoints* const points = schedulingPoints();
   {
+    simcore::schedule::beforeLock(&worker, "item lock");
     std::lock_guard<ReentrantLock> lock(worker.itemLock);
-    if (worker.gate.engaged()) return false;  // [A5]
+    simcore::schedule::locked(&worker);
+    if (worker.gate.engaged()) {  // [A5]
+      simcore::schedule::unlocked(&worker);
+      return false;
+    }
+    simcore::schedule::startWork();
     if (points != nullptr) points->itemStarts(&worker);
     runReporting([&slot] { slot.ops->run(slot.callable); });
+    simcore::schedule::unlocked(&worker);
   }
   if (points != nullptr) points->itemEnded(&worker);
   // The captures go outside the item lock: their destructors may release the

@@ -67,6 +67,7 @@
 #include "object_gate.h"
 #include "parking_spot.h"
 #include "reentrant_lock.h"
+#include "simcore/schedule.h"
 #include "work_lookout.h"
 
 namespace activeobject {
@@ -105,6 +106,9 @@ private:
     ParkingSpot parking;  // woken only by whoever the worker waits for
     ReentrantLock itemLock;
     WorkLookout lookout;  // only the worker
+    // Its number in an exploring run (simcore/schedule.h), taken by the
+    // thread that makes the object; -1 outside one.
+    const int scheduled = simcore::schedule::enroll("active object", true);
   };
 
   static void run(const std::shared_ptr<Worker>& worker);

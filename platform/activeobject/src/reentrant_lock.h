@@ -39,6 +39,11 @@ public:
     mDepth = 1;
   }
 
+  // Whether the calling thread holds it, and how often it took it (only
+  // for the holder).
+  bool heldByCaller() const { return mOwner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+  int depth() const { return mDepth; }
+
   void unlock() {
     if (--mDepth > 0) return;
     mOwner.store(std::thread::id(), std::memory_order_relaxed);  // [E1]

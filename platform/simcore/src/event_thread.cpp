@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "simcore/schedule.h"
 #include "simcore/thread_label.h"
 
 namespace simcore {
@@ -20,7 +21,8 @@ ErrorSink& errorSink() {
 
 }  // namespace
 
-EventThread::EventThread(std::string label) : mLabel(std::move(label)), mThread([this] { run(); }) {}
+EventThread::EventThread(std::string label)
+    : mLabel(std::move(label)), mScheduled(schedule::enroll(mLabel, true)), mThread([this] { run(); }) {}
 
 EventThread::~EventThread() {
   {
@@ -35,6 +37,7 @@ EventThread::~EventThread() {
 // Counted before it is queued, so that a waiter never sees the process quiet
 // while this job is pending.
 void EventThread::post(std::function<void()> job) {
+  schedule::posted(mScheduled);
   {
     threadsafety::MutexLock lock(mMutex);
     if (mHeld) {
@@ -49,10 +52,13 @@ void EventThread::post(std::function<void()> job) {
 }
 
 bool EventThread::hold() {
-  threadsafety::MutexLock lock(mMutex);
-  if (mHeld) return false;
-  mHeld = true;
-  mWork.holdBack(mJobs.size());
+  {
+    threadsafety::MutexLock lock(mMutex);
+    if (mHeld) return false;
+    mHeld = true;
+    mWork.holdBack(mJobs.size());
+  }
+  schedule::setHeld(mScheduled, true);
   return true;
 }
 
@@ -62,6 +68,7 @@ bool EventThread::release() {
     if (!mHeld) return false;
     releaseLocked();
   }
+  schedule::setHeld(mScheduled, false);
   mWake.notifyOne();
   return true;
 }
@@ -73,17 +80,31 @@ void EventThread::releaseLocked() {
   mWork.releaseHeldBack(mJobs.size());
 }
 
+// In an exploring run the thread hands its turn over before it waits for a
+// job, and takes a job only in its turn.
 void EventThread::run() {
   setThreadLabel(mLabel);
+  schedule::begin(mScheduled, true);
   for (;;) {
-    std::function<void()> job;
+    bool waitsForWork = false;
+    {
+      threadsafety::MutexLock lock(mMutex);
+      waitsForWork = !mStopping && (mHeld || mJobs.empty());
+    }
+    if (waitsForWork) schedule::idle();
     {
       threadsafety::MutexLock lock(mMutex);
       mWake.wait(mMutex, [this]() ZELK_REQUIRES(mMutex) { return mStopping || (!mHeld && !mJobs.empty()); });
-      if (mJobs.empty()) return;
+      if (mJobs.empty()) break;
+    }
+    schedule::awaitWork("job");
+    std::function<void()> job;
+    {
+      threadsafety::MutexLock lock(mMutex);
       job = std::move(mJobs.front());
       mJobs.pop_front();
     }
+    schedule::startWork();
     try {
       job();
     } catch (const std::exception& e) {
@@ -94,6 +115,7 @@ void EventThread::run() {
     job = nullptr;  // the job's captures go before it counts as done
     mWork.finished(1);
   }
+  schedule::end();
 }
 
 void setCallbackErrorSink(ErrorSink sink) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "simcore/schedule.h"
 #include "simcore/thread_label.h"
 
 namespace simcore {
@@ -66,7 +67,10 @@ void setRecordSink(RecordSink sink) {
   s.lineSink = std::move(sink);
 }
 
+// Every crossing recorded is a scheduling point of an exploring run, before
+// the record is passed on.
 void record(Record record) {
+  if (schedule::active()) schedule::point(record.kind + " " + record.operation);
   if (counting()) {
     lineCount(record.kind).add();
     return;

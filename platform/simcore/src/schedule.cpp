@@ -45,6 +45,9 @@ public:
              std::function<void(const std::vector<std::string>&)> onDeadlock) {
     std::lock_guard<std::mutex> lock(mMutex);
     stopLocked();
+    mDeviations.clear();
+    mDecisions = 0;
+    mStalls = 0;
     mStrategy = std::move(strategy);
     mStallAfter = stallAfter;
     mOnDeadlock = std::move(onDeadlock);
@@ -103,6 +106,10 @@ public:
     std::unique_lock<std::mutex> lock(mMutex);
     if (!mine()) return;
     arrive(lock, Wait::Work, what, nullptr, {}, true);
+  }
+
+  void startWork() {
+    std::lock_guard<std::mutex> lock(mMutex);
     if (mine() && mThreads[tSelf].pending > 0) --mThreads[tSelf].pending;
   }
 
@@ -179,13 +186,11 @@ private:
 
   bool mine() const { return tSelf >= 0 && tGeneration == mGeneration.load() && active(); }
 
+  // The decisions made stay until the next start, to be told.
   void stopLocked() {
     mActive.store(false);
     mThreads.clear();
     mOwners.clear();
-    mDeviations.clear();
-    mDecisions = 0;
-    mStalls = 0;
     mCurrent = -1;
     mStrategy.reset();
     ++mGeneration;
@@ -387,6 +392,10 @@ void setHeld(int thread, bool held) {
 
 void awaitWork(const char* what) {
   if (scheduler().takesPart()) scheduler().awaitWork(what);
+}
+
+void startWork() {
+  if (scheduler().takesPart()) scheduler().startWork();
 }
 
 void idle() {

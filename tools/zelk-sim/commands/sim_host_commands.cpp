@@ -20,6 +20,7 @@
 #include "sim_stand_in_control.h"
 #include "simcore/notation.h"
 #include "simcore/object_name.h"
+#include "simcore/schedule.h"
 #include "vardo/module.h"
 
 namespace zelksim {
@@ -96,15 +97,21 @@ Action prepareTwice(const CommandLine& command) {
     vardo::Module& module = context.module();
     std::promise<void> start;
     const std::shared_future<void> started = start.get_future().share();
-    const auto caller = [&context, &module, &steps, started] {
+    const int firstNumber = simcore::schedule::enroll("host 1", false);
+    const int secondNumber = simcore::schedule::enroll("host 2", false);
+    const auto caller = [&context, &module, &steps, started](int number) {
+      simcore::schedule::begin(number, false);
       started.wait();
       callSteps(context, module, steps);
+      simcore::schedule::end();
     };
-    std::thread first(caller);
-    std::thread second(caller);
+    std::thread first(caller, firstNumber);
+    std::thread second(caller, secondNumber);
     start.set_value();
+    simcore::schedule::blockOnEnd({firstNumber, secondNumber});
     first.join();
     second.join();
+    simcore::schedule::resume();
   };
 }
 

@@ -1,7 +1,7 @@
 // `together COMMAND || COMMAND ...`: the commands start at once, each on a
 // thread of its own, so that a scenario says "these calls race" without
 // saying how. The step waits for every thread and then, as every step does,
-// for quiet.
+// for quiet. In an exploring run the threads take part in the schedule.
 
 #include <exception>
 #include <future>
@@ -15,6 +15,7 @@
 #include "sim_scenario_parser.h"
 #include "sim_usage_error.h"
 #include "simcore/notation.h"
+#include "simcore/schedule.h"
 #include "simcore/thread_label.h"
 
 namespace zelksim {
@@ -67,15 +68,22 @@ Action prepareTogether(const CommandLine& command, const CommandRegistry& regist
     std::vector<std::exception_ptr> usageErrors(actions.size());
     std::vector<std::thread> threads;
     const std::string label = simcore::threadLabel();
+    std::vector<int> scheduled;
     for (size_t i = 0; i < actions.size(); ++i) {
-      threads.emplace_back([&context, &actions, &usageErrors, &label, started, i] {
+      const int number = simcore::schedule::enroll("together " + std::to_string(i + 1), false);
+      scheduled.push_back(number);
+      threads.emplace_back([&context, &actions, &usageErrors, &label, started, i, number] {
         simcore::setThreadLabel(label);
+        simcore::schedule::begin(number, false);
         started.wait();
         usageErrors[i] = runOnItsThread(context, actions[i]);
+        simcore::schedule::end();
       });
     }
     start.set_value();
+    simcore::schedule::blockOnEnd(scheduled);
     for (std::thread& thread : threads) thread.join();
+    simcore::schedule::resume();
     for (const std::exception_ptr& error : usageErrors) {
       if (error) std::rethrow_exception(error);
     }

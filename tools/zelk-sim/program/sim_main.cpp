@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "sim_completion.h"
 #include "sim_context.h"
 #include "sim_demo.h"
+#include "sim_exploration.h"
+#include "sim_explored_run.h"
 #include "sim_fault_sweep.h"
 #include "sim_file_result.h"
 #include "sim_junit_report.h"
@@ -155,6 +158,9 @@ int main(int argc, char** argv) {
   if (!options.sweepFile.empty() && options.childScenario < 0) {
     return zelksim::runFaultSweep(options, arguments, std::cout, std::cerr);
   }
+  if (options.explore > 0 && options.childScenario < 0) {
+    return zelksim::runExploration(options, arguments, std::cout, std::cerr);
+  }
   if (zelksim::runsFilesSeparately(options)) return zelksim::runFilesSeparately(options, arguments, std::cerr);
 
   simcore::setThreadLabel("caller");
@@ -162,11 +168,23 @@ int main(int argc, char** argv) {
   DbC::setEnabled(options.contracts);
 
   // A run of a fault sweep hands back its tally only, a child run for a
-  // blessing its lines, in its result.
+  // blessing its lines, in its result; a run of an exploration writes its
+  // transcript to the parent's file.
   std::ostream nowhere(nullptr);
-  zelksim::Transcript transcript(options.childTally.empty() && !options.childSteps ? std::cout : nowhere,
-                                 options.format);
+  std::ofstream transcriptFile;
+  if (!options.childTranscript.empty()) transcriptFile.open(options.childTranscript, std::ios::binary);
+  std::ostream& transcriptOut = !options.childTally.empty() || options.childSteps ? nowhere
+                                : !options.childTranscript.empty() ? static_cast<std::ostream&>(transcriptFile)
+                                                                   : std::cout;
+  zelksim::Transcript transcript(transcriptOut, options.format);
   zelksim::PlatformSinks sinks(transcript);
+  std::unique_ptr<zelksim::ExploredRun> explored;
+  try {
+    explored = std::make_unique<zelksim::ExploredRun>(options);
+  } catch (const zelksim::UsageError& e) {
+    std::cerr << "zelk-sim: " << e.what() << '\n';
+    endProcess(kUsage);
+  }
   zelksim::ModuleHost host;
   if (!host.load(options.modulePath.empty() ? zelksim::defaultModulePath() : options.modulePath)) {
     std::cerr << "zelk-sim: " << host.error() << '\n';
@@ -181,7 +199,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<zelksim::PanelServer> panel = servePanel(options, transcript);
   std::ostream& errors = panel ? panel->errors() : std::cerr;
   zelksim::ScenarioRunner runner(
-      registry, context, [] { activeobject::waitAllIdle(); }, errors);
+      registry, context, [] { zelksim::ExploredRun::waitQuiet(); }, errors);
   runner.setTimeLimit(zelksim::StepTimeLimit(options.timeoutSeconds));
   std::vector<zelksim::StepOutput> outputs;
   if (options.childSteps) {
@@ -218,9 +236,9 @@ int main(int argc, char** argv) {
     endProcess(zelksim::worseStatus(status, writeReports(options, results, status)));
   }
   zelksim::releaseGatesAtEnd(context);
-  activeobject::waitAllIdle();
+  zelksim::ExploredRun::waitQuiet();
   transcript.finish();
-  if (!plannedFailure.finish(std::cerr)) clean = false;
+  if (!plannedFailure.finish(std::cerr) || !explored->finish()) clean = false;
   int status = !clean ? kUsage : context.expectFailed() ? kExpectFailed : kOk;
   // The sanitizers' verdict first, so that a child's result holds the status it ends with.
   if (!zelksim::sanitizersFoundNothing()) status = kSanitizerReport;

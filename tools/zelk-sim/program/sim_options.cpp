@@ -191,6 +191,44 @@ void declareOptions(CLI::App& app, Options& options) {
          "CALL throwing once, as a sweep's run did (a host step\n"
          "in which it struck is run once more)")
       ->type_name("CALL#K");
+  app.add_option_function<std::string>(
+         "--explore",
+         [&options](const std::string& text) { options.explore = static_cast<int>(parseCount("--explore", text)); },
+         "run each SCENARIO up to N times, each under another\n"
+         "schedule of its threads, one at a time; stop at the\n"
+         "first run that fails and print it with its schedule")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--strategy",
+         [&options](const std::string& text) {
+           if (text != "random" && text != "pct") throw UsageError("--strategy is random or pct, got \"" + text + "\"");
+           options.strategy = text;
+         },
+         "how --explore chooses: random, or pct (default)")
+      ->type_name("random|pct");
+  app.add_option_function<std::string>(
+         "--depth",
+         [&options](const std::string& text) { options.depth = static_cast<int>(parseCount("--depth", text)); },
+         "the depth of pct (default 2)")
+      ->type_name("D");
+  app.add_option_function<std::string>(
+         "--seed",
+         [&options](const std::string& text) {
+           options.seed = static_cast<unsigned long long>(parseCount("--seed", text));
+           options.seedGiven = true;
+         },
+         "the seed of the first explored run (default: a random\n"
+         "one, printed)")
+      ->type_name("S");
+  app.add_option_function<std::string>(
+         "--schedule",
+         [&options](const std::string& text) {
+           if (text.empty()) throw UsageError("--schedule needs a schedule, as an exploring run printed it");
+           options.schedule = text;
+         },
+         "run the one SCENARIO once under SCHEDULE, as an\n"
+         "exploring run printed it")
+      ->type_name("SCHEDULE");
   app.add_flag("-q,--quiet", options.quiet,
                "no summary and no failure detail on standard error\n"
                "(usage errors are still told)");
@@ -204,6 +242,10 @@ void declareOptions(CLI::App& app, Options& options) {
   app.add_option("--child-result", options.childResult)->group("");
   app.add_option("--child-tally", options.childTally)->group("");
   app.add_flag("--child-steps", options.childSteps)->group("");
+  app.add_option("--child-seed", options.childSeed)->group("");
+  app.add_option("--child-pct-steps", options.childPctSteps)->group("");
+  app.add_option("--child-schedule", options.childSchedule)->group("");
+  app.add_option("--child-transcript", options.childTranscript)->group("");
   app.add_option("SCENARIO", options.scenarios, "scenario files, run in turn; \"-\" is standard input")->type_name("");
 }
 
@@ -265,6 +307,21 @@ void checkServe(const Options& options) {
   }
 }
 
+// Exploring runs each file many times, in processes of its own; a schedule
+// replays one of those runs.
+void checkExploreOptions(const Options& options) {
+  if (options.explore > 0 &&
+      (options.takesCommands() || options.bless || options.check || !options.sweepFile.empty())) {
+    throw UsageError(
+        "--explore runs its files: it cannot be used with -i, --serve, --bless, --check or --sweep-faults");
+  }
+  if (options.explore > 0 && options.scenarios.empty()) throw UsageError("--explore needs the scenario files");
+  if (!options.schedule.empty() && options.childScenario < 0 &&
+      (options.explore > 0 || options.scenarios.size() != 1 || options.takesCommands() || options.bless)) {
+    throw UsageError("--schedule runs one SCENARIO file once, without --explore, -i, --serve or --bless");
+  }
+}
+
 // CLI11 reads the arguments back to front; argv[0] is not among them.
 std::vector<std::string> reversedArguments(const std::vector<std::string>& arguments) {
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -294,6 +351,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
   if (!options.blessForm.empty()) checkBless(options);
   checkFaultOptions(options);
   checkServe(options);
+  checkExploreOptions(options);
   const bool childFits = options.childScenario < static_cast<int>(options.scenarios.size()) &&
                          options.childResult.empty() == (options.childScenario < 0);
   if (!childFits) throw UsageError("--child-scenario needs --child-result and the number of a SCENARIO");

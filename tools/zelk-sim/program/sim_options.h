@@ -53,6 +53,15 @@ public:
   bool serveAnywhere = false;         // --serve-anywhere: also on an address others can reach
   // Whether commands follow the scenario files (-i or --serve).
   bool takesCommands() const { return interactive || serve.has_value(); }
+  // --explore N: each file run up to N times under the controlled
+  // scheduler, with STRATEGY (random or pct, DEPTH) from SEED on; 0: no
+  // exploration. --schedule: the one file run once under that schedule.
+  int explore = 0;
+  std::string strategy = "pct";
+  int depth = 2;
+  unsigned long long seed = 0;
+  bool seedGiven = false;
+  std::string schedule;
   // Set by a parent that runs each of several files in a process of its
   // own: this process runs only scenarios[childScenario] and writes its
   // result to childResult.
@@ -64,6 +73,13 @@ public:
   // A child run for an exact blessing (--child-steps): no transcript on
   // standard output, every step's lines in the result.
   bool childSteps = false;
+  // Set by an exploration for its runs: run under the strategy with this
+  // seed (-1: not so), PCT's number of steps, where the run's schedule goes
+  // (sim_explored_run.h) and where its transcript goes.
+  long long childSeed = -1;
+  long long childPctSteps = 0;
+  std::string childSchedule;
+  std::string childTranscript;
 };
 
 }  // namespace zelksim

@@ -13,6 +13,7 @@
 #include "sim_scenario_report.h"
 #include "sim_usage_error.h"
 #include "simcore/notation.h"
+#include "simcore/schedule.h"
 
 namespace zelksim {
 namespace {
@@ -150,12 +151,17 @@ void ScenarioRunner::runStep(const std::string& source, const ScenarioStep& step
   }
 }
 
+// An exploring run's scenario thread hands its turn over while it waits
+// (simcore/schedule.h); a step stopped ends its run, turn or none.
 void ScenarioRunner::waitForStep() {
   if (!mTimeLimit) {
     mWaitQuiet();
     return;
   }
-  switch (mTimeLimit->waitQuiet()) {
+  simcore::schedule::blockOnQuiet();
+  const StepTimeLimit::Outcome outcome = mTimeLimit->waitQuiet();
+  simcore::schedule::resume();
+  switch (outcome) {
     case StepTimeLimit::Outcome::Quiet:
       return;
     case StepTimeLimit::Outcome::TimedOut:

@@ -40,6 +40,7 @@ private:
   void releaseLocked() ZELK_REQUIRES(mMutex);
 
   const std::string mLabel;
+  const int mScheduled;  // its number in an exploring run (schedule.h); -1 outside one
   threadsafety::Mutex mMutex;
   threadsafety::CondVar mWake;
   std::deque<std::function<void()>> mJobs ZELK_GUARDED_BY(mMutex);

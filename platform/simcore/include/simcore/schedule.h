@@ -80,7 +80,8 @@ void start(std::unique_ptr<Strategy> strategy, const std::string& name, std::chr
 void stop();
 bool active();
 // The decisions that differed from the default order so far ("-" for none),
-// and how many decisions had a choice.
+// and how many decisions had a choice (also after a stop, until the next
+// start).
 std::string scheduleText();
 long long decisions();
 // How often a thread was taken to be blocked outside the hooks.
@@ -101,9 +102,11 @@ void end();
 void posted(int thread);
 void setHeld(int thread, bool held);
 // A queue's thread before it starts an item or job: returns when the item
-// is its to run (work posted, not held, and its turn); counts one work
-// started.
+// is its to run (work posted, not held, and its turn). startWork counts
+// one work started (a queue's thread that finds itself held after
+// awaitWork leaves its item for later without it).
 void awaitWork(const char* what);
+void startWork();
 // A queue's thread that finds no work: hands the turn over; it then blocks
 // in its own wait until woken for work, and calls awaitWork.
 void idle();

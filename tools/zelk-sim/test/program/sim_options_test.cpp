@@ -114,6 +114,20 @@ TEST(Options, FailAtNamesACallAndItsNumber) {
   EXPECT_EQ(parse({"a.zsc"}).failAtOccurrence, 0);
 }
 
+TEST(Options, ExploringNamesItsRunsStrategyDepthAndSeed) {
+  const Options defaults = parse({"--explore", "5", "a.zsc", "b.zsc"});
+  EXPECT_EQ(defaults.explore, 5);
+  EXPECT_EQ(defaults.strategy, "pct");
+  EXPECT_EQ(defaults.depth, 2);
+  EXPECT_FALSE(defaults.seedGiven);
+  const Options options = parse({"--explore=9", "--strategy", "random", "--depth", "3", "--seed", "42", "a.zsc"});
+  EXPECT_EQ(options.strategy, "random");
+  EXPECT_EQ(options.depth, 3);
+  EXPECT_EQ(options.seed, 42u);
+  EXPECT_TRUE(options.seedGiven);
+  EXPECT_EQ(parse({"--schedule", "3:1,7:2", "a.zsc"}).schedule, "3:1,7:2");
+}
+
 TEST(Options, HelpAndVersion) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);
@@ -197,6 +211,17 @@ TEST(Options, RejectsWhatItCannotUse) {
       {"--serve", "8765", "--format", "counts"},
       {"--serve-anywhere"},
       {"--serve", "8765", "--fail-at", "engine.read#1", "a.zsc"},
+      {"--explore", "0", "a.zsc"},
+      {"--explore", "5"},
+      {"--explore", "5", "-i", "a.zsc"},
+      {"--explore", "5", "--bless", "a.zsc"},
+      {"--strategy", "chess", "a.zsc"},
+      {"--depth", "0", "a.zsc"},
+      {"--seed", "x", "a.zsc"},
+      {"--schedule", "1:2"},
+      {"--schedule", "1:2", "a.zsc", "b.zsc"},
+      {"--schedule", "1:2", "--explore", "3", "a.zsc"},
+      {"--schedule=", "a.zsc"},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(parse(arguments), zelksim::UsageError) << arguments.front();

@@ -1,0 +1,184 @@
+#include "sim_exploration.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+#include "sim_child_process.h"
+#include "sim_explored_run.h"
+#include "sim_library_loader.h"
+
+namespace zelksim {
+namespace {
+
+constexpr int kUsage = 2;
+// Runs spent on shrinking one failing schedule at most.
+constexpr int kShrinkRuns = 200;
+
+std::string temporaryPath(const std::string& what) {
+  std::random_device random;
+  const std::string name = "zelk-sim-" + what + "-" + std::to_string(random()) + '-' + std::to_string(random());
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+struct Run {
+  int status = 0;
+  ScheduleReport report;
+  std::vector<std::string> lines;
+};
+
+// One run of file INDEX in a child, with the extra arguments (a schedule,
+// or a seed).
+Run runOnce(const std::vector<std::string>& arguments, size_t index, const std::vector<std::string>& extra,
+            std::ostream& errors) {
+  const std::string base = temporaryPath("run");
+  const std::string result = base + ".result";
+  const std::string schedule = base + ".schedule";
+  const std::string transcript = base + ".transcript";
+  std::vector<std::string> childArguments{
+      "--child-scenario", std::to_string(index), "--child-result", result, "--child-schedule",
+      schedule,           "--child-transcript",  transcript,       "-q"};
+  childArguments.insert(childArguments.end(), extra.begin(), extra.end());
+  childArguments.insert(childArguments.end(), arguments.begin() + 1, arguments.end());
+  std::cout.flush();
+  errors.flush();
+  Run run;
+  try {
+    run.status = runChildProcess(executablePath(), childArguments);
+  } catch (const std::runtime_error& e) {
+    errors << "zelk-sim: " << e.what() << std::endl;
+    run.status = kUsage;
+  }
+  readScheduleReport(schedule, run.report);
+  std::ifstream in(transcript, std::ios::binary);
+  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+  in.close();
+  std::error_code ignored;
+  for (const std::string& path : {result, schedule, transcript}) std::filesystem::remove(path, ignored);
+  return run;
+}
+
+bool reportsTrouble(const std::string& line) {
+  return line.rfind("diag ", 0) == 0 || line.rfind("contract ", 0) == 0 || line.rfind("error ", 0) == 0;
+}
+
+std::set<std::string> troubleLines(const Run& run) {
+  std::set<std::string> found;
+  for (const std::string& line : run.lines) {
+    if (reportsTrouble(line)) found.insert(line);
+  }
+  return found;
+}
+
+// Why RUN failed, or "" when it did not.
+std::string failure(const Run& run, const std::set<std::string>& known) {
+  for (const std::string& line : run.lines) {
+    if (line.rfind("deadlock ", 0) == 0) return "a deadlock: " + line.substr(9);
+  }
+  switch (run.status) {
+    case 0:
+      break;
+    case 1:
+      return "an expectation failed";
+    case 2:
+      return "a usage error";
+    case 3:
+      return "a sanitizer reported a fault";
+    case 4:
+      return "a step did not finish within its time limit";
+    default:
+      return "the run crashed (exit status " + std::to_string(run.status) + ")";
+  }
+  for (const std::string& line : run.lines) {
+    if (reportsTrouble(line) && known.count(line) == 0) return "a line the default order did not write: " + line;
+  }
+  return "";
+}
+
+std::vector<std::string> decisionsOf(const std::string& schedule) {
+  std::vector<std::string> decisions;
+  if (schedule == "-") return decisions;
+  size_t start = 0;
+  while (start <= schedule.size()) {
+    const size_t end = std::min(schedule.find(',', start), schedule.size());
+    decisions.push_back(schedule.substr(start, end - start));
+    start = end + 1;
+  }
+  return decisions;
+}
+
+std::string scheduleOf(const std::vector<std::string>& decisions) {
+  std::string text;
+  for (const std::string& decision : decisions) text += (text.empty() ? "" : ",") + decision;
+  return text.empty() ? "-" : text;
+}
+
+// Takes decisions out of FAILING's schedule, one at a time, while the run
+// still fails; the smallest failing run found.
+Run shrink(const std::vector<std::string>& arguments, size_t index, Run failing, const std::set<std::string>& known,
+           std::ostream& errors) {
+  std::vector<std::string> decisions = decisionsOf(failing.report.schedule);
+  int runs = 0;
+  bool shrunk = true;
+  while (shrunk && runs < kShrinkRuns) {
+    shrunk = false;
+    for (size_t i = 0; i < decisions.size() && runs < kShrinkRuns; ++i) {
+      std::vector<std::string> fewer = decisions;
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+      ++runs;
+      Run tried = runOnce(arguments, index, {"--schedule", scheduleOf(fewer)}, errors);
+      if (failure(tried, known).empty()) continue;
+      decisions = decisionsOf(tried.report.schedule);
+      failing = std::move(tried);
+      shrunk = true;
+      break;
+    }
+  }
+  return failing;
+}
+
+}  // namespace
+
+int runExploration(const Options& options, const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& errors) {
+  const unsigned long long seed = options.seedGiven ? options.seed : std::random_device()() + 1ULL;
+  errors << "exploring with --strategy " << options.strategy
+         << (options.strategy == "pct" ? " --depth " + std::to_string(options.depth) : std::string()) << " --seed "
+         << seed << std::endl;
+  for (size_t index = 0; index < options.scenarios.size(); ++index) {
+    const std::string& file = options.scenarios[index];
+    const auto start = std::chrono::steady_clock::now();
+    Run failing = runOnce(arguments, index, {"--schedule", "-"}, errors);
+    const std::set<std::string> known = troubleLines(failing);
+    std::string reason = failure(failing, known);
+    const long long steps = failing.report.decisions;
+    int runs = 0;
+    while (reason.empty() && runs < options.explore) {
+      failing = runOnce(arguments, index,
+                        {"--child-seed", std::to_string(seed + static_cast<unsigned long long>(runs)), "--child-pct-steps",
+                         std::to_string(steps)},
+                        errors);
+      ++runs;
+      reason = failure(failing, known);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!reason.empty()) {
+      if (failing.report.schedule != "-") failing = shrink(arguments, index, std::move(failing), known, errors);
+      for (const std::string& line : failing.lines) out << line << '\n';
+      errors << file << ": run " << runs << " failed: " << failure(failing, known) << std::endl;
+      out << "schedule " << file << ' ' << failing.report.schedule << std::endl;
+      return failing.status == 0 ? 1 : failing.status;
+    }
+    if (!options.quiet) {
+      errors << file << ": " << runs << " explored runs passed (" << steps << " decisions under the default order, "
+             << static_cast<long long>((runs + 1) / took.count()) << " runs a second)" << std::endl;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zelksim
