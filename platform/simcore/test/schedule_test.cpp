@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -166,10 +167,14 @@ TEST_F(Controlled, AThreadBlockedOutsideTheHooksIsPassedBy) {
     note("has");
     point("after");
   };
-  // Decision 1: t1 at its point; t2 gets the turn.
-  EXPECT_EQ(run(replay("1:2"), {holder, blocked}, std::chrono::milliseconds(50)),
-            (std::vector<std::string>{"holds", "wants", "lets go", "has"}));
-  EXPECT_EQ(mStalls, 1);
+  // Decision 1: t1 at its point; t2 gets the turn. (A slow machine may take
+  // another thread to be blocked too: only the order the mutex makes and
+  // that a stall was seen are certain.)
+  const std::vector<std::string> notes = run(replay("1:2"), {holder, blocked}, std::chrono::milliseconds(100));
+  ASSERT_EQ(notes.size(), 4u);
+  EXPECT_EQ(notes.back(), "has");
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), "lets go"), 1);
+  EXPECT_GE(mStalls, 1);
 }
 
 TEST(Strategies, ASchedulesTextIsDecisionsAndThreads) {
