@@ -159,8 +159,8 @@ int runExploration(const Options& options, const std::vector<std::string>& argum
     int runs = 0;
     while (reason.empty() && runs < options.explore) {
       failing = runOnce(arguments, index,
-                        {"--child-seed", std::to_string(seed + static_cast<unsigned long long>(runs)), "--child-pct-steps",
-                         std::to_string(steps)},
+                        {"--child-seed", std::to_string(seed + static_cast<unsigned long long>(runs)),
+                         "--child-pct-steps", std::to_string(steps)},
                         errors);
       ++runs;
       reason = failure(failing, known);
