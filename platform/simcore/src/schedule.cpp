@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <map>
-#include <mutex>
+
+#include "threadsafety/cond_var.h"
+#include "threadsafety/mutex.h"
 
 namespace simcore::schedule {
 namespace {
@@ -43,7 +44,7 @@ class Scheduler {
 public:
   void start(std::unique_ptr<Strategy> strategy, const std::string& name, std::chrono::milliseconds stallAfter,
              std::function<void(const std::vector<std::string>&)> onDeadlock) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     stopLocked();
     mDeviations.clear();
     mDecisions = 0;
@@ -57,7 +58,7 @@ public:
   }
 
   void stop() {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     stopLocked();
   }
 
@@ -65,75 +66,75 @@ public:
   bool takesPart() const { return active() && tSelf >= 0 && tGeneration == mGeneration.load(); }
 
   int enroll(const std::string& name, bool queue) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return add(name, queue);
   }
 
   void begin(int thread, bool queue) {
-    std::unique_lock<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (thread >= static_cast<int>(mThreads.size())) return;  // enrolled before the last start
     bind(thread);
-    if (!queue) arrive(lock, Wait::Nothing, "start", nullptr, {}, true);  // a queue waits at its first awaitWork
+    if (!queue) arrive(Wait::Nothing, "start", nullptr, {}, true);  // a queue waits at its first awaitWork
   }
 
   void end() {
-    std::unique_lock<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (!mine()) return;
     Thread& me = mThreads[tSelf];
     me.ended = true;
     me.wait = Wait::Outside;
     me.granted = false;
     me.last = "ended";
-    if (mCurrent == tSelf || mCurrent == -1) handOver(lock, -1);
+    if (mCurrent == tSelf || mCurrent == -1) handOver(-1);
     tSelf = -1;
   }
 
   void posted(int thread) {
-    std::unique_lock<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (thread >= static_cast<int>(mThreads.size())) return;
     ++mThreads[thread].pending;
-    wakeIfNobodyRuns(lock);
+    wakeIfNobodyRuns();
   }
 
   void setHeld(int thread, bool held) {
-    std::unique_lock<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (thread >= static_cast<int>(mThreads.size())) return;
     mThreads[thread].held = held;
-    wakeIfNobodyRuns(lock);
+    wakeIfNobodyRuns();
   }
 
   void awaitWork(const char* what) {
-    std::unique_lock<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (!mine()) return;
-    arrive(lock, Wait::Work, what, nullptr, {}, true);
+    arrive(Wait::Work, what, nullptr, {}, true);
   }
 
   void startWork() {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (mine() && mThreads[tSelf].pending > 0) --mThreads[tSelf].pending;
   }
 
   // Hands over even when given the turn while away: the thread will wait in
   // its own wait, where it cannot take a turn.
   void idle() {
-    std::unique_lock<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (!mine()) return;
     Thread& me = mThreads[tSelf];
     me.granted = false;
     me.wait = Wait::Work;
     me.last = "idle";
-    if (mCurrent == tSelf || mCurrent == -1) handOver(lock, tSelf);
+    if (mCurrent == tSelf || mCurrent == -1) handOver(tSelf);
   }
 
   void wait(Wait kind, const std::string& what, const void* lockWanted, std::vector<int> joins, bool thenTurn) {
-    std::unique_lock<std::mutex> lock(mMutex);
-    if (mine()) arrive(lock, kind, what, lockWanted, std::move(joins), thenTurn);
+    threadsafety::MutexLock lock(mMutex);
+    if (mine()) arrive(kind, what, lockWanted, std::move(joins), thenTurn);
   }
 
   // After a declared wait: the thread keeps waiting for what it declared
   // until it is chosen (at once, when it was chosen while away).
   void resume() {
-    std::unique_lock<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (!mine()) return;
     Thread& me = mThreads[tSelf];
     if (me.granted && mCurrent == tSelf) {
@@ -142,23 +143,23 @@ public:
       return;
     }
     if (me.wait == Wait::Outside) me.wait = Wait::Nothing;
-    if (mCurrent == -1) handOver(lock, -1);
-    waitForTurn(lock);
+    if (mCurrent == -1) handOver(-1);
+    waitForTurn();
   }
 
   void locked(const void* lockTaken) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     if (mine()) mOwners[lockTaken] = tSelf;
   }
 
   void unlocked(const void* lockTaken) {
-    std::unique_lock<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mOwners.erase(lockTaken);
-    wakeIfNobodyRuns(lock);
+    wakeIfNobodyRuns();
   }
 
   std::string scheduleText() {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     std::string text;
     for (const auto& [decision, thread] : mDeviations) {
       text += (text.empty() ? "" : ",") + std::to_string(decision) + ":" + std::to_string(thread);
@@ -167,19 +168,19 @@ public:
   }
 
   long long decisions() {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mDecisions;
   }
 
   long long stalls() {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mStalls;
   }
 
   int self() const { return takesPart() ? tSelf : -1; }
 
 private:
-  void bind(int thread) {
+  void bind(int thread) ZELK_REQUIRES(mMutex) {
     tSelf = thread;
     tGeneration = mGeneration.load();
   }
@@ -187,17 +188,17 @@ private:
   bool mine() const { return tSelf >= 0 && tGeneration == mGeneration.load() && active(); }
 
   // The decisions made stay until the next start, to be told.
-  void stopLocked() {
+  void stopLocked() ZELK_REQUIRES(mMutex) {
     mActive.store(false);
     mThreads.clear();
     mOwners.clear();
     mCurrent = -1;
     mStrategy.reset();
     ++mGeneration;
-    mChanged.notify_all();
+    mChanged.notifyAll();
   }
 
-  int add(const std::string& name, bool queue) {
+  int add(const std::string& name, bool queue) ZELK_REQUIRES(mMutex) {
     const int number = static_cast<int>(mThreads.size());
     Thread thread;
     thread.name = name;
@@ -255,17 +256,17 @@ private:
   }
 
   // The thread YIELDING (-1: none) hands the turn over: the next is chosen.
-  void handOver(std::unique_lock<std::mutex>& lock, int yielding) {
+  void handOver(int yielding) ZELK_REQUIRES(mMutex) {
     mProgress = Clock::now();
     const std::vector<int> found = candidates();
     const bool quietOnly = !found.empty() && mThreads[found.front()].wait == Wait::Quiet;
     if ((found.empty() || quietOnly) && stuck()) {
-      reportDeadlock(lock);
+      reportDeadlock();
       return;
     }
     if (found.empty()) {
       mCurrent = -1;
-      mChanged.notify_all();
+      mChanged.notifyAll();
       return;
     }
     const bool yielderCan = std::find(found.begin(), found.end(), yielding) != found.end();
@@ -280,18 +281,18 @@ private:
     mCurrent = chosen;
     mThreads[chosen].wait = Wait::Nothing;
     mThreads[chosen].granted = true;
-    mChanged.notify_all();
+    mChanged.notifyAll();
   }
 
-  void wakeIfNobodyRuns(std::unique_lock<std::mutex>& lock) {
-    if (active() && mCurrent == -1) handOver(lock, -1);
+  void wakeIfNobodyRuns() ZELK_REQUIRES(mMutex) {
+    if (active() && mCurrent == -1) handOver(-1);
   }
 
   // The calling thread comes to a hook at which it waits for KIND. A thread
   // given the turn while away takes it here; one that holds the turn hands
   // it over; with THEN_TURN it waits for its turn.
-  void arrive(std::unique_lock<std::mutex>& lock, Wait kind, const std::string& what, const void* lockWanted,
-              std::vector<int> joins, bool thenTurn) {
+  void arrive(Wait kind, const std::string& what, const void* lockWanted, std::vector<int> joins, bool thenTurn)
+      ZELK_REQUIRES(mMutex) {
     Thread& me = mThreads[tSelf];
     me.last = what;
     if (me.granted && mCurrent == tSelf) {
@@ -303,20 +304,20 @@ private:
     me.wait = kind;
     me.lock = lockWanted;
     me.joins = std::move(joins);
-    if (mCurrent == tSelf || mCurrent == -1) handOver(lock, tSelf);
-    if (thenTurn) waitForTurn(lock);
+    if (mCurrent == tSelf || mCurrent == -1) handOver(tSelf);
+    if (thenTurn) waitForTurn();
   }
 
   // Waits until the turn is this thread's; a thread that holds the turn and
   // reaches no hook for the stall time is taken to be blocked outside.
-  void waitForTurn(std::unique_lock<std::mutex>& lock) {
+  void waitForTurn() ZELK_REQUIRES(mMutex) {
     while (mine() && mCurrent != tSelf) {
-      if (mChanged.wait_for(lock, mStallAfter / 4) == std::cv_status::timeout && mine() && mCurrent != -1 &&
+      if (!mChanged.waitUntil(mMutex, Clock::now() + mStallAfter / 4) && mine() && mCurrent != -1 &&
           mCurrent != tSelf && Clock::now() - mProgress >= mStallAfter) {
         ++mStalls;
         mThreads[mCurrent].wait = Wait::Outside;
         mThreads[mCurrent].granted = false;
-        handOver(lock, -1);
+        handOver(-1);
       }
     }
     if (!mine()) return;
@@ -325,22 +326,22 @@ private:
   }
 
   // A handler that returns lets every thread go on uncontrolled.
-  void reportDeadlock(std::unique_lock<std::mutex>& lock) {
+  void reportDeadlock() ZELK_NO_THREAD_SAFETY_ANALYSIS {
     std::vector<std::string> threads;
     for (const Thread& t : mThreads) {
       if (!t.ended) threads.push_back(t.name + " at " + t.last);
     }
     const auto onDeadlock = mOnDeadlock;
     stopLocked();
-    lock.unlock();
+    mMutex.unlock();
     if (onDeadlock) onDeadlock(threads);
-    lock.lock();
+    mMutex.lock();
   }
 
   std::atomic<bool> mActive{false};
   std::atomic<long long> mGeneration{0};  // written under mMutex: one more at each start and stop
-  std::mutex mMutex;
-  std::condition_variable mChanged;
+  threadsafety::Mutex mMutex;
+  threadsafety::CondVar mChanged;
   std::unique_ptr<Strategy> mStrategy;                               // guarded by mMutex
   std::chrono::milliseconds mStallAfter{1000};                       // guarded by mMutex
   std::function<void(const std::vector<std::string>&)> mOnDeadlock;  // guarded by mMutex

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "threadsafety/mutex.h"
 
 namespace simcore::schedule {
 namespace {
@@ -21,7 +22,7 @@ protected:
   ~Controlled() override { stop(); }
 
   void note(const std::string& what) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     mNotes.push_back(what);
   }
 
@@ -30,7 +31,7 @@ protected:
                                std::chrono::milliseconds stallAfter = kStall) {
     mNotes.clear();
     start(std::move(strategy), "test", stallAfter, [this](const std::vector<std::string>& threads) {
-      std::lock_guard<std::mutex> lock(mMutex);
+      threadsafety::MutexLock lock(mMutex);
       mDeadlock = threads;
     });
     std::vector<int> numbers;
@@ -50,7 +51,7 @@ protected:
     mSchedule = scheduleText();
     mStalls = stalls();
     stop();
-    std::lock_guard<std::mutex> lock(mMutex);
+    threadsafety::MutexLock lock(mMutex);
     return mNotes;
   }
 
@@ -64,7 +65,7 @@ protected:
     };
   }
 
-  std::mutex mMutex;
+  threadsafety::Mutex mMutex;
   std::vector<std::string> mNotes;     // guarded by mMutex
   std::vector<std::string> mDeadlock;  // guarded by mMutex
   std::string mSchedule;
@@ -146,7 +147,7 @@ TEST_F(Controlled, TwoThreadsTakingTwoLocksInTurnDeadlockAndAreReported) {
   // t1 takes its first lock and reaches the point (decision 2); the schedule gives t2
   // the turn, which takes the other; each then waits for the other's.
   run(replay("2:2"), {take(&first, &second), take(&second, &first)});
-  std::lock_guard<std::mutex> lock(mMutex);
+  threadsafety::MutexLock lock(mMutex);
   EXPECT_EQ(mDeadlock, (std::vector<std::string>{"test at join", "t1 at second lock", "t2 at second lock"}));
 }
 
@@ -154,16 +155,16 @@ TEST_F(Controlled, TwoThreadsTakingTwoLocksInTurnDeadlockAndAreReported) {
 // t2, given the turn, blocks on that mutex outside the hooks. The scheduler
 // takes t2 to be blocked and lets t1 go on, which frees it.
 TEST_F(Controlled, AThreadBlockedOutsideTheHooksIsPassedBy) {
-  std::mutex unknown;
+  threadsafety::Mutex unknown;
   const auto holder = [this, &unknown] {
-    std::lock_guard<std::mutex> lock(unknown);
+    threadsafety::MutexLock lock(unknown);
     note("holds");
     point("holding");
     note("lets go");
   };
   const auto blocked = [this, &unknown] {
     note("wants");
-    std::lock_guard<std::mutex> lock(unknown);
+    threadsafety::MutexLock lock(unknown);
     note("has");
     point("after");
   };
