@@ -8,4 +8,6 @@ namespace activeobject_test {
 
 std::shared_ptr<IActiveObject> newActiveObject() { return IObjectFactory::GetObjectFactory()->create(); }
 
+const bool kPlainImplementation = false;
+
 }  // namespace activeobject_test

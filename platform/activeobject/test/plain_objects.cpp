@@ -8,4 +8,6 @@ namespace activeobject_test {
 
 std::shared_ptr<IActiveObject> newActiveObject() { return activeobject::makePlainActiveObject(); }
 
+const bool kPlainImplementation = true;
+
 }  // namespace activeobject_test

@@ -16,6 +16,8 @@ namespace activeobject_test {
 
 // A new active object of the implementation under test.
 std::shared_ptr<IActiveObject> newActiveObject();
+// Whether the implementation under test is the plain one.
+extern const bool kPlainImplementation;
 
 using simcoretest::Gate;
 
