@@ -157,6 +157,19 @@ std::string indentOf(const std::string& line) {
   return line.substr(0, std::min(line.find_first_not_of(" \t"), line.size()));
 }
 
+// Runs READ on a context whose last step wrote OUTPUT, in a transcript of
+// its own, so that checks tried there touch nothing of the run's.
+template <class Read>
+auto onScratchStep(const std::vector<std::string>& output, Read read) {
+  std::ostringstream sink;
+  Transcript scratch(sink, Transcript::Format::Text);
+  SimContext context(scratch, nullptr);
+  scratch.beginStep("", false);
+  for (const std::string& line : output) scratch.write(line);
+  scratch.beginStep("", true);
+  return read(context);
+}
+
 }  // namespace
 
 const char* const GoldenFile::kRunsDifferedComment =
@@ -192,31 +205,24 @@ void GoldenFile::record(const ScenarioRunner::StepRecord& step) {
 
 bool GoldenFile::holdAfter(const std::vector<Action>& before, const std::vector<Action>& checks,
                            const std::vector<std::string>& output) {
-  std::ostringstream sink;
-  Transcript scratch(sink, Transcript::Format::Text);
-  SimContext context(scratch, nullptr);
-  ScenarioReport report(sink, ScenarioReport::Detail::Quiet);
-  context.setReport(&report);
-  scratch.beginStep("", false);
-  for (const std::string& line : output) scratch.write(line);
-  scratch.beginStep("", true);
-  for (const Action& check : before) check(context);
-  const size_t failedBefore = report.failures().size();
-  for (const Action& check : checks) check(context);
-  return report.failures().size() == failedBefore;
+  return onScratchStep(output, [&](SimContext& context) {
+    std::ostringstream sink;
+    ScenarioReport report(sink, ScenarioReport::Detail::Quiet);
+    context.setReport(&report);
+    for (const Action& check : before) check(context);
+    const size_t failedBefore = report.failures().size();
+    for (const Action& check : checks) check(context);
+    return report.failures().size() == failedBefore;
+  });
 }
 
 std::vector<int> GoldenFile::failedChecks() const { return mFailed; }
 
 bool GoldenFile::hold(const std::vector<Action>& checks, const std::vector<std::string>& output) {
-  std::ostringstream sink;
-  Transcript scratch(sink, Transcript::Format::Text);
-  SimContext context(scratch, nullptr);
-  scratch.beginStep("", false);
-  for (const std::string& line : output) scratch.write(line);
-  scratch.beginStep("", true);
-  for (const Action& check : checks) check(context);
-  return !context.expectFailed();
+  return onScratchStep(output, [&checks](SimContext& context) {
+    for (const Action& check : checks) check(context);
+    return !context.expectFailed();
+  });
 }
 
 // A check expects a line when it is about that line (it holds on the line
@@ -258,15 +264,11 @@ std::string GoldenFile::expectationFor(const std::string& line) {
 // whether they hold there.
 std::vector<std::string> GoldenFile::uncoveredBy(const std::vector<Action>& checks,
                                                  const std::vector<std::string>& output, bool& held) {
-  std::ostringstream sink;
-  Transcript scratch(sink, Transcript::Format::Text);
-  SimContext context(scratch, nullptr);
-  scratch.beginStep("", false);
-  for (const std::string& line : output) scratch.write(line);
-  scratch.beginStep("", true);
-  for (const Action& check : checks) check(context);
-  held = !context.expectFailed();
-  return context.coverage().uncovered(output);
+  return onScratchStep(output, [&](SimContext& context) {
+    for (const Action& check : checks) check(context);
+    held = !context.expectFailed();
+    return context.coverage().uncovered(output);
+  });
 }
 
 namespace {
