@@ -33,6 +33,10 @@ struct Thread {
   // Given the turn while away from the hooks: it takes the turn at the one
   // it comes to next.
   bool granted = false;
+  // Given the turn as the waiter for quiet, because no other thread could go
+  // on: a thread that then comes to a hook (woken by the system, say, to
+  // park at its gate) takes the turn back from it.
+  bool quietTurn = false;
   std::string last = "start";  // its last hook, for a deadlock report
 };
 
@@ -123,7 +127,7 @@ public:
     me.granted = false;
     me.wait = Wait::Work;
     me.last = "idle";
-    if (mCurrent == tSelf || mCurrent == -1) handOver(tSelf);
+    if (mCurrent == tSelf || turnFree()) handOver(tSelf);
   }
 
   void wait(Wait kind, const std::string& what, const void* lockWanted, std::vector<int> joins, bool thenTurn) {
@@ -139,6 +143,7 @@ public:
     Thread& me = mThreads[tSelf];
     if (me.granted && mCurrent == tSelf) {
       me.granted = false;
+      me.quietTurn = false;
       mProgress = Clock::now();
       return;
     }
@@ -255,9 +260,22 @@ private:
                        [](const Thread& t) { return !t.ended && (t.wait == Wait::Lock || t.wait == Wait::End); });
   }
 
+  // Nobody holds the turn, or only the waiter for quiet while it waits.
+  bool turnFree() const { return mCurrent == -1 || (mThreads[mCurrent].quietTurn && mThreads[mCurrent].granted); }
+
   // The thread YIELDING (-1: none) hands the turn over: the next is chosen.
+  // A waiter for quiet that was given the turn and has not taken it waits
+  // for quiet again.
   void handOver(int yielding) ZELK_REQUIRES(mMutex) {
     mProgress = Clock::now();
+    if (mCurrent != -1 && mThreads[mCurrent].quietTurn) {
+      Thread& waiter = mThreads[mCurrent];
+      waiter.quietTurn = false;
+      if (waiter.granted) {
+        waiter.granted = false;
+        waiter.wait = Wait::Quiet;
+      }
+    }
     const std::vector<int> found = candidates();
     const bool quietOnly = !found.empty() && mThreads[found.front()].wait == Wait::Quiet;
     if ((found.empty() || quietOnly) && stuck()) {
@@ -279,13 +297,14 @@ private:
       if (chosen != byDefault) mDeviations[decision] = chosen;
     }
     mCurrent = chosen;
+    mThreads[chosen].quietTurn = mThreads[chosen].wait == Wait::Quiet;
     mThreads[chosen].wait = Wait::Nothing;
     mThreads[chosen].granted = true;
     mChanged.notifyAll();
   }
 
   void wakeIfNobodyRuns() ZELK_REQUIRES(mMutex) {
-    if (active() && mCurrent == -1) handOver(-1);
+    if (active() && turnFree()) handOver(-1);
   }
 
   // The calling thread comes to a hook at which it waits for KIND. A thread
@@ -297,6 +316,7 @@ private:
     me.last = what;
     if (me.granted && mCurrent == tSelf) {
       me.granted = false;
+      me.quietTurn = false;
       mProgress = Clock::now();
       return;
     }
@@ -304,7 +324,7 @@ private:
     me.wait = kind;
     me.lock = lockWanted;
     me.joins = std::move(joins);
-    if (mCurrent == tSelf || mCurrent == -1) handOver(tSelf);
+    if (mCurrent == tSelf || turnFree()) handOver(tSelf);
     if (thenTurn) waitForTurn();
   }
 
@@ -322,6 +342,7 @@ private:
     }
     if (!mine()) return;
     mThreads[tSelf].granted = false;
+    mThreads[tSelf].quietTurn = false;
     mProgress = Clock::now();
   }
 

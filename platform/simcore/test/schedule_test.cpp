@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +177,36 @@ TEST_F(Controlled, AThreadBlockedOutsideTheHooksIsPassedBy) {
   EXPECT_EQ(notes.back(), "has");
   EXPECT_EQ(std::count(notes.begin(), notes.end(), "lets go"), 1);
   EXPECT_GE(mStalls, 1);
+}
+
+// The test's thread waits for quiet and is given the turn, as no other
+// thread can go on; a queue's thread then woken by the system (here by a
+// thread that takes no part) comes to a hook and takes the turn back at
+// once, without waiting to be taken for blocked.
+TEST_F(Controlled, AThreadWokenOutsideTheSchedulerTakesTheTurnFromTheWaiterForQuiet) {
+  start(defaultOrder(), "test", kStall, nullptr);
+  std::promise<void> wake;
+  std::promise<void> done;
+  const int number = enroll("queue", true);
+  std::thread queue([this, number, woken = wake.get_future(), &done]() mutable {
+    begin(number, true);
+    idle();
+    woken.wait();
+    point("woken");
+    note("ran");
+    end();
+    done.set_value();
+  });
+  blockOnQuiet();
+  std::thread outside([&wake] { wake.set_value(); });
+  done.get_future().wait();
+  resume();
+  outside.join();
+  queue.join();
+  EXPECT_EQ(stalls(), 0);
+  stop();
+  threadsafety::MutexLock lock(mMutex);
+  EXPECT_EQ(mNotes, std::vector<std::string>{"ran"});
 }
 
 TEST(Strategies, ASchedulesTextIsDecisionsAndThreads) {
