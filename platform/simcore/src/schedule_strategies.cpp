@@ -40,8 +40,11 @@ private:
 };
 
 // Initial priorities are DEPTH and above, all different; the J-th change
-// point gives the thread that handed over the priority DEPTH - J, below
-// every initial one.
+// point gives the thread that would run there the priority DEPTH - J, below
+// every initial one, so that each change point preempts. (Lowering the
+// thread that handed over instead would lose every change point at which
+// that thread cannot go on or none handed over: a thread that ended, one
+// that waits, work posted while nobody ran.)
 class Priorities final : public Strategy {
 public:
   Priorities(unsigned long long seed, int depth, long long steps) : mRandom(seed), mDepth(depth) {
@@ -57,9 +60,14 @@ public:
     mPriority[thread] = priority;
   }
 
-  int choose(long long decision, const std::vector<int>& candidates, int, int yielding) override {
-    const auto change = mChanges.find(decision);
-    if (change != mChanges.end() && yielding >= 0) mPriority[yielding] = change->second;
+  int choose(long long decision, const std::vector<int>& candidates, int, int) override {
+    const auto [first, last] = mChanges.equal_range(decision);
+    for (auto change = first; change != last; ++change) mPriority[highest(candidates)] = change->second;
+    return highest(candidates);
+  }
+
+private:
+  int highest(const std::vector<int>& candidates) {
     int best = candidates.front();
     for (int thread : candidates) {
       if (mPriority[thread] > mPriority[best]) best = thread;
@@ -67,7 +75,6 @@ public:
     return best;
   }
 
-private:
   std::mt19937_64 mRandom;
   const int mDepth;
   std::multimap<long long, long long> mChanges;  // decision -> the priority given there

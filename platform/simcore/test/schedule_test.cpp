@@ -107,6 +107,21 @@ TEST_F(Controlled, PrioritiesReplayAlikeAndDifferBetweenSeeds) {
   EXPECT_GT(seen.size(), 1u);
 }
 
+// The first decision is the test thread's wait for the threads to end: it
+// hands over and cannot go on. A change point there still preempts: the
+// thread that would have run first runs last. Drawn from a trillion steps,
+// the change point comes at none of the run's few decisions.
+TEST_F(Controlled, APriorityChangePointPreemptsTheThreadThatWouldRun) {
+  const std::vector<std::function<void()>> bodies{steps("a", 2), steps("b", 2), steps("c", 2)};
+  for (unsigned long long seed = 1; seed <= 10; ++seed) {
+    const std::vector<std::string> unchanged = run(priorities(seed, 2, 1'000'000'000'000), bodies);
+    std::vector<std::string> preempted = unchanged;
+    std::rotate(preempted.begin(), preempted.begin() + 2, preempted.end());
+    EXPECT_EQ(run(priorities(seed, 2, 1), bodies), preempted) << "seed " << seed;
+    EXPECT_EQ(run(replay(mSchedule), bodies), preempted) << "seed " << seed;
+  }
+}
+
 // No thread passes a lock take while another holds the lock, whatever the
 // strategy chooses.
 TEST_F(Controlled, ALockWaiterGoesOnOnlyOnceTheLockIsFree) {

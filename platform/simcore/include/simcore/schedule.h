@@ -64,7 +64,7 @@ std::unique_ptr<Strategy> replay(const std::string& schedule);
 std::unique_ptr<Strategy> randomChoice(unsigned long long seed);
 // Probabilistic concurrency testing: random thread priorities, the highest
 // that can go on runs, and DEPTH - 1 times, at decisions drawn from the
-// first STEPS, the thread that handed over drops below every other.
+// first STEPS, the thread that would run there drops below every other.
 std::unique_ptr<Strategy> priorities(unsigned long long seed, int depth, long long steps);
 
 // Starts controlled scheduling with STRATEGY; the calling thread becomes
