@@ -37,6 +37,8 @@ struct Thread {
   // on: a thread that then comes to a hook (woken by the system, say, to
   // park at its gate) takes the turn back from it.
   bool quietTurn = false;
+  // Waits for quiet: its resume ends a step.
+  bool waitsForQuiet = false;
   std::string last = "start";  // its last hook, for a deadlock report
 };
 
@@ -52,6 +54,7 @@ public:
     stopLocked();
     mDeviations.clear();
     mDecisions = 0;
+    mStepDecisions.assign(1, 0);
     mStalls = 0;
     mStrategy = std::move(strategy);
     mStallAfter = stallAfter;
@@ -136,7 +139,8 @@ public:
   }
 
   // After a declared wait: the thread keeps waiting for what it declared
-  // until it is chosen (at once, when it was chosen while away).
+  // until it is chosen (at once, when it was chosen while away). The waiter
+  // for quiet that goes on ends a step.
   void resume() {
     threadsafety::MutexLock lock(mMutex);
     if (!mine()) return;
@@ -145,11 +149,13 @@ public:
       me.granted = false;
       me.quietTurn = false;
       mProgress = Clock::now();
-      return;
+    } else {
+      if (me.wait == Wait::Outside) me.wait = Wait::Nothing;
+      if (mCurrent == -1) handOver(-1);
+      waitForTurn();
+      if (!mine()) return;
     }
-    if (me.wait == Wait::Outside) me.wait = Wait::Nothing;
-    if (mCurrent == -1) handOver(-1);
-    waitForTurn();
+    if (mThreads[tSelf].waitsForQuiet) endStep(mThreads[tSelf]);
   }
 
   void locked(const void* lockTaken) {
@@ -177,6 +183,11 @@ public:
     return mDecisions;
   }
 
+  std::vector<long long> stepDecisions() {
+    threadsafety::MutexLock lock(mMutex);
+    return mStepDecisions;
+  }
+
   long long stalls() {
     threadsafety::MutexLock lock(mMutex);
     return mStalls;
@@ -191,6 +202,12 @@ private:
   }
 
   bool mine() const { return tSelf >= 0 && tGeneration == mGeneration.load() && active(); }
+
+  void endStep(Thread& waiter) ZELK_REQUIRES(mMutex) {
+    waiter.waitsForQuiet = false;
+    mStepDecisions.push_back(0);
+    mStrategy->stepEnded();
+  }
 
   // The decisions made stay until the next start, to be told.
   void stopLocked() ZELK_REQUIRES(mMutex) {
@@ -292,6 +309,7 @@ private:
     int chosen = byDefault;
     if (found.size() > 1) {
       const long long decision = mDecisions++;
+      ++mStepDecisions.back();
       chosen = mStrategy->choose(decision, found, byDefault, yielding);
       if (std::find(found.begin(), found.end(), chosen) == found.end()) chosen = byDefault;
       if (chosen != byDefault) mDeviations[decision] = chosen;
@@ -314,6 +332,7 @@ private:
       ZELK_REQUIRES(mMutex) {
     Thread& me = mThreads[tSelf];
     me.last = what;
+    if (kind == Wait::Quiet) me.waitsForQuiet = true;
     if (me.granted && mCurrent == tSelf) {
       me.granted = false;
       me.quietTurn = false;
@@ -370,6 +389,7 @@ private:
   std::map<const void*, int> mOwners;                                // guarded by mMutex: lock -> holder
   int mCurrent = -1;                                                 // guarded by mMutex: who has the turn
   long long mDecisions = 0;                                          // guarded by mMutex
+  std::vector<long long> mStepDecisions{0};                          // guarded by mMutex
   long long mStalls = 0;                                             // guarded by mMutex
   std::map<long long, int> mDeviations;                              // guarded by mMutex
   Clock::time_point mProgress = Clock::now();                        // guarded by mMutex
@@ -392,6 +412,7 @@ void stop() { scheduler().stop(); }
 bool active() { return scheduler().active(); }
 std::string scheduleText() { return scheduler().scheduleText(); }
 long long decisions() { return scheduler().decisions(); }
+std::vector<long long> stepDecisions() { return scheduler().stepDecisions(); }
 long long stalls() { return scheduler().stalls(); }
 
 int enroll(const std::string& name, bool queue) { return active() ? scheduler().enroll(name, queue) : -1; }

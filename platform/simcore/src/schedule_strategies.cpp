@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "simcore/schedule.h"
 
@@ -39,34 +40,56 @@ private:
   std::mt19937_64 mRandom;
 };
 
-// Initial priorities are DEPTH and above, all different; the J-th change
-// point gives the thread that would run there the priority DEPTH - J, below
-// every initial one, so that each change point preempts. (Lowering the
-// thread that handed over instead would lose every change point at which
-// that thread cannot go on or none handed over: a thread that ended, one
-// that waits, work posted while nobody ran.)
+// At the start of each step the threads get new priorities, DEPTH and
+// above, all different; the J-th change point of the step gives the thread
+// that would run there the priority DEPTH - J, below every other, so that
+// each change point preempts. (Lowering the thread that handed over instead
+// would lose every change point at which that thread cannot go on or none
+// handed over: a thread that ended, one that waits, work posted while
+// nobody ran.)
 class Priorities final : public Strategy {
 public:
-  Priorities(unsigned long long seed, int depth, long long steps) : mRandom(seed), mDepth(depth) {
-    std::uniform_int_distribution<long long> at(0, std::max<long long>(steps, 1) - 1);
-    for (int j = 1; j < depth; ++j) mChanges.emplace(at(mRandom), depth - j);
+  Priorities(unsigned long long seed, int depth, std::vector<long long> steps)
+      : mRandom(seed), mDepth(depth), mSteps(std::move(steps)) {
+    beginStep();
   }
 
-  void threadMade(int thread) override {
-    std::uniform_int_distribution<long long> pick(0, 1'000'000'000);
-    long long priority = mDepth + pick(mRandom);
-    while (mTaken.count(priority) != 0) ++priority;
-    mTaken.insert(priority);
-    mPriority[thread] = priority;
+  void threadMade(int thread) override { mPriority[thread] = newPriority(); }
+
+  void stepEnded() override {
+    ++mStep;
+    beginStep();
   }
 
-  int choose(long long decision, const std::vector<int>& candidates, int, int) override {
-    const auto [first, last] = mChanges.equal_range(decision);
+  int choose(long long, const std::vector<int>& candidates, int, int) override {
+    const auto [first, last] = mChanges.equal_range(mDecision++);
     for (auto change = first; change != last; ++change) mPriority[highest(candidates)] = change->second;
     return highest(candidates);
   }
 
 private:
+  // The change points are drawn among the decisions the step had in the
+  // default order; a step that had none gets none.
+  void beginStep() {
+    mDecision = 0;
+    mChanges.clear();
+    const long long steps = mStep < mSteps.size() ? mSteps[mStep] : 0;
+    if (steps > 0) {
+      std::uniform_int_distribution<long long> at(0, steps - 1);
+      for (int j = 1; j < mDepth; ++j) mChanges.emplace(at(mRandom), mDepth - j);
+    }
+    mTaken.clear();
+    for (auto& [thread, priority] : mPriority) priority = newPriority();
+  }
+
+  long long newPriority() {
+    std::uniform_int_distribution<long long> pick(0, 1'000'000'000);
+    long long priority = mDepth + pick(mRandom);
+    while (mTaken.count(priority) != 0) ++priority;
+    mTaken.insert(priority);
+    return priority;
+  }
+
   int highest(const std::vector<int>& candidates) {
     int best = candidates.front();
     for (int thread : candidates) {
@@ -77,7 +100,10 @@ private:
 
   std::mt19937_64 mRandom;
   const int mDepth;
-  std::multimap<long long, long long> mChanges;  // decision -> the priority given there
+  const std::vector<long long> mSteps;  // the decisions of each step in the default order
+  size_t mStep = 0;
+  long long mDecision = 0;                       // within the step
+  std::multimap<long long, long long> mChanges;  // decision within the step -> the priority given there
   std::map<int, long long> mPriority;
   std::set<long long> mTaken;
 };
@@ -111,8 +137,8 @@ std::unique_ptr<Strategy> replay(const std::string& schedule) {
 
 std::unique_ptr<Strategy> randomChoice(unsigned long long seed) { return std::make_unique<RandomChoice>(seed); }
 
-std::unique_ptr<Strategy> priorities(unsigned long long seed, int depth, long long steps) {
-  return std::make_unique<Priorities>(seed, depth, steps);
+std::unique_ptr<Strategy> priorities(unsigned long long seed, int depth, std::vector<long long> steps) {
+  return std::make_unique<Priorities>(seed, depth, std::move(steps));
 }
 
 }  // namespace simcore::schedule

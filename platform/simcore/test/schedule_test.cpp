@@ -56,6 +56,32 @@ protected:
     return mNotes;
   }
 
+  // Runs each of STEPS as a step: its bodies, one thread each, and then a
+  // wait for quiet, under STRATEGY; the notes in order.
+  std::vector<std::string> runSteps(std::unique_ptr<Strategy> strategy,
+                                    const std::vector<std::vector<std::function<void()>>>& steps) {
+    mNotes.clear();
+    start(std::move(strategy), "test", kStall, nullptr);
+    for (const std::vector<std::function<void()>>& bodies : steps) {
+      std::vector<std::thread> threads;
+      for (const std::function<void()>& body : bodies) {
+        const int number = enroll("t", false);
+        threads.emplace_back([number, body] {
+          begin(number, false);
+          body();
+          end();
+        });
+      }
+      blockOnQuiet();
+      resume();
+      for (std::thread& thread : threads) thread.join();
+    }
+    mSchedule = scheduleText();
+    stop();
+    threadsafety::MutexLock lock(mMutex);
+    return mNotes;
+  }
+
   // A body noting NAME1, NAME2, ... COUNT times, a point after each.
   std::function<void()> steps(const std::string& name, int count) {
     return [this, name, count] {
@@ -100,7 +126,7 @@ TEST_F(Controlled, ReplayingTheScheduleOfARunRepeatsItExactly) {
 TEST_F(Controlled, PrioritiesReplayAlikeAndDifferBetweenSeeds) {
   std::vector<std::vector<std::string>> seen;
   for (unsigned long long seed = 1; seed <= 10; ++seed) {
-    const std::vector<std::string> notes = run(priorities(seed, 3, 12), {steps("a", 3), steps("b", 3)});
+    const std::vector<std::string> notes = run(priorities(seed, 3, {12}), {steps("a", 3), steps("b", 3)});
     EXPECT_EQ(run(replay(mSchedule), {steps("a", 3), steps("b", 3)}), notes);
     if (std::find(seen.begin(), seen.end(), notes) == seen.end()) seen.push_back(notes);
   }
@@ -114,11 +140,27 @@ TEST_F(Controlled, PrioritiesReplayAlikeAndDifferBetweenSeeds) {
 TEST_F(Controlled, APriorityChangePointPreemptsTheThreadThatWouldRun) {
   const std::vector<std::function<void()>> bodies{steps("a", 2), steps("b", 2), steps("c", 2)};
   for (unsigned long long seed = 1; seed <= 10; ++seed) {
-    const std::vector<std::string> unchanged = run(priorities(seed, 2, 1'000'000'000'000), bodies);
+    const std::vector<std::string> unchanged = run(priorities(seed, 2, {1'000'000'000'000}), bodies);
     std::vector<std::string> preempted = unchanged;
     std::rotate(preempted.begin(), preempted.begin() + 2, preempted.end());
-    EXPECT_EQ(run(priorities(seed, 2, 1), bodies), preempted) << "seed " << seed;
+    EXPECT_EQ(run(priorities(seed, 2, {1}), bodies), preempted) << "seed " << seed;
     EXPECT_EQ(run(replay(mSchedule), bodies), preempted) << "seed " << seed;
+  }
+}
+
+// Each step has change points of its own, drawn among its own decisions:
+// in each of the two steps, the thread that would have run first runs last.
+TEST_F(Controlled, EachStepHasPriorityChangePointsOfItsOwn) {
+  const std::vector<std::vector<std::function<void()>>> steps{{this->steps("a", 2), this->steps("b", 2)},
+                                                              {this->steps("c", 2), this->steps("d", 2)}};
+  for (unsigned long long seed = 1; seed <= 10; ++seed) {
+    const std::vector<std::string> unchanged =
+        runSteps(priorities(seed, 2, {1'000'000'000'000, 1'000'000'000'000}), steps);
+    std::vector<std::string> preempted = unchanged;
+    std::rotate(preempted.begin(), preempted.begin() + 2, preempted.begin() + 4);
+    std::rotate(preempted.begin() + 4, preempted.begin() + 6, preempted.end());
+    EXPECT_EQ(runSteps(priorities(seed, 2, {1, 1}), steps), preempted) << "seed " << seed;
+    EXPECT_EQ(runSteps(replay(mSchedule), steps), preempted) << "seed " << seed;
   }
 }
 

@@ -99,6 +99,13 @@ std::string failure(const Run& run, const std::set<std::string>& known) {
   return "";
 }
 
+// "0" for none, so that the option always has a value.
+std::string listOf(const std::vector<long long>& numbers) {
+  std::string text;
+  for (const long long number : numbers) text += (text.empty() ? "" : ",") + std::to_string(number);
+  return text.empty() ? "0" : text;
+}
+
 std::vector<std::string> decisionsOf(const std::string& schedule) {
   std::vector<std::string> decisions;
   if (schedule == "-") return decisions;
@@ -156,11 +163,12 @@ int runExploration(const Options& options, const std::vector<std::string>& argum
     const std::set<std::string> known = troubleLines(failing);
     std::string reason = failure(failing, known);
     const long long steps = failing.report.decisions;
+    const std::string stepDecisions = listOf(failing.report.steps);
     int runs = 0;
     while (reason.empty() && runs < options.explore) {
       failing = runOnce(arguments, index,
                         {"--child-seed", std::to_string(seed + static_cast<unsigned long long>(runs)),
-                         "--child-pct-steps", std::to_string(steps)},
+                         "--child-pct-steps", stepDecisions},
                         errors);
       ++runs;
       reason = failure(failing, known);

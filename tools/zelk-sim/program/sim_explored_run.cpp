@@ -22,7 +22,8 @@ namespace {
 constexpr std::chrono::milliseconds kStallAfter{200};
 
 ScheduleReport currentReport() {
-  return {simcore::schedule::scheduleText(), simcore::schedule::decisions(), simcore::schedule::stalls()};
+  return {simcore::schedule::scheduleText(), simcore::schedule::decisions(), simcore::schedule::stalls(),
+          simcore::schedule::stepDecisions()};
 }
 
 std::unique_ptr<simcore::schedule::Strategy> strategyOf(const Options& options) {
@@ -43,7 +44,8 @@ std::unique_ptr<simcore::schedule::Strategy> strategyOf(const Options& options) 
 bool writeScheduleReport(const ScheduleReport& report, const std::string& path) {
   const nlohmann::json json = {{"schedule", report.schedule},
                                {"decisions", report.decisions},
-                               {"stalls", report.stalls}};
+                               {"stalls", report.stalls},
+                               {"steps", report.steps}};
   std::ofstream out(path, std::ios::binary);
   out << json.dump() << '\n';
   return static_cast<bool>(out.flush());
@@ -57,6 +59,7 @@ bool readScheduleReport(const std::string& path, ScheduleReport& report) {
     report.schedule = json.at("schedule").get<std::string>();
     report.decisions = json.at("decisions").get<long long>();
     report.stalls = json.at("stalls").get<long long>();
+    report.steps = json.at("steps").get<std::vector<long long>>();
   } catch (const nlohmann::json::exception&) {
     return false;
   }

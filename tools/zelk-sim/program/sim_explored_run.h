@@ -15,6 +15,7 @@
 // Threads: the scenario thread.
 
 #include <string>
+#include <vector>
 
 #include "sim_options.h"
 
@@ -24,6 +25,7 @@ struct ScheduleReport {
   std::string schedule = "-";
   long long decisions = 0;
   long long stalls = 0;
+  std::vector<long long> steps;  // the decisions of each step
 };
 
 bool writeScheduleReport(const ScheduleReport& report, const std::string& path);

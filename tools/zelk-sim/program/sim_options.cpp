@@ -243,7 +243,7 @@ void declareOptions(CLI::App& app, Options& options) {
   app.add_option("--child-tally", options.childTally)->group("");
   app.add_flag("--child-steps", options.childSteps)->group("");
   app.add_option("--child-seed", options.childSeed)->group("");
-  app.add_option("--child-pct-steps", options.childPctSteps)->group("");
+  app.add_option("--child-pct-steps", options.childPctSteps)->delimiter(',')->group("");
   app.add_option("--child-schedule", options.childSchedule)->group("");
   app.add_option("--child-transcript", options.childTranscript)->group("");
   app.add_option("SCENARIO", options.scenarios, "scenario files, run in turn; \"-\" is standard input")->type_name("");

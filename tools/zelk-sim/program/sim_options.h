@@ -74,10 +74,11 @@ public:
   // standard output, every step's lines in the result.
   bool childSteps = false;
   // Set by an exploration for its runs: run under the strategy with this
-  // seed (-1: not so), PCT's number of steps, where the run's schedule goes
-  // (sim_explored_run.h) and where its transcript goes.
+  // seed (-1: not so), PCT's decisions of each step (those of the default
+  // order), where the run's schedule goes (sim_explored_run.h) and where its
+  // transcript goes.
   long long childSeed = -1;
-  long long childPctSteps = 0;
+  std::vector<long long> childPctSteps;
   std::string childSchedule;
   std::string childTranscript;
 };

@@ -49,6 +49,8 @@ public:
   virtual ~Strategy() = default;
   // A thread was made (numbered THREAD).
   virtual void threadMade(int /*thread*/) {}
+  // A step ended: the waiter for quiet goes on.
+  virtual void stepEnded() {}
   // The thread to run at the DECISION-th decision (0 is the first) among
   // CANDIDATES (ascending, at least two); BY_DEFAULT is the default order's
   // choice and YIELDING the thread that handed over (-1: none).
@@ -62,10 +64,13 @@ std::unique_ptr<Strategy> defaultOrder();
 std::unique_ptr<Strategy> replay(const std::string& schedule);
 // A random choice at each decision.
 std::unique_ptr<Strategy> randomChoice(unsigned long long seed);
-// Probabilistic concurrency testing: random thread priorities, the highest
-// that can go on runs, and DEPTH - 1 times, at decisions drawn from the
-// first STEPS, the thread that would run there drops below every other.
-std::unique_ptr<Strategy> priorities(unsigned long long seed, int depth, long long steps);
+// Probabilistic concurrency testing, each step a test of its own: at the
+// start of each step the threads get new random priorities, the highest that
+// can go on runs, and DEPTH - 1 times, at decisions drawn from the first
+// STEPS[I] of step I, the thread that would run there drops below every
+// other. (A fault inside one step is then found with a chance that depends
+// on that step's decisions, not on the whole file's.)
+std::unique_ptr<Strategy> priorities(unsigned long long seed, int depth, std::vector<long long> steps);
 
 // Starts controlled scheduling with STRATEGY; the calling thread becomes
 // thread 0, named NAME, and holds the turn. ON_DEADLOCK is called (on the
@@ -84,6 +89,9 @@ bool active();
 // start).
 std::string scheduleText();
 long long decisions();
+// The decisions that had a choice in each step so far, the last one
+// unfinished (a step ends when the waiter for quiet goes on).
+std::vector<long long> stepDecisions();
 // How often a thread was taken to be blocked outside the hooks.
 long long stalls();
 
