@@ -11,6 +11,7 @@
 #include "sim_child_process.h"
 #include "sim_explored_run.h"
 #include "sim_library_loader.h"
+#include "sim_schedule_steps.h"
 
 namespace zelksim {
 namespace {
@@ -106,30 +107,28 @@ std::string listOf(const std::vector<long long>& numbers) {
   return text.empty() ? "0" : text;
 }
 
-std::vector<std::string> decisionsOf(const std::string& schedule) {
-  std::vector<std::string> decisions;
-  if (schedule == "-") return decisions;
-  size_t start = 0;
-  while (start <= schedule.size()) {
-    const size_t end = std::min(schedule.find(',', start), schedule.size());
-    decisions.push_back(schedule.substr(start, end - start));
-    start = end + 1;
-  }
-  return decisions;
-}
-
-std::string scheduleOf(const std::vector<std::string>& decisions) {
-  std::string text;
-  for (const std::string& decision : decisions) text += (text.empty() ? "" : ",") + decision;
-  return text.empty() ? "-" : text;
-}
-
-// Takes decisions out of FAILING's schedule, one at a time, while the run
-// still fails; the smallest failing run found.
+// Takes decisions out of FAILING's schedule while the run still fails; the
+// smallest failing run found. First those of whole steps before the last
+// step that has any, as many steps as can go: taken out one at a time, they
+// would renumber the decisions after them, and the run would no longer
+// fail. Then single decisions, one at a time.
 Run shrink(const std::vector<std::string>& arguments, size_t index, Run failing, const std::set<std::string>& known,
-           std::ostream& errors) {
+           const std::vector<long long>& defaultSteps, std::ostream& errors) {
   std::vector<std::string> decisions = decisionsOf(failing.report.schedule);
   int runs = 0;
+  const std::vector<long long> steps = failing.report.steps;
+  size_t kept = decisions.size();
+  for (size_t first = stepOf(decisions.back(), steps); first > 0 && runs < kShrinkRuns; --first) {
+    const std::vector<std::string> fewer = fromStep(decisions, first, steps, defaultSteps);
+    if (fewer.size() == kept) continue;
+    kept = fewer.size();
+    ++runs;
+    Run run = runOnce(arguments, index, {"--schedule", scheduleOf(fewer)}, errors);
+    if (failure(run, known).empty()) continue;
+    decisions = decisionsOf(run.report.schedule);
+    failing = std::move(run);
+    break;
+  }
   bool shrunk = true;
   while (shrunk && runs < kShrinkRuns) {
     shrunk = false;
@@ -161,6 +160,7 @@ int runExploration(const Options& options, const std::vector<std::string>& argum
     const auto start = std::chrono::steady_clock::now();
     Run failing = runOnce(arguments, index, {"--schedule", "-"}, errors);
     const std::set<std::string> known = troubleLines(failing);
+    const std::vector<long long> defaultSteps = failing.report.steps;
     std::string reason = failure(failing, known);
     const long long steps = failing.report.decisions;
     const std::string stepDecisions = listOf(failing.report.steps);
@@ -175,7 +175,8 @@ int runExploration(const Options& options, const std::vector<std::string>& argum
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (!reason.empty()) {
-      if (failing.report.schedule != "-") failing = shrink(arguments, index, std::move(failing), known, errors);
+      if (failing.report.schedule != "-")
+        failing = shrink(arguments, index, std::move(failing), known, defaultSteps, errors);
       for (const std::string& line : failing.lines) out << line << '\n';
       errors << file << ": run " << runs << " failed: " << failure(failing, known) << std::endl;
       out << "schedule " << file << ' ' << failing.report.schedule << std::endl;
