@@ -1,12 +1,14 @@
 #pragma once
 // Helpers shared by the tests of the stand-ins and of the module: a one-shot
 // gate between threads, a log of the calls that recording fakes received and
-// on which thread, the message a call throws, and scenario arguments parsed
-// from their notation.
+// on which thread, the message a call throws, scenario arguments parsed from
+// their notation, and threads that end while others write.
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -93,6 +95,29 @@ inline std::vector<simcore::Value> values(const std::vector<std::string>& texts)
   std::vector<simcore::Value> out;
   for (const auto& text : texts) out.push_back(simcore::parseValue(text));
   return out;
+}
+
+// Runs EACH on THREADS threads, one after another, each of which ends while
+// four other threads keep filling freshly allocated memory with text, as the
+// next thread of an exploring run does the moment one ends. What a thread
+// leaves to be destroyed after its storage was freed (the MinGW build frees
+// the storage of thread_local objects before their destructors run) then
+// meets that text, which a string's destructor frees as its buffer: the
+// process crashes.
+inline void endThreadsAmidWriters(int threads, const std::function<void(int)>& each) {
+  std::atomic<bool> done{false};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 4; ++i) {
+    writers.emplace_back([&done] {
+      while (!done.load()) {
+        std::vector<std::string> texts;
+        for (int j = 0; j < 64; ++j) texts.emplace_back(8 + j % 24, 'x');
+      }
+    });
+  }
+  for (int i = 0; i < threads; ++i) std::thread([&each, i] { each(i); }).join();
+  done.store(true);
+  for (std::thread& writer : writers) writer.join();
 }
 
 }  // namespace simcoretest

@@ -11,6 +11,7 @@
 #include "simcore/event_thread.h"
 #include "simcore/recorder.h"
 #include "simcore/work_tracker.h"
+#include "simcoretest/test_support.h"
 
 namespace {
 
@@ -66,6 +67,20 @@ TEST_F(Sinks, CallbackErrorsAreErrorLinesButContractViolationsOnlyTheirContractL
             "error \"engine gone\"\n"
             "contract \"Unknown state\"\n"
             "error \"Unknown state\"\n");
+}
+
+// The contract failure a thread raised last is kept for it without a
+// destructor of the thread's own (see endThreadsAmidWriters).
+TEST_F(Sinks, ThreadsThatEndAfterAContractFailureLeaveTheHeapSound) {
+  simcoretest::endThreadsAmidWriters(200, [](int) {
+    EXPECT_THROW(Assertion::fatal("ZELK", "f.cpp", "void f()", 3, "pre-condition failure: mKalmServer"),
+                 ContractViolation);
+  });
+  std::istringstream lines(out.str());
+  int contracts = 0;
+  for (std::string line; std::getline(lines, line);)
+    contracts += line == "contract \"pre-condition failure: mKalmServer\"";
+  EXPECT_EQ(contracts, 200);
 }
 
 }  // namespace
