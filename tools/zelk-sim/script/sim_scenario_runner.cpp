@@ -152,7 +152,10 @@ void ScenarioRunner::runStep(const std::string& source, const ScenarioStep& step
 }
 
 // An exploring run's scenario thread hands its turn over while it waits
-// (simcore/schedule.h); a step stopped ends its run, turn or none.
+// (simcore/schedule.h); a step stopped ends its run, turn or none: its
+// scheduling ends, since the turn would come back to the waiter for quiet
+// only once no other thread could go on, which a step that never becomes
+// quiet never gets to.
 void ScenarioRunner::waitForStep() {
   if (!mTimeLimit) {
     mWaitQuiet();
@@ -160,19 +163,18 @@ void ScenarioRunner::waitForStep() {
   }
   simcore::schedule::blockOnQuiet();
   const StepTimeLimit::Outcome outcome = mTimeLimit->waitQuiet();
-  simcore::schedule::resume();
-  switch (outcome) {
-    case StepTimeLimit::Outcome::Quiet:
-      return;
-    case StepTimeLimit::Outcome::TimedOut:
-      mTimedOut = true;
-      mContext.transcript().endStep();
-      throw StepStopped{mTimeLimit->message(), true};
-    case StepTimeLimit::Outcome::Cancelled:
-      mWaitCancelled = true;
-      mContext.transcript().endStep();
-      throw StepStopped{"the wait for the step was cancelled; what it started goes on", false};
+  if (outcome == StepTimeLimit::Outcome::Quiet) {
+    simcore::schedule::resume();
+    return;
   }
+  simcore::schedule::stop();
+  mContext.transcript().endStep();
+  if (outcome == StepTimeLimit::Outcome::TimedOut) {
+    mTimedOut = true;
+    throw StepStopped{mTimeLimit->message(), true};
+  }
+  mWaitCancelled = true;
+  throw StepStopped{"the wait for the step was cancelled; what it started goes on", false};
 }
 
 void ScenarioRunner::runCommand(const Action& action) {
