@@ -12,6 +12,7 @@
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
+#include "simcore/scheduled_lock.h"
 #include "threadsafety/mutex.h"
 #include "tovi/notation.h"
 
@@ -21,7 +22,7 @@ class SimBillingControl : public billing::IBillingControl {
 public:
   tovi::SerialBilling getSerialAndBillingInfo() override {
     simcore::Record call = simcore::Record::call("billing", {}, "getSerialAndBillingInfo");
-    threadsafety::MutexLock lock(mMutex);
+    simcore::ScheduledLock lock(mMutex);
     mFailures.throwIfSet(call.operation, call);
     simcore::record(std::move(call.returning(tovisim::format(mAnswer))));
     return mAnswer;
@@ -29,28 +30,28 @@ public:
 
   void resetSerial(tovi::Units unit) override {
     simcore::Record call = simcore::Record::call("billing", {}, "resetSerial", {tovisim::format(unit)});
-    threadsafety::MutexLock lock(mMutex);
+    simcore::ScheduledLock lock(mMutex);
     mFailures.recordOrThrow(std::move(call));
   }
 
   // The number set is what later reads report, as in the machine.
   void setSerial(std::int32_t serial) override {
     simcore::Record call = simcore::Record::call("billing", {}, "setSerial", {tovisim::format(serial)});
-    threadsafety::MutexLock lock(mMutex);
+    simcore::ScheduledLock lock(mMutex);
     mFailures.throwIfSet(call.operation, call);
     mAnswer.setSerial(serial);
     simcore::record(std::move(call));
   }
 
   void setAnswer(const tovi::SerialBilling& answer) {
-    threadsafety::MutexLock lock(mMutex);
+    simcore::ScheduledLock lock(mMutex);
     mAnswer = answer;
   }
 
   simcore::FailureBook& failures() { return mFailures; }
 
   void reset() {
-    threadsafety::MutexLock lock(mMutex);
+    simcore::ScheduledLock lock(mMutex);
     mAnswer = tovi::SerialBilling();
     mFailures.clearAll();
   }

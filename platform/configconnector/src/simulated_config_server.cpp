@@ -5,6 +5,7 @@
 #include "config_events.h"
 #include "simcore/object_name.h"
 #include "simcore/recorder.h"
+#include "simcore/scheduled_lock.h"
 #include "tovi/notation.h"
 
 namespace configconnector {
@@ -130,7 +131,7 @@ void SimulatedConfigServer::perform(const std::string& operation, const std::vec
                                     const std::function<void()>& effect) {
   CallInProgress call(*this, operation);
   simcore::Record record = callOf(operation, argTexts);
-  threadsafety::MutexLock lock(mStateMutex);
+  simcore::ScheduledLock lock(mStateMutex);
   mFailures.throwIfSet(operation, record);
   if (effect) effect();
   simcore::record(std::move(record));
@@ -140,7 +141,7 @@ template <class R>
 R SimulatedConfigServer::query(const std::string& operation, const std::vector<std::string>& argTexts) {
   CallInProgress call(*this, operation);
   simcore::Record record = callOf(operation, argTexts);
-  threadsafety::MutexLock lock(mStateMutex);
+  simcore::ScheduledLock lock(mStateMutex);
   mFailures.throwIfSet(operation, record);
   const auto answer = mAnswers.find(operation, argTexts);
   const R result = answer ? tovisim::parse<R>(*answer) : R{};

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "simcore/scheduled_lock.h"
 #include "threadsafety/mutex.h"
 
 namespace simcore::schedule {
@@ -234,6 +235,28 @@ TEST_F(Controlled, AThreadBlockedOutsideTheHooksIsPassedBy) {
   EXPECT_EQ(notes.back(), "has");
   EXPECT_EQ(std::count(notes.begin(), notes.end(), "lets go"), 1);
   EXPECT_GE(mStalls, 1);
+}
+
+// t1 holds a stand-in's lock at a point, where the schedule gives t2 the
+// turn; t2 wants the same lock, which the scheduler knows of, so t2 cannot
+// go on and t1 goes on at once: no thread is taken to be blocked.
+TEST_F(Controlled, AWaiterForAStandInsLockHeldAtAPointCannotGoOn) {
+  threadsafety::Mutex standIn;
+  const auto holder = [this, &standIn] {
+    ScheduledLock lock(standIn);
+    note("t1 in");
+    point("holding");
+    note("t1 out");
+  };
+  const auto waiter = [this, &standIn] {
+    point("before");
+    ScheduledLock lock(standIn);
+    note("t2 in");
+  };
+  // Decision 2: t1 at its point inside the lock; t2 gets the turn.
+  EXPECT_EQ(run(replay("2:2"), {holder, waiter}), (std::vector<std::string>{"t1 in", "t1 out", "t2 in"}));
+  EXPECT_EQ(mSchedule, "2:2");
+  EXPECT_EQ(mStalls, 0);
 }
 
 // The test's thread waits for quiet and is given the turn, as no other

@@ -12,6 +12,7 @@
 #include "simcore/failure_book.h"
 #include "simcore/notation.h"
 #include "simcore/recorder.h"
+#include "simcore/scheduled_lock.h"
 #include "sorn/control.h"
 #include "threadsafety/mutex.h"
 
@@ -46,7 +47,7 @@ namespace sorn {
 std::string keyType(const std::string& key) {
   Repository& repo = repository();
   simcore::Record call = simcore::Record::call("repo", {}, "keyType", {simcore::formatText(key)});
-  threadsafety::MutexLock lock(repo.mutex);
+  simcore::ScheduledLock lock(repo.mutex);
   repo.failures.throwIfSet(call.operation, call);
   std::string protocol = protocolOf(repo, key);
   simcore::record(std::move(call.returning(simcore::formatText(protocol))));
@@ -56,7 +57,7 @@ std::string keyType(const std::string& key) {
 std::string read(const std::string& key) {
   Repository& repo = repository();
   simcore::Record call = simcore::Record::call("repo", {}, "read", {simcore::formatText(key)});
-  threadsafety::MutexLock lock(repo.mutex);
+  simcore::ScheduledLock lock(repo.mutex);
   repo.failures.throwIfSet(call.operation, call);
   const auto stored = repo.values.find(key);
   std::string value = stored == repo.values.end() ? std::string() : stored->second;
@@ -68,7 +69,7 @@ void write(const std::string& key, const std::string& value) {
   Repository& repo = repository();
   simcore::Record call =
       simcore::Record::call("repo", {}, "write", {simcore::formatText(key), simcore::formatText(value)});
-  threadsafety::MutexLock lock(repo.mutex);
+  simcore::ScheduledLock lock(repo.mutex);
   repo.failures.throwIfSet(call.operation, call);
   repo.values[key] = value;
   simcore::record(std::move(call));
@@ -76,7 +77,7 @@ void write(const std::string& key, const std::string& value) {
 
 void disconnect() {
   Repository& repo = repository();
-  threadsafety::MutexLock lock(repo.mutex);
+  simcore::ScheduledLock lock(repo.mutex);
   repo.failures.recordOrThrow(simcore::Record::call("repo", {}, "disconnect"));
 }
 
@@ -86,13 +87,13 @@ namespace sornsim {
 
 void setProtocol(const std::string& key, const std::string& protocol) {
   Repository& repo = repository();
-  threadsafety::MutexLock lock(repo.mutex);
+  simcore::ScheduledLock lock(repo.mutex);
   repo.protocols[key] = protocol;
 }
 
 void store(const std::string& key, const std::string& value) {
   Repository& repo = repository();
-  threadsafety::MutexLock lock(repo.mutex);
+  simcore::ScheduledLock lock(repo.mutex);
   repo.values[key] = value;
 }
 
@@ -106,7 +107,7 @@ void clearFailure(const std::string& operation) { repository().failures.clear(op
 
 void reset() {
   Repository& repo = repository();
-  threadsafety::MutexLock lock(repo.mutex);
+  simcore::ScheduledLock lock(repo.mutex);
   repo.values.clear();
   repo.protocols.clear();
   repo.failures.clearAll();

@@ -19,6 +19,7 @@
 #include "simcore/failure_book.h"
 #include "simcore/object_name.h"
 #include "simcore/recorder.h"
+#include "simcore/scheduled_lock.h"
 #include "stand_in_servers.h"
 #include "threadsafety/mutex.h"
 #include "tovi/ITovi.h"
@@ -127,7 +128,7 @@ void recordCall(Library library, const std::string& operation, const std::string
 template <class StandIn, class Interface>
 std::shared_ptr<Interface> connectSibling(Library library) {
   Registry& r = registry();
-  threadsafety::MutexLock lock(r.mutex);
+  simcore::ScheduledLock lock(r.mutex);
   std::shared_ptr<Interface> server;
   if (r.present[library]) server = standIn<StandIn>();
   recordCall(library, "Connect", "", simcore::objectRef(server));
@@ -139,7 +140,7 @@ void registerBillingServer(Library library, std::shared_ptr<Interface> server) {
   Registry& r = registry();
   std::shared_ptr<Interface> previous;
   {
-    threadsafety::MutexLock lock(r.mutex);
+    simcore::ScheduledLock lock(r.mutex);
     recordCall(library, "RegisterServer", simcore::objectRef(server));
     previous = std::exchange(std::get<std::shared_ptr<Interface>>(r.billing), std::move(server));
   }
@@ -150,7 +151,7 @@ void unregisterBillingServer(Library library) {
   Registry& r = registry();
   std::shared_ptr<Interface> previous;
   {
-    threadsafety::MutexLock lock(r.mutex);
+    simcore::ScheduledLock lock(r.mutex);
     recordCall(library, "UnregisterServer", "");
     previous = std::exchange(std::get<std::shared_ptr<Interface>>(r.billing), nullptr);
   }
@@ -161,7 +162,7 @@ void unregisterBillingServer(Library library) {
 template <class Interface>
 std::shared_ptr<Interface> connectBillingServer(Library library) {
   Registry& r = registry();
-  threadsafety::MutexLock lock(r.mutex);
+  simcore::ScheduledLock lock(r.mutex);
   std::shared_ptr<Interface> server = std::get<std::shared_ptr<Interface>>(r.billing);
   if (!server && r.present[library]) server = standIn<ExternalBillingCounterLibrary<Interface>>();
   recordCall(library, "Connect", "", simcore::objectRef(server));
@@ -180,7 +181,7 @@ void setSiblingPresent(const std::string& library, bool present) {
   const auto it = std::find(names.begin(), names.end(), library);
   if (it == names.end()) throw std::invalid_argument("unknown Tovi library: " + library);
   Registry& r = registry();
-  threadsafety::MutexLock lock(r.mutex);
+  simcore::ScheduledLock lock(r.mutex);
   r.present[static_cast<std::size_t>(it - names.begin())] = present;
 }
 
@@ -209,7 +210,7 @@ void clearFailure(const std::string& library, const std::string& operation) {
 void resetEngine() {
   Registry& r = registry();
   for (const auto& book : r.failures) book.second->clearAll();
-  threadsafety::MutexLock lock(r.mutex);
+  simcore::ScheduledLock lock(r.mutex);
   r.present = Registry::presentEverywhere();
 }
 
@@ -219,7 +220,7 @@ void reset() {
   std::shared_ptr<tovi::ITovi> central;
   decltype(Registry::billing) billing;
   {
-    threadsafety::MutexLock lock(r.mutex);
+    simcore::ScheduledLock lock(r.mutex);
     central = std::move(r.central);
     billing = std::move(r.billing);
     r.central = nullptr;
@@ -235,7 +236,7 @@ void ITovi::RegisterServer(std::shared_ptr<ITovi> server) {
   tovisim::Registry& r = tovisim::registry();
   std::shared_ptr<ITovi> previous;
   {
-    threadsafety::MutexLock lock(r.mutex);
+    simcore::ScheduledLock lock(r.mutex);
     tovisim::recordCall(tovisim::kCentralLibrary, "RegisterServer", simcore::objectRef(server));
     previous = std::exchange(r.central, std::move(server));
   }
@@ -245,7 +246,7 @@ void ITovi::UnregisterServer() {
   tovisim::Registry& r = tovisim::registry();
   std::shared_ptr<ITovi> previous;
   {
-    threadsafety::MutexLock lock(r.mutex);
+    simcore::ScheduledLock lock(r.mutex);
     tovisim::recordCall(tovisim::kCentralLibrary, "UnregisterServer", "");
     previous = std::exchange(r.central, nullptr);
   }
@@ -253,7 +254,7 @@ void ITovi::UnregisterServer() {
 
 std::shared_ptr<ITovi> ITovi::GetServer() {
   tovisim::Registry& r = tovisim::registry();
-  threadsafety::MutexLock lock(r.mutex);
+  simcore::ScheduledLock lock(r.mutex);
   return r.central;
 }
 
