@@ -37,6 +37,10 @@ struct Thread {
   // on: a thread that then comes to a hook (woken by the system, say, to
   // park at its gate) takes the turn back from it.
   bool quietTurn = false;
+  // Inside waitForTurn: given the turn there, it is on its way to take it,
+  // however long the system takes to wake it, and is never taken for
+  // stalled.
+  bool waitingForTurn = false;
   // Waits for quiet: its resume ends a step.
   bool waitsForQuiet = false;
   std::string last = "start";  // its last hook, for a deadlock report
@@ -350,9 +354,10 @@ private:
   // Waits until the turn is this thread's; a thread that holds the turn and
   // reaches no hook for the stall time is taken to be blocked outside.
   void waitForTurn() ZELK_REQUIRES(mMutex) {
+    if (mine()) mThreads[tSelf].waitingForTurn = true;
     while (mine() && mCurrent != tSelf) {
       if (!mChanged.waitUntil(mMutex, Clock::now() + mStallAfter / 4) && mine() && mCurrent != -1 &&
-          mCurrent != tSelf && Clock::now() - mProgress >= mStallAfter) {
+          mCurrent != tSelf && !mThreads[mCurrent].waitingForTurn && Clock::now() - mProgress >= mStallAfter) {
         ++mStalls;
         mThreads[mCurrent].wait = Wait::Outside;
         mThreads[mCurrent].granted = false;
@@ -360,6 +365,7 @@ private:
       }
     }
     if (!mine()) return;
+    mThreads[tSelf].waitingForTurn = false;
     mThreads[tSelf].granted = false;
     mThreads[tSelf].quietTurn = false;
     mProgress = Clock::now();

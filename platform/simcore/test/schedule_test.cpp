@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <string>
@@ -235,6 +236,28 @@ TEST_F(Controlled, AThreadBlockedOutsideTheHooksIsPassedBy) {
   EXPECT_EQ(notes.back(), "has");
   EXPECT_EQ(std::count(notes.begin(), notes.end(), "lets go"), 1);
   EXPECT_GE(mStalls, 1);
+}
+
+// With a stall time far below the time a woken thread takes to run, a
+// thread given the turn while it waits for it is never taken for stalled
+// (it would never be chosen again and its run would hang): every run ends,
+// with every step. A watchdog ends the scheduling of a run that hangs.
+TEST_F(Controlled, AThreadGivenTheTurnWhileItWaitsForItIsNeverTakenForStalled) {
+  for (unsigned long long seed = 1; seed <= 5; ++seed) {
+    std::promise<void> ended;
+    std::atomic<bool> hung{false};
+    std::thread watchdog([&hung, finished = ended.get_future()] {
+      if (finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
+      hung = true;
+      stop();
+    });
+    const std::vector<std::string> notes =
+        run(randomChoice(seed), {steps("a", 200), steps("b", 200), steps("c", 200)}, std::chrono::milliseconds(1));
+    ended.set_value();
+    watchdog.join();
+    EXPECT_FALSE(hung) << seed;
+    EXPECT_EQ(notes.size(), 600u) << seed;
+  }
 }
 
 // t1 holds a stand-in's lock at a point, where the schedule gives t2 the
