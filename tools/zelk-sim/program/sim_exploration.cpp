@@ -29,6 +29,9 @@ std::string temporaryPath(const std::string& what) {
 struct Run {
   int status = 0;
   ScheduleReport report;
+  // Whether report.schedule is the order the run took: a child that died
+  // (a crash) tells nothing; a replay's order is the one it was given.
+  bool told = false;
   std::vector<std::string> lines;
 };
 
@@ -54,7 +57,11 @@ Run runOnce(const std::vector<std::string>& arguments, size_t index, const std::
     errors << "zelk-sim: " << e.what() << std::endl;
     run.status = kUsage;
   }
-  readScheduleReport(schedule, run.report);
+  run.told = readScheduleReport(schedule, run.report);
+  if (!run.told && extra.size() == 2 && extra[0] == "--schedule") {
+    run.report.schedule = extra[1];
+    run.told = true;
+  }
   std::ifstream in(transcript, std::ios::binary);
   for (std::string line; std::getline(in, line);) run.lines.push_back(line);
   in.close();
@@ -152,9 +159,10 @@ Run shrink(const std::vector<std::string>& arguments, size_t index, Run failing,
 int runExploration(const Options& options, const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& errors) {
   const unsigned long long seed = options.seedGiven ? options.seed : std::random_device()() + 1ULL;
-  errors << "exploring with --strategy " << options.strategy
-         << (options.strategy == "pct" ? " --depth " + std::to_string(options.depth) : std::string()) << " --seed "
-         << seed << std::endl;
+  const std::string strategy =
+      "--strategy " + options.strategy +
+      (options.strategy == "pct" ? " --depth " + std::to_string(options.depth) : std::string());
+  errors << "exploring with " << strategy << " --seed " << seed << std::endl;
   for (size_t index = 0; index < options.scenarios.size(); ++index) {
     const std::string& file = options.scenarios[index];
     const auto start = std::chrono::steady_clock::now();
@@ -175,11 +183,16 @@ int runExploration(const Options& options, const std::vector<std::string>& argum
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (!reason.empty()) {
-      if (failing.report.schedule != "-")
+      if (failing.told && failing.report.schedule != "-")
         failing = shrink(arguments, index, std::move(failing), known, defaultSteps, errors);
       for (const std::string& line : failing.lines) out << line << '\n';
       errors << file << ": run " << runs << " failed: " << failure(failing, known) << std::endl;
-      out << "schedule " << file << ' ' << failing.report.schedule << std::endl;
+      if (failing.told) {
+        out << "schedule " << file << ' ' << failing.report.schedule << std::endl;
+      } else {
+        errors << file << ": the run ended before it told its schedule; --explore 1 " << strategy << " --seed "
+               << seed + static_cast<unsigned long long>(runs - 1) << " runs it again" << std::endl;
+      }
       return failing.status == 0 ? 1 : failing.status;
     }
     if (!options.quiet) {
