@@ -98,7 +98,7 @@ inline void ActiveObject::post(const CallableOps* ops, void* callable) {
   Worker& worker = *mWorker;
   simcore::schedule::posted(worker.scheduled);
   const std::uint64_t number = worker.ring.claim();  // [A1]
-  if (worker.gate.engaged()) worker.gate.keepBack(number);
+  if (worker.gate.engaged() && !worker.gate.keepBack(number)) simcore::schedule::heldGoesToGate(worker.scheduled);
   ItemRing::Slot& slot = worker.ring.slot(number);
   if (ops != nullptr) {
     ops->moveTo(callable, slot.callable);

@@ -36,11 +36,12 @@ bool ObjectGate::letGo() {
   return parked;
 }
 
-void ObjectGate::keepBack(std::uint64_t number) {
+bool ObjectGate::keepBack(std::uint64_t number) {
   std::lock_guard<ParkingLock> lock(mLock);
-  if (!mParked || number < mParkedAt) return;  // [G3]
+  if (!mParked || number < mParkedAt) return false;  // [G3]
   ++mHeldItems;
   mWork.holdBack(1);
+  return true;
 }
 
 bool ObjectGate::park(std::uint64_t head) {

@@ -56,8 +56,9 @@ public:
   // worker has to be woken.
   bool stop();
 
-  // A post that found the gate engaged, for its item NUMBER.
-  void keepBack(std::uint64_t number);
+  // A post that found the gate engaged, for its item NUMBER: false when the
+  // worker has not parked yet, so it will come to the item and park then.
+  bool keepBack(std::uint64_t number);
   // The worker, finding the gate engaged before the item of HEAD: true
   // when it is to sleep until the release wakes it.
   bool park(std::uint64_t head);

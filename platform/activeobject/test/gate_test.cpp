@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "activeobject/IObjectFactory.h"
 #include "activeobject/control.h"
+#include "simcore/schedule.h"
 #include "simcore/work_tracker.h"
 #include "test_support.h"
 
@@ -26,6 +28,30 @@ std::vector<int> numbers(int first, int last) {
   std::vector<int> out;
   for (int i = first; i <= last; ++i) out.push_back(i);
   return out;
+}
+
+// In an exploring run, work posted to a held object whose worker has not
+// parked yet lets the worker go on from the post (it comes to the work and
+// parks there), so the poster's next point has a choice however fast the
+// system wakes the worker: the decisions of an order repeat exactly.
+TEST(Gate, InAnExploringRunAWorkerThatWillParkCanGoOnFromThePost) {
+  if (activeobject_test::kPlainImplementation) GTEST_SKIP() << "the plain implementation has no scheduling points";
+  simcore::schedule::start(simcore::schedule::defaultOrder(), "test", std::chrono::seconds(10), nullptr);
+  {
+    auto object = newActiveObject();
+    ASSERT_EQ(activeobject::hold(*object), GateChange::Done);
+    std::atomic<int> ran{0};
+    object->postFunction([&ran] { ++ran; });
+    const long long before = simcore::schedule::decisions();
+    simcore::schedule::point("after the post");
+    EXPECT_EQ(simcore::schedule::decisions(), before + 1);
+    ASSERT_EQ(activeobject::release(*object), GateChange::Done);
+    simcore::schedule::blockOnQuiet();
+    activeobject::waitAllIdle();
+    simcore::schedule::resume();
+    EXPECT_EQ(ran.load(), 1);
+  }
+  simcore::schedule::stop();
 }
 
 TEST(Gate, HeldObjectQueuesWorkCountsAsIdleAndRunsItInOrderOnRelease) {

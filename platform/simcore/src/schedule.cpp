@@ -27,6 +27,7 @@ struct Thread {
   Wait wait = Wait::Nothing;
   long long pending = 0;  // queues: work posted and not started
   bool held = false;
+  bool toGate = false;         // held, with work it will come to before it parks
   const void* lock = nullptr;  // Lock: the lock it waits for
   std::vector<int> joins;      // End: the threads it waits for
   bool ended = false;
@@ -107,6 +108,12 @@ public:
     wakeIfNobodyRuns();
   }
 
+  void heldGoesToGate(int thread) {
+    threadsafety::MutexLock lock(mMutex);
+    if (thread >= static_cast<int>(mThreads.size())) return;
+    mThreads[thread].toGate = true;
+  }
+
   void setHeld(int thread, bool held) {
     threadsafety::MutexLock lock(mMutex);
     if (thread >= static_cast<int>(mThreads.size())) return;
@@ -132,6 +139,7 @@ public:
     if (!mine()) return;
     Thread& me = mThreads[tSelf];
     me.granted = false;
+    me.toGate = false;
     me.wait = Wait::Work;
     me.last = "idle";
     if (mCurrent == tSelf || turnFree()) handOver(tSelf);
@@ -240,7 +248,7 @@ private:
       case Wait::Nothing:
         return true;
       case Wait::Work:
-        return t.pending > 0 && !t.held;
+        return t.pending > 0 && (!t.held || t.toGate);
       case Wait::Lock: {
         const auto owner = mOwners.find(t.lock);
         return owner == mOwners.end() || owner->second == number;
@@ -437,6 +445,10 @@ void posted(int thread) {
 
 void setHeld(int thread, bool held) {
   if (active() && thread >= 0) scheduler().setHeld(thread, held);
+}
+
+void heldGoesToGate(int thread) {
+  if (active() && thread >= 0) scheduler().heldGoesToGate(thread);
 }
 
 void awaitWork(const char* what) {

@@ -12,7 +12,8 @@
 // at the end of a step). Such a wait is declared to the scheduler before the
 // thread blocks, so that whether a thread can go on is known to the
 // scheduler at once and never depends on how fast the system wakes it: a
-// queue's thread can go on when work was posted to it and it is not held, a
+// queue's thread can go on when work was posted to it and it is not held
+// (or, held, will come to the work to park at its gate), a
 // lock waiter when the lock is free, a joiner when the threads it joins have
 // ended, the waiter for quiet when no other thread can go on. A thread
 // chosen while it is still on its way to its next hook takes the turn when
@@ -109,6 +110,10 @@ void end();
 // its gate.
 void posted(int thread);
 void setHeld(int thread, bool held);
+// Work posted to a held queue's thread that has not parked at its gate yet:
+// the thread will come to the work and park there, so it can go on until
+// it next idles (before the work can be seen by it).
+void heldGoesToGate(int thread);
 // A queue's thread before it starts an item or job: returns when the item
 // is its to run (work posted, not held, and its turn). startWork counts
 // one work started (a queue's thread that finds itself held after
