@@ -6,13 +6,7 @@
 #include <memory>
 
 #include "activeobject/IObjectFactory.h"
-#include "vardo/module_entry.h"
-
-#if defined(_WIN32)
-#define SIM_MODULE_EXPORT __declspec(dllexport)
-#else
-#define SIM_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
+#include "vardo/module.h"
 
 namespace {
 
@@ -47,7 +41,3 @@ private:
 LockOrderModule gModule;
 
 }  // namespace
-
-extern "C" SIM_MODULE_EXPORT vardo::Module* GetVardoModule(const std::string& name) {
-  return vardo::Module::GetModule(name);
-}

@@ -9,13 +9,7 @@
 #include <memory>
 
 #include "activeobject/IObjectFactory.h"
-#include "vardo/module_entry.h"
-
-#if defined(_WIN32)
-#define SIM_MODULE_EXPORT __declspec(dllexport)
-#else
-#define SIM_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
+#include "vardo/module.h"
 
 namespace {
 
@@ -60,7 +54,3 @@ private:
 OverlapCrashModule gModule;
 
 }  // namespace
-
-extern "C" SIM_MODULE_EXPORT vardo::Module* GetVardoModule(const std::string& name) {
-  return vardo::Module::GetModule(name);
-}
