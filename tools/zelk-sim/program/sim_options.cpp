@@ -209,7 +209,7 @@ void declareOptions(CLI::App& app, Options& options) {
   app.add_option_function<std::string>(
          "--depth",
          [&options](const std::string& text) { options.depth = static_cast<int>(parseCount("--depth", text)); },
-         "the depth of pct (default 2)")
+         "the depth of pct (default 3)")
       ->type_name("D");
   app.add_option_function<std::string>(
          "--seed",

@@ -58,7 +58,7 @@ public:
   // exploration. --schedule: the one file run once under that schedule.
   int explore = 0;
   std::string strategy = "pct";
-  int depth = 2;
+  int depth = 3;
   unsigned long long seed = 0;
   bool seedGiven = false;
   std::string schedule;

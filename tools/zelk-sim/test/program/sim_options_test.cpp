@@ -118,11 +118,11 @@ TEST(Options, ExploringNamesItsRunsStrategyDepthAndSeed) {
   const Options defaults = parse({"--explore", "5", "a.zsc", "b.zsc"});
   EXPECT_EQ(defaults.explore, 5);
   EXPECT_EQ(defaults.strategy, "pct");
-  EXPECT_EQ(defaults.depth, 2);
+  EXPECT_EQ(defaults.depth, 3);
   EXPECT_FALSE(defaults.seedGiven);
-  const Options options = parse({"--explore=9", "--strategy", "random", "--depth", "3", "--seed", "42", "a.zsc"});
+  const Options options = parse({"--explore=9", "--strategy", "random", "--depth", "2", "--seed", "42", "a.zsc"});
   EXPECT_EQ(options.strategy, "random");
-  EXPECT_EQ(options.depth, 3);
+  EXPECT_EQ(options.depth, 2);
   EXPECT_EQ(options.seed, 42u);
   EXPECT_TRUE(options.seedGiven);
   EXPECT_EQ(parse({"--schedule", "3:1,7:2", "a.zsc"}).schedule, "3:1,7:2");
