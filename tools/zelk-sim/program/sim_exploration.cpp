@@ -3,20 +3,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <set>
-#include <stdexcept>
 
-#include "sim_child_process.h"
 #include "sim_explored_run.h"
-#include "sim_library_loader.h"
 #include "sim_schedule_steps.h"
+#include "sim_self_child.h"
 
 namespace zelksim {
 namespace {
 
-constexpr int kUsage = 2;
 // Runs spent on shrinking one failing schedule at most.
 constexpr int kShrinkRuns = 200;
 
@@ -48,15 +44,8 @@ Run runOnce(const std::vector<std::string>& arguments, size_t index, const std::
       schedule,           "--child-transcript",  transcript,       "-q"};
   childArguments.insert(childArguments.end(), extra.begin(), extra.end());
   childArguments.insert(childArguments.end(), arguments.begin() + 1, arguments.end());
-  std::cout.flush();
-  errors.flush();
   Run run;
-  try {
-    run.status = runChildProcess(executablePath(), childArguments);
-  } catch (const std::runtime_error& e) {
-    errors << "zelk-sim: " << e.what() << std::endl;
-    run.status = kUsage;
-  }
+  run.status = runSelfAsChild(childArguments, errors);
   run.told = readScheduleReport(schedule, run.report);
   if (!run.told && extra.size() == 2 && extra[0] == "--schedule") {
     run.report.schedule = extra[1];

@@ -1,12 +1,9 @@
 #include "sim_fault_sweep.h"
 
 #include <filesystem>
-#include <iostream>
 #include <random>
-#include <stdexcept>
 
-#include "sim_child_process.h"
-#include "sim_library_loader.h"
+#include "sim_self_child.h"
 #include "sim_sweep_verdict.h"
 
 namespace zelksim {
@@ -29,15 +26,8 @@ SweptRun runSwept(const std::vector<std::string>& arguments, const std::string& 
       "--child-scenario", "0", "--child-result", result, "--child-tally", tally, "-q"};
   if (!failAt.empty()) childArguments.insert(childArguments.end(), {"--fail-at", failAt});
   childArguments.insert(childArguments.end(), arguments.begin() + 1, arguments.end());
-  std::cout.flush();
-  errors.flush();
   SweptRun run;
-  try {
-    run.status = runChildProcess(executablePath(), childArguments);
-  } catch (const std::runtime_error& e) {
-    errors << "zelk-sim: " << e.what() << std::endl;
-    run.status = kUsage;
-  }
+  run.status = runSelfAsChild(childArguments, errors);
   run.reported = readRunTally(tally, run.tally);
   std::error_code ignored;
   std::filesystem::remove(tally, ignored);

@@ -10,6 +10,7 @@
 #include "sim_file_result.h"
 #include "sim_junit_report.h"
 #include "sim_library_loader.h"
+#include "sim_self_child.h"
 
 namespace zelksim {
 namespace {
@@ -39,17 +40,9 @@ FileResult runChild(const std::vector<std::string>& arguments, size_t index, con
   const std::string path = resultPath();
   std::vector<std::string> childArguments{"--child-scenario", std::to_string(index), "--child-result", path};
   childArguments.insert(childArguments.end(), arguments.begin() + 1, arguments.end());
-  std::cout.flush();
-  errors.flush();
   FileResult result;
-  int status = 0;
   const auto start = std::chrono::steady_clock::now();
-  try {
-    status = runChildProcess(executablePath(), childArguments);
-  } catch (const std::runtime_error& e) {
-    errors << "zelk-sim: " << e.what() << std::endl;
-    status = kUsage;
-  }
+  int status = runSelfAsChild(childArguments, errors);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   const bool reported = readFileResult(path, result);
   std::error_code ignored;
